@@ -1,0 +1,278 @@
+#include "engine/prefs.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "engine/log.h"
+
+namespace engine {
+
+namespace {
+
+using nlohmann::json;
+
+const char* const kFileName = "prefs.json";
+
+// Makes a rename or a new file in the folder survive a power cut; some file systems refuse, which is harmless.
+int SyncFolder(const std::string& folder) {
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int err = fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+    close(fd);
+    return err;
+}
+
+// Writes text to path so that a reader sees either the old file or the whole new one, never a mix:
+// a temporary file beside it, flushed and synced, renamed over it, then the folder synced. Returns errno or 0.
+int ReplaceFile(const std::string& folder, const std::string& path, const std::string& text) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return ec.value();
+
+    const std::string temporary = path + ".tmp";
+    FILE* file = std::fopen(temporary.c_str(), "we");
+    if (!file) return errno;
+    int err = 0;
+    if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) err = errno ? errno : EIO;
+    if (!err && std::fflush(file) != 0) err = errno;
+    if (!err && fsync(fileno(file)) != 0) err = errno;
+    if (std::fclose(file) != 0 && !err) err = errno;
+    if (!err && std::rename(temporary.c_str(), path.c_str()) != 0) err = errno;
+    if (err) {
+        unlink(temporary.c_str());
+        return err;
+    }
+    return SyncFolder(folder);
+}
+
+// Reads the whole file; returns errno or 0. A missing file reports ENOENT.
+int ReadFile(const std::string& path, std::string& text) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    char buffer[65536];
+    int err = 0;
+    for (;;) {
+        ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got > 0) {
+            text.append(buffer, static_cast<size_t>(got));
+        } else if (got == 0) {
+            break;
+        } else if (errno != EINTR) {
+            err = errno;
+            break;
+        }
+    }
+    close(fd);
+    return err;
+}
+
+bool PathExists(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
+const char* TypeName(const std::variant<int, float, std::string>& value) {
+    switch (value.index()) {
+        case 0:
+            return "int";
+        case 1:
+            return "float";
+        default:
+            return "string";
+    }
+}
+
+}  // namespace
+
+bool Preferences::Open(const std::string& dataDir) {
+    values_.clear();
+    lastWriteFailed_ = false;
+    damagedFileInPlace_ = false;
+    folder_ = dataDir.empty() ? "." : dataDir;
+    path_ = (std::filesystem::path(folder_) / kFileName).string();
+    return Load();
+}
+
+void Preferences::OpenInMemory() {
+    values_.clear();
+    lastWriteFailed_ = false;
+    damagedFileInPlace_ = false;
+    folder_.clear();
+    path_.clear();
+}
+
+bool Preferences::Load() {
+    // A temporary file left by a process killed mid-save was never committed: the real file is still whole.
+    unlink((path_ + ".tmp").c_str());
+
+    std::string text;
+    int err = ReadFile(path_, text);
+    // No file, or no folder where the data folder should be: nothing to read and nothing to keep safe.
+    if (err == ENOENT || err == ENOTDIR) return true;
+    if (err) return SetAside(std::string("could not be read: ") + std::strerror(err));
+    if (text.empty()) return SetAside("empty file");
+
+    json document;
+    try {
+        document = json::parse(text);
+    } catch (const json::exception& e) {
+        return SetAside(std::string("not valid JSON: ") + e.what());
+    }
+    if (!document.is_object()) return SetAside(std::string("top level is ") + document.type_name() + ", not an object");
+
+    std::map<std::string, Value> loaded;
+    for (const auto& [key, entry] : document.items()) {
+        const std::string where = "key \"" + key + "\"";
+        if (!entry.is_object() || !entry.contains("type") || !entry.contains("value") || !entry["type"].is_string())
+            return SetAside(where + " is not a {\"type\", \"value\"} object");
+        const std::string type = entry["type"].get<std::string>();
+        const json& value = entry["value"];
+        if (type == "int") {
+            bool fits = value.is_number_unsigned()
+                            ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                        : value.is_number_integer() ? value.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                                          value.get<std::int64_t>() <= std::numeric_limits<int>::max()
+                                                    : false;
+            if (!fits) return SetAside(where + " has type int but its value is " + value.dump());
+            loaded[key] = static_cast<int>(value.get<std::int64_t>());
+        } else if (type == "float") {
+            float number = value.is_number() ? static_cast<float>(value.get<double>()) : NAN;
+            if (!std::isfinite(number)) return SetAside(where + " has type float but its value is " + value.dump());
+            loaded[key] = number;
+        } else if (type == "string") {
+            if (!value.is_string()) return SetAside(where + " has type string but its value is " + value.dump());
+            loaded[key] = value.get<std::string>();
+        } else {
+            return SetAside(where + " has unknown type \"" + type + "\"");
+        }
+    }
+    values_ = std::move(loaded);
+    return true;
+}
+
+bool Preferences::SetAside(const std::string& reason) {
+    std::string aside;
+    int err = MoveDamagedFile(aside);
+    if (err == 0) {
+        Log::Write("Preferences: " + path_ + " is damaged (" + reason + "); set aside as " + aside +
+                   ", starting from defaults");
+    } else {
+        // Leave it where it is; every save tries again to move it first, so the player's file is never overwritten.
+        damagedFileInPlace_ = true;
+        Log::Write("Preferences: " + path_ + " is damaged (" + reason +
+                   ") and could not be set aside: " + std::strerror(err) + "; starting from defaults");
+    }
+    return false;
+}
+
+int Preferences::MoveDamagedFile(std::string& aside) {
+    const std::string base = path_ + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    aside = base;
+    for (int counter = 1; PathExists(aside); ++counter) aside = base + "-" + std::to_string(counter);
+    if (std::rename(path_.c_str(), aside.c_str()) != 0) return errno;
+    SyncFolder(folder_);
+    return 0;
+}
+
+void Preferences::Save() {
+    if (path_.empty()) return;
+    if (damagedFileInPlace_) {
+        std::string aside;
+        int err = MoveDamagedFile(aside);
+        if (err) {
+            lastWriteFailed_ = true;
+            Log::Write("Preferences: could not save " + path_ + ": " + std::strerror(err));
+            return;
+        }
+        damagedFileInPlace_ = false;
+        Log::Write("Preferences: damaged " + path_ + " set aside as " + aside);
+    }
+
+    json document = json::object();
+    for (const auto& [key, value] : values_) {
+        json entry = {{"type", TypeName(value)}};
+        std::visit([&entry](const auto& v) { entry["value"] = v; }, value);
+        document[key] = std::move(entry);
+    }
+    // Replacing stray bytes of a non-UTF-8 string keeps the file readable instead of losing every key.
+    const std::string text = document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+
+    int err = ReplaceFile(folder_, path_, text);
+    lastWriteFailed_ = err != 0;
+    if (err) Log::Write("Preferences: could not save " + path_ + ": " + std::strerror(err));
+}
+
+void Preferences::Store(const std::string& key, Value value) {
+    auto found = values_.find(key);
+    // An unchanged value needs no disk write, unless the disk is known to be behind memory.
+    if (found != values_.end() && found->second == value && !lastWriteFailed_ && !damagedFileInPlace_) return;
+    values_[key] = std::move(value);
+    Save();
+}
+
+int Preferences::GetInt(const std::string& key, int defaultValue) const {
+    auto found = values_.find(key);
+    if (found == values_.end() || !std::holds_alternative<int>(found->second)) return defaultValue;
+    return std::get<int>(found->second);
+}
+
+float Preferences::GetFloat(const std::string& key, float defaultValue) const {
+    auto found = values_.find(key);
+    if (found == values_.end() || !std::holds_alternative<float>(found->second)) return defaultValue;
+    return std::get<float>(found->second);
+}
+
+std::string Preferences::GetString(const std::string& key, const std::string& defaultValue) const {
+    auto found = values_.find(key);
+    if (found == values_.end() || !std::holds_alternative<std::string>(found->second)) return defaultValue;
+    return std::get<std::string>(found->second);
+}
+
+bool Preferences::HasKey(const std::string& key) const { return values_.count(key) != 0; }
+
+void Preferences::SetInt(const std::string& key, int value) { Store(key, value); }
+
+void Preferences::SetFloat(const std::string& key, float value) {
+    // JSON has no NaN or infinity; writing one would turn the whole file unreadable.
+    if (!std::isfinite(value)) {
+        Log::Write("Preferences: refused a non-finite float for \"" + key + "\"");
+        return;
+    }
+    Store(key, value);
+}
+
+void Preferences::SetString(const std::string& key, const std::string& value) { Store(key, value); }
+
+void Preferences::DeleteKey(const std::string& key) {
+    if (values_.erase(key) == 0) return;
+    Save();
+}
+
+void Preferences::DeleteAll() {
+    if (values_.empty() && !lastWriteFailed_) return;
+    values_.clear();
+    Save();
+}
+
+nlohmann::json Preferences::ToJson() const {
+    json plain = json::object();
+    for (const auto& [key, value] : values_) std::visit([&](const auto& v) { plain[key] = v; }, value);
+    return plain;
+}
+
+Preferences& Prefs() {
+    static Preferences store;
+    return store;
+}
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#pragma once
+// The preference store: typed ints, floats and strings kept in one JSON file, prefs.json, in the data folder.
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <variant>
+
+namespace engine {
+
+/// A typed key-value store. Every change is written to disk at once, atomically and durably; nothing here throws.
+///
+/// On disk each key keeps its type, so an int read back is still an int:
+///   {"Progress": {"type": "int", "value": 12}, "BGMVolume": {"type": "float", "value": 0.5}}
+class Preferences {
+public:
+    /// Uses dataDir/prefs.json, reading it if present. Creates nothing on disk. Returns false when the file was
+    /// there but unusable (it is then set aside as prefs.json.corrupt-<unixtime> and the store starts empty).
+    bool Open(const std::string& dataDir);
+    /// Starts an empty store that never touches the disk.
+    void OpenInMemory();
+
+    /// The int stored under key, or defaultValue when absent or stored with another type.
+    int GetInt(const std::string& key, int defaultValue = 0) const;
+    /// The float stored under key, or defaultValue when absent or stored with another type.
+    float GetFloat(const std::string& key, float defaultValue = 0.0f) const;
+    /// The string stored under key, or defaultValue when absent or stored with another type.
+    std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
+    /// Whether key holds a value of any type.
+    bool HasKey(const std::string& key) const;
+
+    /// Stores an int under key (replacing any type) and saves the file.
+    void SetInt(const std::string& key, int value);
+    /// Stores a float under key and saves; a NaN or infinite value is refused with a log line.
+    void SetFloat(const std::string& key, float value);
+    /// Stores a string under key and saves the file.
+    void SetString(const std::string& key, const std::string& value);
+    /// Removes key and saves, when it was there.
+    void DeleteKey(const std::string& key);
+    /// Removes every key and saves.
+    void DeleteAll();
+
+    /// Whether the latest save failed; the values are then kept in memory only.
+    bool LastWriteFailed() const { return lastWriteFailed_; }
+    /// Plain {"key": value} form of every key, for the game's --dump.
+    nlohmann::json ToJson() const;
+    /// The file this store saves to; empty for an in-memory store.
+    std::string Path() const { return path_; }
+
+private:
+    using Value = std::variant<int, float, std::string>;
+
+    void Store(const std::string& key, Value value);
+    bool Load();
+    bool SetAside(const std::string& reason);
+    int MoveDamagedFile(std::string& aside);
+    void Save();
+
+    std::map<std::string, Value> values_;
+    std::string folder_;
+    std::string path_;
+    bool lastWriteFailed_ = false;
+    // A damaged file that could not be moved aside at Open: a save must move it first, never overwrite it.
+    bool damagedFileInPlace_ = false;
+};
+
+/// The game's one preference store.
+Preferences& Prefs();
+
+}  // namespace engine

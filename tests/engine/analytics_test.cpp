@@ -1,0 +1,144 @@
+#include "engine/analytics.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/log.h"
+
+namespace fs = std::filesystem;
+using engine::Analytics;
+using engine::Log;
+using nlohmann::json;
+
+namespace {
+
+// A fresh folder under the system temp folder, removed with everything in it afterwards.
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "swapshot-analytics-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return (fs::path(path_) / name).string(); }
+
+private:
+    std::string path_;
+};
+
+std::vector<std::string> ReadLines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+double Now() { return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(); }
+
+class AnalyticsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(folder.path().empty());
+        Log::Clear();
+    }
+    TempFolder folder;
+};
+
+TEST_F(AnalyticsTest, EventsAppendAsLinesInOrder) {
+    const std::string dataDir = folder / "data";
+    const double before = Now();
+    Analytics sink;
+    ASSERT_TRUE(sink.Open(dataDir));
+    EXPECT_FALSE(fs::exists(dataDir));
+
+    sink.Send("StageClear", {{"firstTime", true}, {"usedHint", false}});
+    sink.Send("Title", {});
+    sink.Send("Quit", {{"saved", true}});
+    const double after = Now();
+
+    auto lines = ReadLines(dataDir + "/analytics.jsonl");
+    ASSERT_EQ(lines.size(), 3u);
+    std::vector<json> parsed;
+    for (const auto& line : lines) parsed.push_back(json::parse(line));
+    EXPECT_EQ(parsed[0]["event"], "StageClear");
+    EXPECT_EQ(parsed[0]["params"], json({{"firstTime", true}, {"usedHint", false}}));
+    EXPECT_EQ(parsed[1]["event"], "Title");
+    EXPECT_EQ(parsed[1]["params"], json::object());
+    EXPECT_EQ(parsed[2]["event"], "Quit");
+    double previous = before;
+    for (const auto& event : parsed) {
+        ASSERT_TRUE(event["time"].is_number_float());
+        EXPECT_GE(event["time"].get<double>(), previous);
+        previous = event["time"].get<double>();
+    }
+    EXPECT_LE(previous, after);
+    EXPECT_EQ(sink.Events(), parsed);
+
+    // A later run appends; it never truncates what earlier runs recorded.
+    Analytics nextRun;
+    nextRun.Open(dataDir);
+    nextRun.Send("Title", {});
+    auto grown = ReadLines(dataDir + "/analytics.jsonl");
+    ASSERT_EQ(grown.size(), 4u);
+    EXPECT_TRUE(std::equal(lines.begin(), lines.end(), grown.begin()));
+    EXPECT_EQ(nextRun.Events().size(), 1u);
+    EXPECT_TRUE(Log::Lines().empty());
+}
+
+TEST_F(AnalyticsTest, InMemorySinkWritesNoFile) {
+    Analytics sink;
+    sink.OpenInMemory();
+    sink.Send("Title", {{"a", true}});
+    ASSERT_EQ(sink.Events().size(), 1u);
+    EXPECT_EQ(sink.Events()[0]["params"]["a"], true);
+    EXPECT_TRUE(sink.Path().empty());
+    EXPECT_FALSE(sink.LastSendFailed());
+}
+
+TEST_F(AnalyticsTest, TornLastLineDoesNotSwallowTheNextEvent) {
+    const std::string path = folder / "analytics.jsonl";
+    std::ofstream(path) << "{\"event\":\"Old\",\"params\":{},\"time\":1.0}\n{\"event\":\"Tor";
+
+    Analytics sink;
+    sink.Open(folder.path());
+    sink.Send("New", {});
+    auto lines = ReadLines(path);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(json::parse(lines[0])["event"], "Old");
+    EXPECT_EQ(json::parse(lines[2])["event"], "New");
+}
+
+TEST_F(AnalyticsTest, FailedWritesAreLoggedEachTimeAndKeptInMemory) {
+    struct Case {
+        const char* what;
+        std::string dataDir;
+        int err;
+    };
+    std::ofstream(folder / "blocker") << "a file where the data folder should go";
+    fs::create_directories(folder / "taken/analytics.jsonl");
+    for (const Case& c :
+         {Case{"folder is a file", folder / "blocker", ENOTDIR}, Case{"file is a folder", folder / "taken", EISDIR}}) {
+        SCOPED_TRACE(c.what);
+        Log::Clear();
+        Analytics sink;
+        EXPECT_FALSE(sink.Open(c.dataDir));
+        sink.Send("Title", {});
+        sink.Send("Quit", {});
+        EXPECT_TRUE(sink.LastSendFailed());
+        EXPECT_EQ(sink.Events().size(), 2u);
+        const std::string line = "Analytics: could not write " + sink.Path() + ": " + std::strerror(c.err);
+        EXPECT_EQ(Log::Lines(), std::vector<std::string>({line, line}));
+    }
+}
+
+}  // namespace
