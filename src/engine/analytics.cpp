@@ -18,7 +18,7 @@ namespace {
 
 // Appends line to path durably; returns errno or 0. A failed write is cut back off, so the file never keeps half a
 // line that would glue itself to the next event.
-int AppendLine(const std::string& folder, const std::string& path, std::string line) {
+int AppendLine(const std::string& folder, const std::string& path, const std::string& line) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) return ec.value();
@@ -33,11 +33,14 @@ int AppendLine(const std::string& folder, const std::string& path, std::string l
     }
     // A process that lost power mid-line leaves no newline at the end: start on a fresh line.
     char last = '\n';
-    if (info.st_size > 0 && pread(fd, &last, 1, info.st_size - 1) == 1 && last != '\n') line.insert(0, "\n");
+    std::string text;
+    text.reserve(line.size() + 1);
+    if (info.st_size > 0 && pread(fd, &last, 1, info.st_size - 1) == 1 && last != '\n') text.push_back('\n');
+    text += line;
 
     int err = 0;
-    const char* data = line.data();
-    size_t left = line.size();
+    const char* data = text.data();
+    size_t left = text.size();
     while (left > 0) {
         ssize_t written = write(fd, data, left);
         if (written < 0) {
@@ -88,8 +91,8 @@ void Analytics::Send(const std::string& name, const std::map<std::string, bool>&
     nlohmann::json event = {{"event", name}, {"params", params}, {"time", UnixSeconds()}};
     if (!path_.empty()) {
         // Replacing stray bytes of a non-UTF-8 name keeps the line parseable.
-        std::string line = event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-        int err = AppendLine(folder_, path_, std::move(line));
+        const std::string line = event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+        int err = AppendLine(folder_, path_, line);
         lastSendFailed_ = err != 0;
         if (err) Log::Write("Analytics: could not write " + path_ + ": " + std::strerror(err));
     }
