@@ -32,6 +32,8 @@ public:
     virtual const char* TypeName() const = 0;
     /// True for behaviour components (game classes); false for engine parts such as colliders and renderers.
     virtual bool IsBehaviour() const { return true; }
+    /// Whether the world calls the per-frame hooks (every behaviour, and engine parts that animate).
+    virtual bool NeedsFrameSteps() const { return IsBehaviour(); }
 
     /// Creation hook: once, when the object is first active after being created (during a scene load for its objects).
     virtual void Awake() {}
@@ -58,6 +60,8 @@ public:
     virtual void OnApplicationQuit() {}
     /// The active scene changed (after a load).
     virtual void OnActiveSceneChanged() {}
+    /// The carrying object (or an ancestor) was moved by code; physics parts follow it.
+    virtual void OnTransformChanged() {}
 
     /// Starts a timed sequence owned by this component; its first step runs at once.
     void StartSequence(Sequence sequence);
@@ -77,7 +81,11 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable delivered and not yet matched by OnDisable
     bool removed_ = false;        // removal requested, takes effect at the end of the frame
+    bool stopRequested_ = false;  // StopAllSequences called from inside one of the sequences
+    int runningSequences_ = 0;
+    long long createdFrame_ = 0;  // frame in which the creation hook ran; starts come in a later frame
     std::vector<Sequence> sequences_;
+    void ResumeSequences();
 };
 
 /// One object of the scene tree.
@@ -115,6 +123,8 @@ public:
     Vec2 lossyScale() const;
     void SetPosition(Vec3 p);
     void SetRotation(float degrees);
+    /// Moves the object to a pose the physics simulation computed (its own body is not told again).
+    void SetPoseFromPhysics(Vec2 worldPosition, float worldDegrees);
     /// Local point of this object's space in world space.
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
@@ -177,7 +187,7 @@ private:
     friend class Component;
     GameObject(World& world, std::string name);
     void OnTransformChanged();
-    void PropagateActive(bool wasActive);
+    void ActiveChanged(bool wasActive);
 
     World* world_;
     GameObject* parent_ = nullptr;

@@ -1,0 +1,56 @@
+#pragma once
+// Input for one frame: mouse and touch as one pointer, the right button, keys and text entry.
+// The app (or the headless input script) fills it before the frame; game code only reads it.
+#include <set>
+#include <string>
+
+#include "engine/math.h"
+
+namespace engine {
+
+struct Input {
+    /// Pointer position in screen pixels, origin at the top-left corner of the window.
+    Vec2 pointer;
+    bool pointerHeld = false;
+    bool pointerPressed = false;   // went down this frame
+    bool pointerReleased = false;  // went up this frame
+    /// A GUI control is under the pointer and takes its presses (the game should not fire through it).
+    bool pointerOverUI = false;
+    bool rightHeld = false;
+    Vec2 rightDelta;  // pointer motion this frame while the right button is held
+    /// Keys that went down this frame, by lower-case name ("space", "0", "f11", "backspace", "return").
+    std::set<std::string> keysPressed;
+    std::set<std::string> keysHeld;
+    /// Text typed this frame (UTF-8), and the text being composed by an input method.
+    std::string text;
+    std::string composition;
+
+    bool KeyPressed(const std::string& name) const { return keysPressed.count(name) > 0; }
+    bool KeyHeld(const std::string& name) const { return keysHeld.count(name) > 0; }
+
+    /// Clears the per-frame edges, keeps what is held.
+    void BeginFrame() {
+        pointerPressed = pointerReleased = false;
+        rightDelta = {};
+        keysPressed.clear();
+        text.clear();
+    }
+    void Press(Vec2 at) {
+        pointer = at;
+        if (!pointerHeld) pointerPressed = true;
+        pointerHeld = true;
+    }
+    void Release(Vec2 at) {
+        pointer = at;
+        if (pointerHeld) pointerReleased = true;
+        pointerHeld = false;
+    }
+    void Move(Vec2 to) { pointer = to; }
+    void KeyDown(const std::string& name) {
+        if (!keysHeld.count(name)) keysPressed.insert(name);
+        keysHeld.insert(name);
+    }
+    void KeyUp(const std::string& name) { keysHeld.erase(name); }
+};
+
+}  // namespace engine

@@ -1,0 +1,259 @@
+#include "engine/object.h"
+
+#include <algorithm>
+
+#include "engine/world.h"
+
+namespace engine {
+
+// ---- Component ----
+
+Component::~Component() = default;
+
+World& Component::world() const { return owner_->world(); }
+
+void Component::SetEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (!owner_) return;
+    owner_->world().MarkStructureChanged();
+    if (!awoken_ || !owner_->activeInHierarchy() || removed_) return;
+    if (on && !enabledCalled_) {
+        enabledCalled_ = true;
+        OnEnable();
+    } else if (!on && enabledCalled_) {
+        enabledCalled_ = false;
+        OnDisable();
+    }
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && !removed_ && owner_ && owner_->activeInHierarchy();
+}
+
+void Component::StartSequence(Sequence sequence) {
+    if (sequence.Done()) return;
+    SequenceClock::scaledClock = world().time.time;
+    SequenceClock::frame = world().time.frameCount;
+    // The first step runs at once, up to its first wait.
+    auto handle = sequence.handle();
+    ++runningSequences_;
+    handle.resume();
+    --runningSequences_;
+    if (stopRequested_ && runningSequences_ == 0) {
+        stopRequested_ = false;
+        sequences_.clear();
+        return;
+    }
+    if (!handle.done()) sequences_.push_back(std::move(sequence));
+}
+
+void Component::StopAllSequences() {
+    if (runningSequences_ > 0) {
+        // A running coroutine cannot be destroyed under itself; it ends as soon as it suspends.
+        stopRequested_ = true;
+        return;
+    }
+    sequences_.clear();
+}
+
+bool Component::HasRunningSequences() const {
+    return std::any_of(sequences_.begin(), sequences_.end(), [](const Sequence& s) { return !s.Done(); });
+}
+
+void Component::ResumeSequences() {
+    if (sequences_.empty()) return;
+    const long long frame = SequenceClock::frame;
+    const double clock = SequenceClock::scaledClock;
+    // Sequences started while resuming are appended and first resumed next frame.
+    const size_t count = sequences_.size();
+    for (size_t i = 0; i < count && i < sequences_.size(); ++i) {
+        auto handle = sequences_[i].handle();
+        if (!handle || handle.done()) continue;
+        auto& wait = handle.promise().wait;
+        bool ready = false;
+        if (wait.kind == SequenceWait::Kind::Frame)
+            ready = frame > wait.sinceFrame;
+        else if (wait.kind == SequenceWait::Kind::Seconds)
+            ready = frame > wait.sinceFrame && clock >= wait.untilClock - 1e-9;
+        if (!ready) continue;
+        ++runningSequences_;
+        handle.resume();
+        --runningSequences_;
+        if (stopRequested_) break;
+        if (!isActiveAndEnabled() && !(owner_ && owner_->activeInHierarchy())) break;
+    }
+    if (stopRequested_) {
+        stopRequested_ = false;
+        sequences_.clear();
+        return;
+    }
+    std::erase_if(sequences_, [](const Sequence& s) { return s.Done(); });
+}
+
+// ---- GameObject ----
+
+GameObject::GameObject(World& world, std::string objectName) : name(std::move(objectName)), world_(&world) {}
+
+GameObject::~GameObject() {
+    // Children first, then components in reverse order of attachment.
+    children_.clear();
+    while (!components_.empty()) components_.pop_back();
+}
+
+int GameObject::SiblingIndex() const {
+    const auto& siblings = parent_ ? parent_->children_ : world_->roots();
+    for (size_t i = 0; i < siblings.size(); ++i)
+        if (siblings[i].get() == this) return static_cast<int>(i);
+    return -1;
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (!o->activeSelf_) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    const bool wasActive = activeInHierarchy();
+    activeSelf_ = active;
+    ActiveChanged(wasActive);
+}
+
+void GameObject::ActiveChanged(bool wasActive) {
+    const bool nowActive = activeInHierarchy();
+    world_->MarkStructureChanged();
+    if (!created_ || wasActive == nowActive) return;
+    if (nowActive)
+        world_->OnObjectActivated(*this);
+    else
+        world_->OnObjectDeactivated(*this);
+}
+
+void GameObject::SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    OnTransformChanged();
+}
+
+void GameObject::SetLocalRotation(float degrees) {
+    localRotation_ = degrees;
+    OnTransformChanged();
+}
+
+void GameObject::SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    OnTransformChanged();
+}
+
+Vec3 GameObject::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+
+float GameObject::rotation() const { return parent_ ? parent_->rotation() + localRotation_ : localRotation_; }
+
+Vec2 GameObject::lossyScale() const {
+    Vec2 s{localScale_.x, localScale_.y};
+    for (const GameObject* o = parent_; o; o = o->parent_) s = {s.x * o->localScale_.x, s.y * o->localScale_.y};
+    return s;
+}
+
+void GameObject::SetPosition(Vec3 p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
+
+void GameObject::SetRotation(float degrees) { SetLocalRotation(parent_ ? degrees - parent_->rotation() : degrees); }
+
+Vec3 GameObject::TransformPoint(Vec3 local) const {
+    const Vec2 s = lossyScale();
+    const Vec2 scaled{local.x * s.x, local.y * s.y};
+    const Vec3 origin = position();
+    const Vec2 turned = scaled.Rotated(rotation());
+    return {origin.x + turned.x, origin.y + turned.y, origin.z + local.z};
+}
+
+Vec3 GameObject::InverseTransformPoint(Vec3 worldPoint) const {
+    const Vec3 origin = position();
+    const Vec2 turned = Vec2{worldPoint.x - origin.x, worldPoint.y - origin.y}.Rotated(-rotation());
+    const Vec2 s = lossyScale();
+    auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+    return {safeDiv(turned.x, s.x), safeDiv(turned.y, s.y), worldPoint.z - origin.z};
+}
+
+void GameObject::SetPoseFromPhysics(Vec2 p, float degrees) {
+    const Vec3 target{p.x, p.y, position().z};
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(target) : target;
+    localRotation_ = parent_ ? degrees - parent_->rotation() : degrees;
+}
+
+void GameObject::SetParent(GameObject* newParent, bool keepWorld) {
+    if (newParent == parent_) return;
+    for (GameObject* p = newParent; p; p = p->parent_)
+        if (p == this) return;  // never under its own subtree
+    const Vec3 worldPos = position();
+    const float worldRot = rotation();
+    const bool wasActive = activeInHierarchy();
+    auto& from = world_->SiblingsOf(parent_);
+    auto it = std::find_if(from.begin(), from.end(), [&](auto& c) { return c.get() == this; });
+    if (it == from.end()) return;
+    std::unique_ptr<GameObject> self = std::move(*it);
+    from.erase(it);
+    parent_ = newParent;
+    world_->SiblingsOf(parent_).push_back(std::move(self));
+    if (keepWorld) {
+        localPosition_ = parent_ ? parent_->InverseTransformPoint(worldPos) : worldPos;
+        localRotation_ = parent_ ? worldRot - parent_->rotation() : worldRot;
+    }
+    OnTransformChanged();
+    ActiveChanged(wasActive);
+}
+
+Component* GameObject::Attach(std::unique_ptr<Component> component) {
+    Component* raw = component.get();
+    raw->owner_ = this;
+    components_.push_back(std::move(component));
+    world_->OnComponentAttached(*raw);
+    return raw;
+}
+
+void GameObject::RemoveComponent(Component* component) {
+    if (!component || component->removed_) return;
+    if (component->enabledCalled_) {
+        component->enabledCalled_ = false;
+        component->OnDisable();
+    }
+    component->removed_ = true;
+    component->StopAllSequences();
+    world_->componentRemovalPending_ = true;
+    world_->MarkStructureChanged();
+}
+
+void GameObject::Walk(const std::function<bool(const GameObject&)>& visit) const {
+    if (!visit(*this)) return;
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->Walk(visit);
+}
+
+GameObject* GameObject::FindChildDeep(const std::string& childName) const {
+    if (name == childName) return const_cast<GameObject*>(this);
+    for (auto& c : children_)
+        if (auto* found = c->FindChildDeep(childName)) return found;
+    return nullptr;
+}
+
+GameObject* GameObject::FindChild(const std::string& childName) const {
+    for (auto& c : children_)
+        if (c->name == childName) return c.get();
+    return nullptr;
+}
+
+std::string GameObject::Path() const { return parent_ ? parent_->Path() + "/" + name : name; }
+
+void GameObject::DontDestroyOnLoad() {
+    GameObject* root = this;
+    while (root->parent_) root = root->parent_;
+    root->keepOnLoad_ = true;
+}
+
+void GameObject::OnTransformChanged() {
+    for (auto& c : components_)
+        if (!c->IsBehaviour()) c->OnTransformChanged();
+    for (auto& child : children_) child->OnTransformChanged();
+}
+
+}  // namespace engine

@@ -1,0 +1,449 @@
+#include "engine/physics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/world.h"
+
+namespace engine {
+
+namespace {
+
+b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
+Vec2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
+
+Collider2D* ColliderOf(b2Fixture* fixture) {
+    return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
+}
+
+// Calls `hook` on every live behaviour of `object` (and of the body's object, when the body sits higher up).
+template <class Hook>
+void SendToObject(GameObject& object, Hook&& hook) {
+    const auto& components = object.components();
+    const size_t count = components.size();
+    for (size_t i = 0; i < count && i < components.size(); ++i) {
+        Component* c = components[i].get();
+        if (c->IsBehaviour() && c->isActiveAndEnabled()) hook(*c);
+    }
+}
+
+template <class Hook>
+void SendToSide(Collider2D& self, Hook&& hook) {
+    GameObject& object = self.gameObject();
+    Ref<GameObject> bodyObject;
+    if (auto* rb = self.attachedRigidbody(); rb && &rb->gameObject() != &object) bodyObject = &rb->gameObject();
+    SendToObject(object, hook);
+    if (bodyObject) SendToObject(*bodyObject, hook);
+}
+
+}  // namespace
+
+// ---- contact recording ----
+
+class PhysicsWorld::Listener : public b2ContactListener {
+public:
+    explicit Listener(PhysicsWorld& owner) : owner_(owner) {}
+
+    void BeginContact(b2Contact* contact) override { Record(contact, true); }
+    void EndContact(b2Contact* contact) override { Record(contact, false); }
+
+private:
+    void Record(b2Contact* contact, bool begin) {
+        b2Fixture* fa = contact->GetFixtureA();
+        b2Fixture* fb = contact->GetFixtureB();
+        PendingEvent e;
+        e.a = ColliderOf(fa);
+        e.b = ColliderOf(fb);
+        e.begin = begin;
+        e.sensor = fa->IsSensor() || fb->IsSensor();
+        if (begin && !e.sensor) {
+            b2WorldManifold manifold;
+            contact->GetWorldManifold(&manifold);
+            const int count = contact->GetManifold()->pointCount;
+            for (int i = 0; i < count; ++i) e.points.push_back(FromB2(manifold.points[i]));
+            e.normal = FromB2(manifold.normal);
+            if (count > 0) {
+                const b2Vec2 p = manifold.points[0];
+                e.relativeVelocity = FromB2(fb->GetBody()->GetLinearVelocityFromWorldPoint(p) -
+                                            fa->GetBody()->GetLinearVelocityFromWorldPoint(p));
+            }
+        }
+        owner_.events_.push_back(std::move(e));
+    }
+    PhysicsWorld& owner_;
+};
+
+// ---- PhysicsWorld ----
+
+PhysicsWorld::PhysicsWorld()
+    : world_(std::make_unique<b2World>(b2Vec2(0, -9.81f))), listener_(std::make_unique<Listener>(*this)) {
+    world_->SetContactListener(listener_.get());
+}
+
+PhysicsWorld::~PhysicsWorld() { world_->SetContactListener(nullptr); }
+
+Vec2 PhysicsWorld::gravity() const { return FromB2(world_->GetGravity()); }
+void PhysicsWorld::SetGravity(Vec2 g) { world_->SetGravity(ToB2(g)); }
+
+void PhysicsWorld::RegisterBody(Rigidbody2D* body) { bodies_.push_back(body); }
+
+void PhysicsWorld::UnregisterBody(Rigidbody2D* body) { std::erase(bodies_, body); }
+
+void PhysicsWorld::Step(float dt) {
+    for (auto* body : bodies_) body->BeforeStep();
+    world_->Step(dt, 8, 3);
+    for (auto* body : bodies_) body->AfterStep();
+}
+
+void PhysicsWorld::DispatchEvents() {
+    std::vector<PendingEvent> events;
+    events.swap(events_);
+    for (auto& e : events) {
+        Collider2D* a = e.a.get();
+        Collider2D* b = e.b.get();
+        if (!a || !b) continue;
+        if (e.begin && (!a->isActiveAndEnabled() || !b->isActiveAndEnabled())) continue;
+        if (e.sensor) {
+            // Each side hears about the other: the sensor and the body entering it.
+            Ref<Collider2D> ra(a), rb(b);
+            SendToSide(*a, [&](Component& c) {
+                if (rb) e.begin ? c.OnTriggerEnter(*rb) : c.OnTriggerExit(*rb);
+            });
+            if (ra && rb)
+                SendToSide(*rb, [&](Component& c) {
+                    if (ra) e.begin ? c.OnTriggerEnter(*ra) : c.OnTriggerExit(*ra);
+                });
+            continue;
+        }
+        auto makeCollision = [&](Collider2D* self, Collider2D* other, Vec2 normal, Vec2 relative) {
+            Collision c;
+            c.collider = self;
+            c.otherCollider = other;
+            c.gameObject = &other->gameObject();
+            c.rigidbody = other->attachedRigidbody();
+            c.contacts = e.points;
+            c.normal = normal;
+            c.relativeVelocity = relative;
+            return c;
+        };
+        Ref<Collider2D> ra(a), rb(b);
+        {
+            const Collision ca = makeCollision(a, b, -e.normal, e.relativeVelocity);
+            SendToSide(*a, [&](Component& c) { e.begin ? c.OnCollisionEnter(ca) : c.OnCollisionExit(ca); });
+        }
+        if (ra && rb) {
+            const Collision cb = makeCollision(rb.get(), ra.get(), e.normal, -e.relativeVelocity);
+            SendToSide(*rb, [&](Component& c) { e.begin ? c.OnCollisionEnter(cb) : c.OnCollisionExit(cb); });
+        }
+    }
+}
+
+RaycastHit PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, unsigned layerMask) {
+    struct Callback : b2RayCastCallback {
+        unsigned mask;
+        RaycastHit hit;
+        float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+            if (fixture->IsSensor()) return -1;  // sensors never stop a ray
+            Collider2D* c = ColliderOf(fixture);
+            if (!c || !(mask & (1u << (c->gameObject().layer & 31)))) return -1;
+            hit.collider = c;
+            hit.point = FromB2(point);
+            hit.normal = FromB2(normal);
+            hit.fraction = fraction;
+            return fraction;  // keep looking for a closer one
+        }
+    } callback;
+    callback.mask = layerMask;
+    const Vec2 dir = direction.Normalized();
+    if (dir.Length() == 0 || distance <= 0) return {};
+    const Vec2 end = origin + dir * distance;
+    world_->RayCast(&callback, ToB2(origin), ToB2(end));
+    callback.hit.distance = callback.hit.fraction * distance;
+    return callback.hit;
+}
+
+std::vector<Collider2D*> PhysicsWorld::OverlapPoint(Vec2 point, unsigned layerMask) {
+    struct Query : b2QueryCallback {
+        b2Vec2 p;
+        unsigned mask;
+        std::vector<Collider2D*> found;
+        bool ReportFixture(b2Fixture* fixture) override {
+            Collider2D* c = ColliderOf(fixture);
+            if (!fixture->IsSensor() && c && (mask & (1u << (c->gameObject().layer & 31))) && fixture->TestPoint(p) &&
+                std::find(found.begin(), found.end(), c) == found.end())
+                found.push_back(c);
+            return true;
+        }
+    } query;
+    query.p = ToB2(point);
+    query.mask = layerMask;
+    b2AABB box;
+    box.lowerBound = query.p - b2Vec2(0.001f, 0.001f);
+    box.upperBound = query.p + b2Vec2(0.001f, 0.001f);
+    world_->QueryAABB(&query, box);
+    return query.found;
+}
+
+// ---- Rigidbody2D ----
+
+Rigidbody2D::~Rigidbody2D() {
+    for (auto* c : attached_) c->DropFixtures();
+    attached_.clear();
+    if (body_) {
+        world().physics().UnregisterBody(this);
+        world().physics().box2d().DestroyBody(body_);
+    }
+}
+
+void Rigidbody2D::Awake() { EnsureBody(); }
+
+void Rigidbody2D::EnsureBody() {
+    if (body_) return;
+    GameObject& object = gameObject();
+    b2BodyDef def;
+    def.position = ToB2(object.position().xy());
+    def.angle = object.rotation() * kDegToRad;
+    def.enabled = simulated_ && object.activeInHierarchy() && enabled();
+    def.userData.pointer = reinterpret_cast<uintptr_t>(this);
+    body_ = world().physics().box2d().CreateBody(&def);
+    world().physics().RegisterBody(this);
+    ApplySettings();
+    // Colliders already built below take this body from now on.
+    for (auto* c : object.GetComponentsInChildren<Collider2D>(true))
+        if (c->attachedRigidbody() != this && c->isActiveAndEnabled()) c->Rebuild();
+}
+
+void Rigidbody2D::ApplySettings() {
+    if (!body_) return;
+    body_->SetType(bodyType == BodyType::Dynamic     ? b2_dynamicBody
+                   : bodyType == BodyType::Kinematic ? b2_kinematicBody
+                                                     : b2_staticBody);
+    body_->SetGravityScale(gravityScale);
+    body_->SetLinearDamping(linearDrag);
+    body_->SetAngularDamping(angularDrag);
+    body_->SetFixedRotation(freezeRotation);
+    body_->SetBullet(continuous);
+}
+
+void Rigidbody2D::OnEnable() {
+    EnsureBody();
+    ApplySettings();
+    body_->SetTransform(ToB2(gameObject().position().xy()), gameObject().rotation() * kDegToRad);
+    body_->SetEnabled(simulated_);
+}
+
+void Rigidbody2D::OnDisable() {
+    if (body_) body_->SetEnabled(false);
+}
+
+void Rigidbody2D::OnTransformChanged() {
+    if (!body_) return;
+    body_->SetTransform(ToB2(gameObject().position().xy()), gameObject().rotation() * kDegToRad);
+    body_->SetAwake(true);
+}
+
+Vec2 Rigidbody2D::velocity() const { return body_ ? FromB2(body_->GetLinearVelocity()) : Vec2{}; }
+
+void Rigidbody2D::SetVelocity(Vec2 v) {
+    EnsureBody();
+    body_->SetLinearVelocity(ToB2(v));
+    if (v.x != 0 || v.y != 0) body_->SetAwake(true);
+}
+
+float Rigidbody2D::angularVelocity() const { return body_ ? body_->GetAngularVelocity() * kRadToDeg : 0.0f; }
+
+void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
+    EnsureBody();
+    body_->SetAngularVelocity(degreesPerSecond * kDegToRad);
+    if (degreesPerSecond != 0) body_->SetAwake(true);
+}
+
+void Rigidbody2D::AddForce(Vec2 force) {
+    EnsureBody();
+    body_->ApplyForceToCenter(ToB2(force), true);
+}
+
+void Rigidbody2D::SetSimulated(bool on) {
+    simulated_ = on;
+    if (body_ && isActiveAndEnabled()) {
+        if (on) body_->SetTransform(ToB2(gameObject().position().xy()), gameObject().rotation() * kDegToRad);
+        body_->SetEnabled(on);
+    }
+}
+
+void Rigidbody2D::SetBodyType(BodyType type) {
+    bodyType = type;
+    ApplySettings();
+}
+
+Vec2 Rigidbody2D::position() const {
+    return body_ ? FromB2(body_->GetPosition()) : gameObject().position().xy();
+}
+
+float Rigidbody2D::mass() const { return body_ ? body_->GetMass() : 0.0f; }
+
+void Rigidbody2D::BeforeStep() {
+    if (!body_ || !body_->IsEnabled() || body_->GetType() == b2_staticBody) return;
+    frozenAt_ = FromB2(body_->GetPosition());
+    if (freezePositionX || freezePositionY) {
+        b2Vec2 v = body_->GetLinearVelocity();
+        if (freezePositionX) v.x = 0;
+        if (freezePositionY) v.y = 0;
+        body_->SetLinearVelocity(v);
+    }
+}
+
+void Rigidbody2D::AfterStep() {
+    if (!body_ || !body_->IsEnabled() || body_->GetType() == b2_staticBody || !body_->IsAwake()) return;
+    b2Vec2 p = body_->GetPosition();
+    if (freezePositionX || freezePositionY) {
+        if (freezePositionX) p.x = frozenAt_.x;
+        if (freezePositionY) p.y = frozenAt_.y;
+        body_->SetTransform(p, body_->GetAngle());
+    }
+    gameObject().SetPoseFromPhysics(FromB2(p), body_->GetAngle() * kRadToDeg);
+}
+
+void Rigidbody2D::Attach(Collider2D* collider) {
+    if (std::find(attached_.begin(), attached_.end(), collider) == attached_.end()) attached_.push_back(collider);
+}
+
+void Rigidbody2D::Detach(Collider2D* collider) { std::erase(attached_, collider); }
+
+// ---- Collider2D ----
+
+Collider2D::~Collider2D() { DropFixtures(); }
+
+void Collider2D::OnEnable() { Build(); }
+
+void Collider2D::OnDisable() { DropFixtures(); }
+
+void Collider2D::Rebuild() {
+    DropFixtures();
+    if (isActiveAndEnabled()) Build();
+}
+
+void Collider2D::SetTrigger(bool trigger) {
+    isTrigger = trigger;
+    for (auto* f : fixtures_) f->SetSensor(trigger);
+}
+
+void Collider2D::OnTransformChanged() {
+    const bool rescaled = !(gameObject().lossyScale() == builtScale_);
+    if (ownStatic_) {
+        // A static collider moved by code: its own body follows; a scale change needs new shapes.
+        ownStatic_->SetTransform(ToB2(gameObject().position().xy()), gameObject().rotation() * kDegToRad);
+        if (rescaled) Rebuild();
+    } else if (auto* rb = body_.get(); rb && (&rb->gameObject() != &gameObject() || rescaled)) {
+        // Shapes on a body higher up sit at this object's offset from it.
+        Rebuild();
+    }
+}
+
+void Collider2D::DropFixtures() {
+    if (auto* rb = body_.get()) {
+        if (rb->body())
+            for (auto* f : fixtures_) rb->body()->DestroyFixture(f);
+        rb->Detach(this);
+    }
+    fixtures_.clear();
+    body_.reset();
+    if (ownStatic_) {
+        world().physics().box2d().DestroyBody(ownStatic_);
+        ownStatic_ = nullptr;
+    }
+}
+
+void Collider2D::Build() {
+    if (!fixtures_.empty() || ownStatic_) return;
+    GameObject& object = gameObject();
+    Rigidbody2D* rb = nullptr;
+    for (GameObject* o = &object; o && !rb; o = o->parent()) rb = o->GetComponent<Rigidbody2D>();
+    b2FixtureDef def;
+    def.isSensor = isTrigger;
+    def.friction = friction;
+    def.restitution = bounciness;
+    def.density = density;
+    def.filter.categoryBits = static_cast<uint16_t>(1u << (object.layer & 15));
+    def.userData.pointer = reinterpret_cast<uintptr_t>(this);
+    b2Body* target = nullptr;
+    std::function<b2Vec2(Vec2)> toBody;
+    if (rb) {
+        rb->EnsureBody();
+        target = rb->body();
+        body_ = rb;
+        rb->Attach(this);
+        toBody = [&object, target](Vec2 p) {
+            return target->GetLocalPoint(ToB2(object.TransformPoint(Vec3(p)).xy()));
+        };
+    } else {
+        b2BodyDef bd;
+        bd.type = b2_staticBody;
+        bd.position = ToB2(object.position().xy());
+        bd.angle = object.rotation() * kDegToRad;
+        bd.userData.pointer = 0;
+        ownStatic_ = world().physics().box2d().CreateBody(&bd);
+        target = ownStatic_;
+        const Vec2 s = object.lossyScale();
+        toBody = [s](Vec2 p) { return b2Vec2(p.x * s.x, p.y * s.y); };
+    }
+    builtScale_ = object.lossyScale();
+    b2Fixture* oldHead = target->GetFixtureList();
+    BuildShapes(target, def, toBody);
+    // Box2D prepends new fixtures: collect the ones made now.
+    for (b2Fixture* f = target->GetFixtureList(); f && f != oldHead; f = f->GetNext()) fixtures_.push_back(f);
+}
+
+bool Collider2D::Bounds(Vec2& lower, Vec2& upper) const {
+    if (fixtures_.empty()) return false;
+    b2AABB box = fixtures_[0]->GetAABB(0);
+    for (auto* f : fixtures_)
+        for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) box.Combine(f->GetAABB(i));
+    lower = FromB2(box.lowerBound);
+    upper = FromB2(box.upperBound);
+    return true;
+}
+
+void BoxCollider2D::BuildShapes(b2Body* body, const b2FixtureDef& def, const std::function<b2Vec2(Vec2)>& toBody) {
+    const Vec2 h = size * 0.5f;
+    b2Vec2 corners[4] = {toBody(offset + Vec2{-h.x, -h.y}), toBody(offset + Vec2{h.x, -h.y}),
+                         toBody(offset + Vec2{h.x, h.y}), toBody(offset + Vec2{-h.x, h.y})};
+    b2PolygonShape shape;
+    shape.Set(corners, 4);
+    b2FixtureDef d = def;
+    d.shape = &shape;
+    body->CreateFixture(&d);
+}
+
+void CircleCollider2D::BuildShapes(b2Body* body, const b2FixtureDef& def, const std::function<b2Vec2(Vec2)>& toBody) {
+    const Vec2 s = gameObject().lossyScale();
+    b2CircleShape shape;
+    shape.m_p = toBody(offset);
+    shape.m_radius = radius * std::max(std::fabs(s.x), std::fabs(s.y));
+    b2FixtureDef d = def;
+    d.shape = &shape;
+    body->CreateFixture(&d);
+}
+
+void PolygonCollider2D::BuildShapes(b2Body* body, const b2FixtureDef& def, const std::function<b2Vec2(Vec2)>& toBody) {
+    if (points.size() < 3) return;
+    std::vector<b2Vec2> mapped;
+    for (size_t i = 0; i < points.size() && i < b2_maxPolygonVertices; ++i) mapped.push_back(toBody(offset + points[i]));
+    b2PolygonShape shape;
+    shape.Set(mapped.data(), static_cast<int>(mapped.size()));
+    b2FixtureDef d = def;
+    d.shape = &shape;
+    body->CreateFixture(&d);
+}
+
+void EdgeCollider2D::BuildShapes(b2Body* body, const b2FixtureDef& def, const std::function<b2Vec2(Vec2)>& toBody) {
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        b2EdgeShape shape;
+        shape.SetTwoSided(toBody(offset + points[i]), toBody(offset + points[i + 1]));
+        b2FixtureDef d = def;
+        d.shape = &shape;
+        body->CreateFixture(&d);
+    }
+}
+
+}  // namespace engine

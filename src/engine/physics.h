@@ -1,0 +1,211 @@
+#pragma once
+// 2D physics on Box2D: bodies, colliders, sensors, buffered contact events and ray casts.
+//
+// Box2D never calls game code: contacts are recorded during a step and dispatched after it, and no body
+// or fixture is created or destroyed inside a Box2D callback.
+#include <box2d/box2d.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/object.h"
+
+namespace engine {
+
+class Rigidbody2D;
+class Collider2D;
+
+/// What one side of a solid contact learns about the other.
+struct Collision {
+    Collider2D* collider = nullptr;       // this side's collider
+    Collider2D* otherCollider = nullptr;  // the other side's collider
+    GameObject* gameObject = nullptr;     // the other side's object
+    Rigidbody2D* rigidbody = nullptr;     // the other side's body, if any
+    std::vector<Vec2> contacts;           // world contact points (one or two)
+    Vec2 normal;                          // unit normal pointing from the other side toward this one
+    Vec2 relativeVelocity;
+};
+
+struct RaycastHit {
+    Collider2D* collider = nullptr;
+    Vec2 point;
+    Vec2 normal;
+    float distance = 0;
+    float fraction = 0;
+    explicit operator bool() const { return collider != nullptr; }
+};
+
+/// The world's Box2D simulation.
+class PhysicsWorld {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld();
+
+    b2World& box2d() { return *world_; }
+    Vec2 gravity() const;
+    void SetGravity(Vec2 g);
+
+    /// One fixed step of `dt` seconds: forces, frozen axes, Box2D, then body poses copied to their objects.
+    void Step(float dt);
+    /// Hands the contacts and sensor overlaps of the last step to the components of both sides.
+    void DispatchEvents();
+    /// Closest non-sensor collider hit along the ray whose layer is in `layerMask`.
+    RaycastHit Raycast(Vec2 origin, Vec2 direction, float distance, unsigned layerMask = 0xFFFFFFFFu);
+    /// Every non-sensor collider overlapping the point whose layer is in the mask.
+    std::vector<Collider2D*> OverlapPoint(Vec2 point, unsigned layerMask = 0xFFFFFFFFu);
+
+    // Internals for the components.
+    void RegisterBody(Rigidbody2D* body);
+    void UnregisterBody(Rigidbody2D* body);
+    class Listener;
+
+private:
+    struct PendingEvent {
+        Ref<Collider2D> a, b;
+        bool begin = true;
+        bool sensor = false;
+        std::vector<Vec2> points;
+        Vec2 normal;  // from a toward b
+        Vec2 relativeVelocity;  // velocity of b relative to a
+    };
+    friend class Listener;
+    std::unique_ptr<b2World> world_;
+    std::unique_ptr<Listener> listener_;
+    std::vector<Rigidbody2D*> bodies_;
+    std::vector<PendingEvent> events_;
+};
+
+enum class BodyType { Dynamic, Kinematic, Static };
+
+/// A physics body for its object; colliders on the object and its descendants attach to it.
+class Rigidbody2D : public Component {
+public:
+    // Template-set values.
+    BodyType bodyType = BodyType::Dynamic;
+    float gravityScale = 1;
+    float linearDrag = 0;
+    float angularDrag = 0.05f;
+    bool freezePositionX = false;
+    bool freezePositionY = false;
+    bool freezeRotation = false;
+    bool continuous = false;  // swept collision for fast movers
+
+    ~Rigidbody2D() override;
+    const char* TypeName() const override { return "Rigidbody2D"; }
+    bool IsBehaviour() const override { return false; }
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnTransformChanged() override;
+
+    Vec2 velocity() const;
+    void SetVelocity(Vec2 v);
+    /// Degrees per second, counter-clockwise positive.
+    float angularVelocity() const;
+    void SetAngularVelocity(float degreesPerSecond);
+    /// Adds a force applied over the next physics step.
+    void AddForce(Vec2 force);
+    /// Whether the body takes part in the simulation at all (off: no motion, no contacts).
+    bool simulated() const { return simulated_; }
+    void SetSimulated(bool on);
+    void SetBodyType(BodyType type);
+    Vec2 position() const;
+    float mass() const;
+    b2Body* body() const { return body_; }
+
+    // Internals.
+    void EnsureBody();
+    void BeforeStep();
+    void AfterStep();
+    void Attach(Collider2D* collider);
+    void Detach(Collider2D* collider);
+
+private:
+    void ApplySettings();
+    b2Body* body_ = nullptr;
+    bool simulated_ = true;
+    Vec2 frozenAt_;
+    std::vector<Collider2D*> attached_;
+};
+
+/// Base of every collider. Without a body on its object or an ancestor, it makes a static body of its own.
+class Collider2D : public Component {
+public:
+    bool isTrigger = false;
+    Vec2 offset;
+    float friction = 0.4f;
+    float bounciness = 0;
+    float density = 1;
+
+    ~Collider2D() override;
+    bool IsBehaviour() const override { return false; }
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnTransformChanged() override;
+
+    /// Makes the collider a sensor (or solid again) at once.
+    void SetTrigger(bool trigger);
+    /// The body this collider belongs to (its own object's, or the nearest ancestor's).
+    Rigidbody2D* attachedRigidbody() const { return body_.get(); }
+    const std::vector<b2Fixture*>& fixtures() const { return fixtures_; }
+    /// World-space bounding box (empty when the collider is off).
+    bool Bounds(Vec2& lower, Vec2& upper) const;
+    /// Rebuilds the fixtures (after a shape change or a new body above).
+    void Rebuild();
+
+    // Internals.
+    void DropFixtures();
+
+protected:
+    /// Adds the shapes of this collider to `body`; `toBody` maps a point of the object's space into the body's.
+    virtual void BuildShapes(b2Body* body, const b2FixtureDef& def, const std::function<b2Vec2(Vec2)>& toBody) = 0;
+
+private:
+    void Build();
+    Ref<Rigidbody2D> body_;
+    b2Body* ownStatic_ = nullptr;
+    Vec2 builtScale_{1, 1};
+    std::vector<b2Fixture*> fixtures_;
+};
+
+class BoxCollider2D : public Collider2D {
+public:
+    Vec2 size{1, 1};
+    const char* TypeName() const override { return "BoxCollider2D"; }
+
+protected:
+    void BuildShapes(b2Body* body, const b2FixtureDef& def, const std::function<b2Vec2(Vec2)>& toBody) override;
+};
+
+class CircleCollider2D : public Collider2D {
+public:
+    float radius = 0.5f;
+    const char* TypeName() const override { return "CircleCollider2D"; }
+
+protected:
+    void BuildShapes(b2Body* body, const b2FixtureDef& def, const std::function<b2Vec2(Vec2)>& toBody) override;
+};
+
+/// A convex polygon of up to eight points in the object's space.
+class PolygonCollider2D : public Collider2D {
+public:
+    std::vector<Vec2> points;
+    const char* TypeName() const override { return "PolygonCollider2D"; }
+
+protected:
+    void BuildShapes(b2Body* body, const b2FixtureDef& def, const std::function<b2Vec2(Vec2)>& toBody) override;
+};
+
+/// An open chain of line segments.
+class EdgeCollider2D : public Collider2D {
+public:
+    std::vector<Vec2> points{{-0.5f, 0}, {0.5f, 0}};
+    const char* TypeName() const override { return "EdgeCollider2D"; }
+
+protected:
+    void BuildShapes(b2Body* body, const b2FixtureDef& def, const std::function<b2Vec2(Vec2)>& toBody) override;
+};
+
+}  // namespace engine

@@ -1,0 +1,173 @@
+#include "engine/registry.h"
+
+#include <filesystem>
+
+#include "engine/resources.h"
+#include "engine/world.h"
+
+namespace engine {
+
+const FieldSetter* ComponentType::FindField(const std::string& field) const {
+    for (const ComponentType* t = this; t; t = t->base) {
+        auto it = t->fields.find(field);
+        if (it != t->fields.end()) return &it->second;
+    }
+    return nullptr;
+}
+
+Registry& Registry::Get() {
+    static Registry registry;
+    return registry;
+}
+
+const ComponentType* Registry::Find(const std::string& name) const {
+    auto it = types_.find(name);
+    return it == types_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> Registry::Names() const {
+    std::vector<std::string> out;
+    for (auto& [name, type] : types_) out.push_back(name);
+    return out;
+}
+
+GameObject* ResolvePath(World& world, GameObject* root, const std::string& path) {
+    if (path.empty()) return root;
+    std::vector<std::string> parts;
+    size_t start = path[0] == '/' ? 1 : 0;
+    for (size_t slash; (slash = path.find('/', start)) != std::string::npos; start = slash + 1)
+        parts.push_back(path.substr(start, slash - start));
+    parts.push_back(path.substr(start));
+    GameObject* at = nullptr;
+    size_t i = 0;
+    if (path[0] == '/') {
+        for (auto& r : world.roots())
+            if (r->name == parts[0] && !r->IsDestroying()) {
+                at = r.get();
+                break;
+            }
+        i = 1;
+    } else {
+        at = root;
+    }
+    for (; at && i < parts.size(); ++i) at = parts[i] == ".." ? at->parent() : at->FindChild(parts[i]);
+    return at;
+}
+
+bool ReadValue(const nlohmann::json& j, float& out, FieldContext&, std::string& error) {
+    if (!j.is_number()) return error = "expected a number", false;
+    out = j.get<float>();
+    return true;
+}
+
+bool ReadValue(const nlohmann::json& j, double& out, FieldContext&, std::string& error) {
+    if (!j.is_number()) return error = "expected a number", false;
+    out = j.get<double>();
+    return true;
+}
+
+bool ReadValue(const nlohmann::json& j, int& out, FieldContext&, std::string& error) {
+    if (!j.is_number_integer()) return error = "expected an integer", false;
+    out = j.get<int>();
+    return true;
+}
+
+bool ReadValue(const nlohmann::json& j, bool& out, FieldContext&, std::string& error) {
+    if (!j.is_boolean()) return error = "expected true or false", false;
+    out = j.get<bool>();
+    return true;
+}
+
+bool ReadValue(const nlohmann::json& j, std::string& out, FieldContext&, std::string& error) {
+    if (!j.is_string()) return error = "expected a string", false;
+    out = j.get<std::string>();
+    return true;
+}
+
+namespace {
+bool ReadFloats(const nlohmann::json& j, float* out, size_t min, size_t max, std::string& error) {
+    if (!j.is_array() || j.size() < min || j.size() > max) {
+        error = "expected a list of " + std::to_string(min) + (min == max ? "" : " to " + std::to_string(max)) +
+                " numbers";
+        return false;
+    }
+    for (size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number()) return error = "expected numbers", false;
+        out[i] = j[i].get<float>();
+    }
+    return true;
+}
+}  // namespace
+
+bool ReadValue(const nlohmann::json& j, Vec2& out, FieldContext&, std::string& error) {
+    float v[2];
+    if (!ReadFloats(j, v, 2, 2, error)) return false;
+    out = {v[0], v[1]};
+    return true;
+}
+
+bool ReadValue(const nlohmann::json& j, Vec3& out, FieldContext&, std::string& error) {
+    float v[3] = {0, 0, 0};
+    if (!ReadFloats(j, v, 2, 3, error)) return false;
+    out = {v[0], v[1], v[2]};
+    return true;
+}
+
+bool ReadValue(const nlohmann::json& j, Color& out, FieldContext&, std::string& error) {
+    // "#rrggbb" / "#rrggbbaa", or [r, g, b] / [r, g, b, a] from 0 to 1.
+    if (j.is_string()) {
+        const std::string s = j.get<std::string>();
+        if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
+            unsigned value = 0;
+            try {
+                value = static_cast<unsigned>(std::stoul(s.substr(1), nullptr, 16));
+            } catch (...) {
+                return error = "bad colour " + s, false;
+            }
+            if (s.size() == 7) value = (value << 8) | 0xFFu;
+            out = {((value >> 24) & 0xFF) / 255.0f, ((value >> 16) & 0xFF) / 255.0f, ((value >> 8) & 0xFF) / 255.0f,
+                   (value & 0xFF) / 255.0f};
+            return true;
+        }
+        return error = "bad colour " + s, false;
+    }
+    float v[4] = {1, 1, 1, 1};
+    if (!ReadFloats(j, v, 3, 4, error)) return false;
+    out = {v[0], v[1], v[2], v[3]};
+    return true;
+}
+
+bool ReadValue(const nlohmann::json& j, Rect& out, FieldContext&, std::string& error) {
+    float v[4];
+    if (!ReadFloats(j, v, 4, 4, error)) return false;
+    out = {v[0], v[1], v[2], v[3]};
+    return true;
+}
+
+bool ReadValue(const nlohmann::json& j, TemplateRef& out, FieldContext& ctx, std::string& error) {
+    if (j.is_null()) {
+        out = {};
+        return true;
+    }
+    if (!j.is_string()) return error = "expected a template name", false;
+    out.name = j.get<std::string>();
+    if (ctx.checking() && !std::filesystem::exists(Resources::TemplateFile(out.name)))
+        return error = "no template named \"" + out.name + "\"", false;
+    return true;
+}
+
+bool ReadValue(const nlohmann::json& j, Ref<GameObject>& out, FieldContext& ctx, std::string& error) {
+    if (j.is_null()) {
+        out.reset();
+        return true;
+    }
+    if (!j.is_string()) return error = "expected an object path", false;
+    if (ctx.checking()) return true;
+    const std::string path = j.get<std::string>();
+    GameObject* root = ctx.root;
+    Ref<GameObject>* target = &out;
+    ctx.pending->push_back([target, root, path] { *target = ResolvePath(root->world(), root, path); });
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,150 @@
+#pragma once
+// The component registry: every component type registers its name and its template-set fields once, so
+// templates and scenes written in JSON can build it and set `cooltime`, `POWER`, `LIFESPAN`… by name.
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/object.h"
+
+namespace engine {
+
+/// A reference to an object template by name ("Wall", "Prefab/Items"); the `pre…` fields hold these.
+struct TemplateRef {
+    std::string name;
+    bool empty() const { return name.empty(); }
+};
+
+/// Collects object references to resolve once the whole tree they point into exists.
+struct FieldContext {
+    GameObject* root = nullptr;  // the template instance's root (relative paths start here)
+    std::vector<std::function<void()>>* pending = nullptr;  // null while only checking authored data
+    bool checking() const { return pending == nullptr; }
+};
+
+/// Finds an object by path: "/A/B" from the scene roots, "A/B" below `root`, "" is `root` itself.
+GameObject* ResolvePath(World& world, GameObject* root, const std::string& path);
+
+// Conversions from JSON to field values; false with `error` set when the value does not fit.
+bool ReadValue(const nlohmann::json& j, float& out, FieldContext&, std::string& error);
+bool ReadValue(const nlohmann::json& j, double& out, FieldContext&, std::string& error);
+bool ReadValue(const nlohmann::json& j, int& out, FieldContext&, std::string& error);
+bool ReadValue(const nlohmann::json& j, bool& out, FieldContext&, std::string& error);
+bool ReadValue(const nlohmann::json& j, std::string& out, FieldContext&, std::string& error);
+bool ReadValue(const nlohmann::json& j, Vec2& out, FieldContext&, std::string& error);
+bool ReadValue(const nlohmann::json& j, Vec3& out, FieldContext&, std::string& error);
+bool ReadValue(const nlohmann::json& j, Color& out, FieldContext&, std::string& error);
+bool ReadValue(const nlohmann::json& j, Rect& out, FieldContext&, std::string& error);
+bool ReadValue(const nlohmann::json& j, TemplateRef& out, FieldContext&, std::string& error);
+/// Object references are resolved after the tree is built; a path that names nothing leaves the handle empty.
+bool ReadValue(const nlohmann::json& j, Ref<GameObject>& out, FieldContext& ctx, std::string& error);
+template <class T>
+bool ReadValue(const nlohmann::json& j, std::vector<T>& out, FieldContext& ctx, std::string& error) {
+    if (!j.is_array()) {
+        error = "expected a list";
+        return false;
+    }
+    out.clear();
+    out.reserve(j.size());
+    for (auto& item : j) {
+        T value{};
+        if (!ReadValue(item, value, ctx, error)) return false;
+        out.push_back(std::move(value));
+    }
+    return true;
+}
+
+/// Names for the values of an enumeration field.
+using EnumNames = std::vector<std::pair<std::string, int>>;
+
+using FieldSetter = std::function<bool(Component&, const nlohmann::json&, FieldContext&, std::string& error)>;
+
+struct ComponentType {
+    std::string name;
+    std::function<std::unique_ptr<Component>()> make;
+    std::map<std::string, FieldSetter> fields;
+    const ComponentType* base = nullptr;  // fields of the base type apply too
+    const FieldSetter* FindField(const std::string& field) const;
+};
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(ComponentType& type) : type_(type) {}
+
+    /// A field read from JSON with ReadValue.
+    template <class V, class C>
+    TypeBuilder& Field(const std::string& name, V C::*member) {
+        static_assert(std::is_base_of_v<C, T>);
+        type_.fields[name] = [member](Component& c, const nlohmann::json& j, FieldContext& ctx, std::string& err) {
+            return ReadValue(j, static_cast<C&>(static_cast<T&>(c)).*member, ctx, err);
+        };
+        return *this;
+    }
+    /// An enumeration field, written in JSON by name or by number.
+    template <class E, class C>
+    TypeBuilder& Enum(const std::string& name, E C::*member, EnumNames names) {
+        static_assert(std::is_base_of_v<C, T>);
+        type_.fields[name] = [member, names](Component& c, const nlohmann::json& j, FieldContext&, std::string& err) {
+            if (j.is_number_integer()) {
+                static_cast<C&>(static_cast<T&>(c)).*member = static_cast<E>(j.get<int>());
+                return true;
+            }
+            if (j.is_string())
+                for (auto& [n, v] : names)
+                    if (n == j.get<std::string>()) {
+                        static_cast<C&>(static_cast<T&>(c)).*member = static_cast<E>(v);
+                        return true;
+                    }
+            err = "unknown value " + j.dump();
+            return false;
+        };
+        return *this;
+    }
+    /// A field with its own reader.
+    TypeBuilder& Custom(const std::string& name, std::function<bool(T&, const nlohmann::json&, FieldContext&, std::string&)> read) {
+        type_.fields[name] = [read](Component& c, const nlohmann::json& j, FieldContext& ctx, std::string& err) {
+            return read(static_cast<T&>(c), j, ctx, err);
+        };
+        return *this;
+    }
+    /// Inherits the fields registered for a base type.
+    TypeBuilder& Base(const std::string& baseName);
+
+private:
+    ComponentType& type_;
+};
+
+class Registry {
+public:
+    static Registry& Get();
+
+    template <class T>
+    TypeBuilder<T> Register(const std::string& name) {
+        auto& type = types_[name];
+        type.name = name;
+        if constexpr (!std::is_abstract_v<T>) type.make = [] { return std::make_unique<T>(); };
+        return TypeBuilder<T>(type);
+    }
+    const ComponentType* Find(const std::string& name) const;
+    std::vector<std::string> Names() const;
+
+private:
+    std::map<std::string, ComponentType> types_;
+};
+
+template <class T>
+TypeBuilder<T>& TypeBuilder<T>::Base(const std::string& baseName) {
+    type_.base = Registry::Get().Find(baseName);
+    return *this;
+}
+
+/// Registers the engine's own components (colliders, bodies, renderers, camera, animation, audio).
+void RegisterEngineComponents();
+
+}  // namespace engine

@@ -1,0 +1,299 @@
+#include "engine/render.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/camera.h"
+#include "engine/log.h"
+
+namespace engine {
+
+namespace {
+std::string gFontPath = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+
+SDL_Color ToSdl(Color c) {
+    auto b = [](float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255)); };
+    return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+// Points around a circle, enough for a smooth edge at this pixel radius.
+int SegmentsFor(float pixelRadius) { return std::clamp(static_cast<int>(pixelRadius * 0.6f), 12, 72); }
+}  // namespace
+
+void Canvas::SetFontPath(const std::string& path) { gFontPath = path; }
+const std::string& Canvas::fontPath() { return gFontPath; }
+
+Canvas::Canvas(SDL_Renderer* renderer, int width, int height) : renderer_(renderer), width_(width), height_(height) {
+    if (!TTF_WasInit()) TTF_Init();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+Canvas::~Canvas() {
+    for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
+    for (auto& [size, f] : fonts_) TTF_CloseFont(f);
+}
+
+void Canvas::SetSize(int width, int height) {
+    width_ = width;
+    height_ = height;
+}
+
+Rect Canvas::viewport() const {
+    if (!camera_) return {0, 0, static_cast<float>(width_), static_cast<float>(height_)};
+    return camera_->pixelRect();
+}
+
+void Canvas::Begin(Camera* camera) {
+    camera_ = camera;
+    ++frame_;
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    // The bars outside the viewport stay black.
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const Rect v = viewport();
+    SDL_Rect clip{static_cast<int>(std::lround(v.x)), static_cast<int>(std::lround(v.y)),
+                  static_cast<int>(std::lround(v.width)), static_cast<int>(std::lround(v.height))};
+    SDL_RenderSetClipRect(renderer_, &clip);
+    const Color bg = camera ? camera->backgroundColor : Color{0.08f, 0.09f, 0.13f, 1};
+    const SDL_Color c = ToSdl(bg);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+    SDL_RenderFillRect(renderer_, &clip);
+}
+
+void Canvas::End() {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    // Forget texts not drawn for a while.
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (frame_ - it->second.lastUsed > 300) {
+            SDL_DestroyTexture(it->second.texture);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+Vec2 Canvas::ToScreen(Vec2 w) const {
+    if (!camera_) return w;
+    return camera_->WorldToScreenPoint(Vec3(w));
+}
+
+float Canvas::ToPixels(float worldLength) const { return camera_ ? worldLength * camera_->PixelsPerUnit() : worldLength; }
+
+void Canvas::FillScreenPolygon(const std::vector<Vec2>& px, Color color) {
+    if (px.size() < 3 || color.a <= 0) return;
+    const SDL_Color c = ToSdl(color);
+    scratch_.clear();
+    for (size_t i = 1; i + 1 < px.size(); ++i)
+        for (const Vec2& p : {px[0], px[i], px[i + 1]}) scratch_.push_back({{p.x, p.y}, c, {0, 0}});
+    SDL_RenderGeometry(renderer_, nullptr, scratch_.data(), static_cast<int>(scratch_.size()), nullptr, 0);
+}
+
+void Canvas::FillPolygon(const std::vector<Vec2>& points, Color color) {
+    std::vector<Vec2> px;
+    px.reserve(points.size());
+    for (auto& p : points) px.push_back(ToScreen(p));
+    FillScreenPolygon(px, color);
+}
+
+void Canvas::FillCircle(Vec2 center, float radius, Color color) {
+    if (radius <= 0 || color.a <= 0) return;
+    const Vec2 c = ToScreen(center);
+    const float r = ToPixels(radius);
+    const int n = SegmentsFor(r);
+    std::vector<Vec2> px;
+    px.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
+        px.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+    }
+    FillScreenPolygon(px, color);
+}
+
+void Canvas::FillRing(Vec2 center, float radius, float width, Color color) {
+    if (radius <= 0 || width <= 0 || color.a <= 0) return;
+    const Vec2 c = ToScreen(center);
+    const float r = ToPixels(radius), inner = std::max(0.0f, ToPixels(radius - width));
+    const int n = SegmentsFor(r);
+    const SDL_Color sc = ToSdl(color);
+    scratch_.clear();
+    for (int i = 0; i < n; ++i) {
+        const float a0 = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
+        const float a1 = 2 * kPi * static_cast<float>(i + 1) / static_cast<float>(n);
+        const Vec2 o0{c.x + r * std::cos(a0), c.y + r * std::sin(a0)}, o1{c.x + r * std::cos(a1), c.y + r * std::sin(a1)};
+        const Vec2 i0{c.x + inner * std::cos(a0), c.y + inner * std::sin(a0)};
+        const Vec2 i1{c.x + inner * std::cos(a1), c.y + inner * std::sin(a1)};
+        for (const Vec2& p : {o0, o1, i1, o0, i1, i0}) scratch_.push_back({{p.x, p.y}, sc, {0, 0}});
+    }
+    SDL_RenderGeometry(renderer_, nullptr, scratch_.data(), static_cast<int>(scratch_.size()), nullptr, 0);
+}
+
+void Canvas::Line(Vec2 a, Vec2 b, float width, Color color) {
+    const Vec2 pa = ToScreen(a), pb = ToScreen(b);
+    const float w = std::max(1.0f, ToPixels(width)) * 0.5f;
+    const Vec2 d = (pb - pa).Normalized();
+    const Vec2 n{-d.y * w, d.x * w};
+    FillScreenPolygon({pa + n, pb + n, pb - n, pa - n}, color);
+}
+
+void Canvas::StrokePolyline(const std::vector<Vec2>& points, float width, Color color, bool closed) {
+    if (points.size() < 2 || width <= 0 || color.a <= 0) return;
+    const size_t count = closed ? points.size() : points.size() - 1;
+    for (size_t i = 0; i < count; ++i) Line(points[i], points[(i + 1) % points.size()], width, color);
+    // Round joints so thick corners do not show notches.
+    if (ToPixels(width) >= 3)
+        for (size_t i = closed ? 0 : 1; i < (closed ? points.size() : points.size() - 1); ++i)
+            FillCircle(points[i], width * 0.5f, color);
+}
+
+void Canvas::FillRectScreen(Rect r, Color color) {
+    FillScreenPolygon({{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}}, color);
+}
+
+_TTF_Font* Canvas::FontAt(int pixelSize) {
+    pixelSize = std::clamp(pixelSize, 4, 400);
+    auto it = fonts_.find(pixelSize);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* font = TTF_OpenFont(gFontPath.c_str(), pixelSize);
+    if (!font) {
+        static bool warned = false;
+        if (!warned) Log::Write(std::string("Font ") + gFontPath + " could not be opened: " + TTF_GetError());
+        warned = true;
+    }
+    fonts_[pixelSize] = font;
+    return font;
+}
+
+Canvas::CachedText* Canvas::TextTexture(const std::string& utf8, int pixelSize) {
+    auto key = std::make_pair(utf8, pixelSize);
+    auto it = texts_.find(key);
+    if (it != texts_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second;
+    }
+    TTF_Font* font = FontAt(pixelSize);
+    if (!font || utf8.empty()) return nullptr;
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!surface) return nullptr;
+    CachedText t;
+    t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    t.w = surface->w;
+    t.h = surface->h;
+    t.lastUsed = frame_;
+    SDL_FreeSurface(surface);
+    if (!t.texture) return nullptr;
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    return &(texts_[key] = t);
+}
+
+void Canvas::DrawTextPixels(const std::string& utf8, Vec2 pixel, float pixelHeight, Color color, Vec2 anchor) {
+    if (utf8.empty() || color.a <= 0 || pixelHeight < 2) return;
+    // Multi-line texts stack their lines downwards.
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t nl; (nl = utf8.find('\n', start)) != std::string::npos; start = nl + 1)
+        lines.push_back(utf8.substr(start, nl - start));
+    lines.push_back(utf8.substr(start));
+    const float lineStep = pixelHeight * 1.25f;
+    const float total = lineStep * static_cast<float>(lines.size() - 1) + pixelHeight;
+    float top = pixel.y - (1 - anchor.y) * total;
+    const SDL_Color c = ToSdl(color);
+    for (auto& line : lines) {
+        if (!line.empty()) {
+            CachedText* t = TextTexture(line, static_cast<int>(std::lround(pixelHeight)));
+            if (t) {
+                const float scale = pixelHeight / static_cast<float>(std::max(1, TTF_FontHeight(FontAt(static_cast<int>(std::lround(pixelHeight))))));
+                const float w = static_cast<float>(t->w) * scale, h = static_cast<float>(t->h) * scale;
+                SDL_FRect dst{pixel.x - anchor.x * w, top, w, h};
+                SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
+                SDL_SetTextureAlphaMod(t->texture, c.a);
+                SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
+            }
+        }
+        top += lineStep;
+    }
+}
+
+void Canvas::DrawText(const std::string& utf8, Vec2 position, float height, Color color, Vec2 anchor) {
+    DrawTextPixels(utf8, ToScreen(position), ToPixels(height), color, anchor);
+}
+
+void Canvas::DrawTextScreen(const std::string& utf8, Vec2 pixel, float pixelHeight, Color color, Vec2 anchor) {
+    DrawTextPixels(utf8, pixel, pixelHeight, color, anchor);
+}
+
+Vec2 Canvas::MeasureTextScreen(const std::string& utf8, float pixelHeight) {
+    TTF_Font* font = FontAt(static_cast<int>(std::lround(pixelHeight)));
+    int w = 0, h = 0;
+    if (font && !utf8.empty()) TTF_SizeUTF8(font, utf8.c_str(), &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+// ---- ShapeRenderer ----
+
+std::vector<Vec2> ShapeRenderer::WorldOutline() const {
+    std::vector<Vec2> local;
+    switch (shape) {
+        case Shape::Box: {
+            const Vec2 h = size * 0.5f;
+            local = {{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}, {-h.x, h.y}};
+            break;
+        }
+        case Shape::RoundedBox: {
+            const Vec2 h = size * 0.5f;
+            const float r = std::min({radius, h.x, h.y});
+            const Vec2 centers[4] = {{h.x - r, -h.y + r}, {h.x - r, h.y - r}, {-h.x + r, h.y - r}, {-h.x + r, -h.y + r}};
+            for (int corner = 0; corner < 4; ++corner)
+                for (int i = 0; i <= 6; ++i) {
+                    const float a = (-90.0f + 90.0f * static_cast<float>(corner) + 15.0f * static_cast<float>(i)) * kDegToRad;
+                    local.push_back(centers[corner] + Vec2{r * std::cos(a), r * std::sin(a)});
+                }
+            break;
+        }
+        case Shape::Circle:
+        case Shape::Ring: {
+            const int n = 48;
+            for (int i = 0; i < n; ++i) {
+                const float a = 2 * kPi * static_cast<float>(i) / n;
+                local.push_back({radius * std::cos(a), radius * std::sin(a)});
+            }
+            break;
+        }
+        case Shape::Polygon:
+            local = points;
+            break;
+    }
+    std::vector<Vec2> out;
+    out.reserve(local.size());
+    for (auto& p : local) out.push_back(gameObject().TransformPoint(Vec3(p + offset)).xy());
+    return out;
+}
+
+void ShapeRenderer::Render(Canvas& canvas) {
+    const GameObject& o = gameObject();
+    if (shape == Shape::Circle || shape == Shape::Ring) {
+        const Vec2 s = o.lossyScale();
+        const float r = radius * std::max(std::fabs(s.x), std::fabs(s.y));
+        const Vec2 c = o.TransformPoint(Vec3(offset)).xy();
+        if (shape == Shape::Circle) {
+            canvas.FillCircle(c, r, color);
+            if (outlineWidth > 0) canvas.FillRing(c, r, outlineWidth, outlineColor);
+        } else {
+            canvas.FillRing(c, r, ringWidth, color);
+        }
+        return;
+    }
+    const std::vector<Vec2> outline = WorldOutline();
+    canvas.FillPolygon(outline, color);
+    if (outlineWidth > 0) canvas.StrokePolyline(outline, outlineWidth, outlineColor, true);
+}
+
+void TextRenderer::Render(Canvas& canvas) {
+    const Vec2 s = gameObject().lossyScale();
+    canvas.DrawText(text, gameObject().position().xy(), height * std::fabs(s.y), color, anchor);
+}
+
+}  // namespace engine

@@ -1,0 +1,123 @@
+#pragma once
+// Drawing: a canvas over SDL_Renderer that knows the camera, the renderer components, shapes and text.
+#include <SDL.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/object.h"
+
+struct _TTF_Font;
+
+namespace engine {
+
+class Camera;
+
+/// Where things are drawn this frame: world-space helpers through the camera, screen-space helpers in pixels.
+class Canvas {
+public:
+    Canvas(SDL_Renderer* renderer, int width, int height);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    /// The one font used for every text (a CJK-capable TrueType file).
+    static void SetFontPath(const std::string& path);
+    static const std::string& fontPath();
+
+    void SetSize(int width, int height);
+    int width() const { return width_; }
+    int height() const { return height_; }
+    /// Clears the target, fills the camera's viewport with its background and clips drawing to it.
+    void Begin(Camera* camera);
+    void End();
+    Camera* camera() const { return camera_; }
+    SDL_Renderer* sdl() const { return renderer_; }
+
+    Vec2 ToScreen(Vec2 world) const;
+    float ToPixels(float worldLength) const;
+
+    // World space.
+    void FillPolygon(const std::vector<Vec2>& points, Color color);
+    void FillCircle(Vec2 center, float radius, Color color);
+    /// A ring between radius − width and radius.
+    void FillRing(Vec2 center, float radius, float width, Color color);
+    void StrokePolyline(const std::vector<Vec2>& points, float width, Color color, bool closed = false);
+    void Line(Vec2 a, Vec2 b, float width, Color color);
+    /// Text of `height` world units, `anchor` (0..1, y up) placed at `position`.
+    void DrawText(const std::string& utf8, Vec2 position, float height, Color color, Vec2 anchor = {0.5f, 0.5f});
+
+    // Screen space, pixels inside the camera viewport (top-left origin of the whole target).
+    void FillRectScreen(Rect pixels, Color color);
+    void DrawTextScreen(const std::string& utf8, Vec2 pixel, float pixelHeight, Color color,
+                        Vec2 anchor = {0.5f, 0.5f});
+    /// Pixel size of a text at this pixel height.
+    Vec2 MeasureTextScreen(const std::string& utf8, float pixelHeight);
+    /// The viewport of the current camera in pixels (the whole target without one).
+    Rect viewport() const;
+
+    void FillScreenPolygon(const std::vector<Vec2>& pixels, Color color);
+
+private:
+    struct CachedText {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        long long lastUsed = 0;
+    };
+    _TTF_Font* FontAt(int pixelSize);
+    CachedText* TextTexture(const std::string& utf8, int pixelSize);
+    void DrawTextPixels(const std::string& utf8, Vec2 pixel, float pixelHeight, Color color, Vec2 anchor);
+
+    SDL_Renderer* renderer_;
+    int width_, height_;
+    Camera* camera_ = nullptr;
+    std::map<int, _TTF_Font*> fonts_;
+    std::map<std::pair<std::string, int>, CachedText> texts_;
+    long long frame_ = 0;
+    std::vector<SDL_Vertex> scratch_;
+};
+
+/// Base of everything drawn. Lower sorting orders are drawn first; equal orders in hierarchy order.
+class Renderer : public Component {
+public:
+    int sortingOrder = 0;
+    bool IsBehaviour() const override { return false; }
+    virtual void Render(Canvas& canvas) = 0;
+};
+
+/// A filled shape with an optional outline, in its object's space.
+class ShapeRenderer : public Renderer {
+public:
+    enum class Shape { Box, Circle, Polygon, Ring, RoundedBox };
+    Shape shape = Shape::Box;
+    Vec2 size{1, 1};       // box sizes
+    float radius = 0.5f;   // circle and ring radius; corner radius of a rounded box
+    float ringWidth = 0.1f;
+    std::vector<Vec2> points;  // polygon
+    Vec2 offset;
+    Color color{1, 1, 1, 1};
+    Color outlineColor{0, 0, 0, 0};
+    float outlineWidth = 0;
+
+    const char* TypeName() const override { return "ShapeRenderer"; }
+    void Render(Canvas& canvas) override;
+    /// The outline of the shape in world space.
+    std::vector<Vec2> WorldOutline() const;
+};
+
+/// A text label in world space.
+class TextRenderer : public Renderer {
+public:
+    std::string text;
+    float height = 0.5f;  // world units
+    Color color{1, 1, 1, 1};
+    Vec2 anchor{0.5f, 0.5f};
+
+    const char* TypeName() const override { return "TextRenderer"; }
+    void Render(Canvas& canvas) override;
+};
+
+}  // namespace engine

@@ -1,0 +1,329 @@
+#include "engine/resources.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/log.h"
+#include "engine/world.h"
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+namespace {
+std::map<std::string, nlohmann::json>& JsonCache() {
+    static std::map<std::string, nlohmann::json> cache;
+    return cache;
+}
+std::map<std::string, std::unique_ptr<ObjectTemplate>>& TemplateCache() {
+    static std::map<std::string, std::unique_ptr<ObjectTemplate>> cache;
+    return cache;
+}
+std::map<std::string, std::string>& TextCache() {
+    static std::map<std::string, std::string> cache;
+    return cache;
+}
+
+int LineAtOffset(const std::string& text, size_t offset) {
+    offset = std::min(offset, text.size());
+    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(offset), '\n'));
+}
+}  // namespace
+
+std::string LoadError::ToString() const {
+    return file + (line > 0 ? ":" + std::to_string(line) : "") + ": " + message;
+}
+
+int LineOf(const std::string& text, const std::string& needle, size_t from) {
+    const size_t at = text.find(needle, from);
+    return at == std::string::npos ? 0 : LineAtOffset(text, at);
+}
+
+std::string& Resources::rootRef() {
+    static std::string root = std::string(SWAPSHOT_SOURCE_DIR) + "/assets";
+    return root;
+}
+
+void Resources::SetRoot(const std::string& assetsDir) {
+    rootRef() = assetsDir;
+    Clear();
+}
+
+const std::string& Resources::root() { return rootRef(); }
+
+void Resources::Clear() {
+    JsonCache().clear();
+    TemplateCache().clear();
+    TextCache().clear();
+}
+
+std::string Resources::PathOf(const std::string& relative) { return root() + "/" + relative; }
+
+bool Resources::ReadText(const std::string& relative, std::string& out) {
+    auto& cache = TextCache();
+    if (auto it = cache.find(relative); it != cache.end()) {
+        out = it->second;
+        return true;
+    }
+    std::ifstream in(PathOf(relative), std::ios::binary);
+    if (!in) return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    out = buffer.str();
+    cache[relative] = out;
+    return true;
+}
+
+const nlohmann::json* Resources::Json(const std::string& relative, LoadError* error) {
+    auto& cache = JsonCache();
+    if (auto it = cache.find(relative); it != cache.end()) return &it->second;
+    std::string text;
+    if (!ReadText(relative, text)) {
+        if (error) *error = {PathOf(relative), 0, "file is missing"};
+        return nullptr;
+    }
+    try {
+        return &(cache[relative] = nlohmann::json::parse(text));
+    } catch (const nlohmann::json::parse_error& e) {
+        if (error) *error = {PathOf(relative), LineAtOffset(text, e.byte > 0 ? e.byte - 1 : 0), "not valid JSON: " + std::string(e.what())};
+        return nullptr;
+    }
+}
+
+std::string Resources::TemplateFile(const std::string& name) {
+    if (name.find('/') != std::string::npos) return PathOf(name + ".json");
+    return PathOf("templates/" + name + ".json");
+}
+
+std::vector<std::string> Resources::AllTemplateNames() {
+    std::vector<std::string> out;
+    for (const char* folder : {"templates", "Prefab"}) {
+        std::error_code ec;
+        for (auto& entry : fs::directory_iterator(PathOf(folder), ec)) {
+            if (entry.path().extension() != ".json") continue;
+            const std::string stem = entry.path().stem().string();
+            out.push_back(std::string(folder) == "templates" ? stem : std::string(folder) + "/" + stem);
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+bool Resources::ParseNode(const nlohmann::json& j, const std::string& file, const std::string& text, TemplateNode& out,
+                          LoadError& error) {
+    auto fail = [&](const std::string& needle, const std::string& message) {
+        error = {file, needle.empty() ? 0 : LineOf(text, needle), message};
+        return false;
+    };
+    if (!j.is_object()) return fail("", "an object must be a JSON object");
+    static const std::vector<std::string> known = {"name",  "tag",        "layer",    "active",  "position",
+                                                   "rotation", "scale",   "components", "children", "template"};
+    for (auto& [key, value] : j.items())
+        if (std::find(known.begin(), known.end(), key) == known.end())
+            return fail("\"" + key + "\"", "unknown object key \"" + key + "\"");
+    FieldContext check;
+    std::string err;
+    if (j.contains("template")) {
+        if (!j["template"].is_string()) return fail("\"template\"", "\"template\" must be a template name");
+        out.templateName = j["template"].get<std::string>();
+        if (!fs::exists(TemplateFile(out.templateName)))
+            return fail("\"" + out.templateName + "\"", "no template named \"" + out.templateName + "\"");
+    }
+    if (j.contains("name")) {
+        if (!ReadValue(j["name"], out.name, check, err)) return fail("\"name\"", "name: " + err);
+        out.hasName = true;
+    }
+    if (j.contains("tag")) {
+        if (!ReadValue(j["tag"], out.tag, check, err)) return fail("\"tag\"", "tag: " + err);
+        out.hasTag = true;
+    }
+    if (j.contains("layer")) {
+        if (!ReadValue(j["layer"], out.layer, check, err) || out.layer < 0 || out.layer > 15)
+            return fail("\"layer\"", "layer: expected an integer from 0 to 15");
+        out.hasLayer = true;
+    }
+    if (j.contains("active")) {
+        if (!ReadValue(j["active"], out.active, check, err)) return fail("\"active\"", "active: " + err);
+        out.hasActive = true;
+    }
+    if (j.contains("position")) {
+        if (!ReadValue(j["position"], out.position, check, err)) return fail("\"position\"", "position: " + err);
+        out.hasPosition = true;
+    }
+    if (j.contains("rotation")) {
+        if (!ReadValue(j["rotation"], out.rotation, check, err)) return fail("\"rotation\"", "rotation: " + err);
+        out.hasRotation = true;
+    }
+    if (j.contains("scale")) {
+        const auto& s = j["scale"];
+        if (s.is_number()) {
+            out.scale = {s.get<float>(), s.get<float>(), s.get<float>()};
+        } else if (!ReadValue(s, out.scale, check, err)) {
+            return fail("\"scale\"", "scale: " + err);
+        }
+        out.hasScale = true;
+    }
+    if (j.contains("components")) {
+        if (!j["components"].is_array()) return fail("\"components\"", "\"components\" must be a list");
+        for (auto& c : j["components"]) {
+            if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+                return fail("\"components\"", "every component needs a \"type\"");
+            const std::string typeName = c["type"].get<std::string>();
+            const ComponentType* type = Registry::Get().Find(typeName);
+            if (!type) return fail("\"" + typeName + "\"", "unknown component \"" + typeName + "\"");
+            if (!type->make) return fail("\"" + typeName + "\"", "component \"" + typeName + "\" cannot be created");
+            TemplateNode::ComponentSpec spec;
+            spec.type = type;
+            auto scratch = type->make();
+            const size_t typeAt = text.find("\"" + typeName + "\"");
+            for (auto& [key, value] : c.items()) {
+                if (key == "type") continue;
+                const FieldSetter* setter = type->FindField(key);
+                const int line = LineOf(text, "\"" + key + "\"", typeAt == std::string::npos ? 0 : typeAt);
+                if (!setter) {
+                    error = {file, line, "component \"" + typeName + "\" has no field \"" + key + "\""};
+                    return false;
+                }
+                if (!(*setter)(*scratch, value, check, err)) {
+                    error = {file, line, typeName + "." + key + ": " + err};
+                    return false;
+                }
+                spec.fields.emplace_back(setter, value);
+                spec.fieldNames.push_back(key);
+            }
+            out.components.push_back(std::move(spec));
+        }
+    }
+    if (j.contains("children")) {
+        if (!j["children"].is_array()) return fail("\"children\"", "\"children\" must be a list");
+        for (auto& c : j["children"]) {
+            TemplateNode child;
+            if (!ParseNode(c, file, text, child, error)) return false;
+            out.children.push_back(std::move(child));
+        }
+    }
+    return true;
+}
+
+const ObjectTemplate* Resources::Template(const std::string& name, LoadError* error) {
+    auto& cache = TemplateCache();
+    if (auto it = cache.find(name); it != cache.end()) return it->second.get();
+    const std::string file = TemplateFile(name);
+    const std::string relative = file.substr(root().size() + 1);
+    LoadError local;
+    const nlohmann::json* j = Json(relative, &local);
+    if (!j) {
+        if (error) *error = local;
+        return nullptr;
+    }
+    std::string text;
+    ReadText(relative, text);
+    auto tmpl = std::make_unique<ObjectTemplate>();
+    tmpl->name = name;
+    tmpl->file = file;
+    if (!ParseNode(*j, file, text, tmpl->root, local)) {
+        if (error) *error = local;
+        return nullptr;
+    }
+    if (!tmpl->root.hasName) tmpl->root.name = name.substr(name.rfind('/') + 1);
+    return (cache[name] = std::move(tmpl)).get();
+}
+
+// ---- instantiation ----
+
+namespace {
+void ApplyFields(Component& c, const TemplateNode::ComponentSpec& spec, FieldContext& ctx,
+                 std::vector<std::string>& errors) {
+    std::string err;
+    for (size_t i = 0; i < spec.fields.size(); ++i)
+        if (!(*spec.fields[i].first)(c, spec.fields[i].second, ctx, err))
+            errors.push_back(spec.type->name + "." + spec.fieldNames[i] + ": " + err);
+}
+
+void ApplyPlacement(GameObject* o, const TemplateNode& node) {
+    if (node.hasName) o->name = node.name;
+    if (node.hasTag) o->tag = node.tag;
+    if (node.hasLayer) o->layer = node.layer;
+    if (node.hasPosition) o->SetLocalPosition(node.position);
+    if (node.hasRotation) o->SetLocalRotation(node.rotation);
+    if (node.hasScale) o->SetLocalScale(node.scale);
+    if (node.hasActive) o->SetActive(node.active);
+}
+}  // namespace
+
+GameObject* BuildNode(World& world, const TemplateNode& node, GameObject* parent, FieldContext& ctx,
+                      std::vector<std::string>& errors) {
+    GameObject* o = nullptr;
+    if (!node.templateName.empty()) {
+        LoadError err;
+        const ObjectTemplate* inner = Resources::Template(node.templateName, &err);
+        if (!inner) {
+            errors.push_back(err.ToString());
+            return nullptr;
+        }
+        // The inner template resolves its own relative paths against its own root.
+        FieldContext innerCtx{nullptr, ctx.pending};
+        o = BuildNode(world, inner->root, parent, innerCtx, errors);
+        if (!o) return nullptr;
+        ApplyPlacement(o, node);
+        FieldContext overrideCtx{o, ctx.pending};
+        for (auto& spec : node.components) {
+            Component* target = nullptr;
+            for (auto& c : o->components())
+                if (spec.type->name == c->TypeName()) {
+                    target = c.get();
+                    break;
+                }
+            if (!target) target = o->Attach(spec.type->make());
+            ApplyFields(*target, spec, overrideCtx, errors);
+        }
+    } else {
+        o = world.CreateObjectDeferred(node.name, parent);
+        o->tag = node.tag;
+        o->layer = node.layer;
+        o->SetLocalPosition(node.position);
+        o->SetLocalRotation(node.rotation);
+        o->SetLocalScale(node.scale);
+        if (!node.active) o->SetActive(false);
+        if (!ctx.root) ctx.root = o;
+        for (auto& spec : node.components) {
+            Component* c = o->Attach(spec.type->make());
+            ApplyFields(*c, spec, ctx, errors);
+        }
+    }
+    FieldContext childCtx{ctx.root ? ctx.root : o, ctx.pending};
+    for (auto& child : node.children) BuildNode(world, child, o, childCtx, errors);
+    return o;
+}
+
+GameObject* Instantiate(const ObjectTemplate& tmpl, GameObject* parent) {
+    World& world = parent ? parent->world() : World::current();
+    std::vector<std::function<void()>> pending;
+    FieldContext ctx{nullptr, &pending};
+    std::vector<std::string> errors;
+    GameObject* o = BuildNode(world, tmpl.root, parent, ctx, errors);
+    for (auto& e : errors) Log::Write(tmpl.file + ": " + e);
+    if (!o) return nullptr;
+    for (auto& resolve : pending) resolve();
+    world.FinishCreation(o);
+    return o;
+}
+
+GameObject* Instantiate(const ObjectTemplate& tmpl, Vec3 position, float rotation, GameObject* parent) {
+    World& world = parent ? parent->world() : World::current();
+    std::vector<std::function<void()>> pending;
+    FieldContext ctx{nullptr, &pending};
+    std::vector<std::string> errors;
+    GameObject* o = BuildNode(world, tmpl.root, parent, ctx, errors);
+    for (auto& e : errors) Log::Write(tmpl.file + ": " + e);
+    if (!o) return nullptr;
+    o->SetPosition(position);
+    o->SetRotation(rotation);
+    for (auto& resolve : pending) resolve();
+    world.FinishCreation(o);
+    return o;
+}
+
+}  // namespace engine

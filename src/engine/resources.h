@@ -1,0 +1,94 @@
+#pragma once
+// The resource store: authored files under the assets folder, found by the game's resource paths
+// ("Data/StageCode_Data", "Prefab/Items", "Wall"), and object templates built from them.
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/registry.h"
+
+namespace engine {
+
+/// A file problem found while loading authored data: file, line (0 when unknown) and what is wrong.
+struct LoadError {
+    std::string file;
+    int line = 0;
+    std::string message;
+    std::string ToString() const;
+};
+
+/// One node of an object template: an object with its components and children, or an instance of
+/// another template with overrides.
+struct TemplateNode {
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+    bool active = true;
+    Vec3 position;
+    float rotation = 0;
+    Vec3 scale{1, 1, 1};
+    bool hasName = false, hasTag = false, hasLayer = false, hasActive = false, hasPosition = false, hasRotation = false,
+         hasScale = false;
+    struct ComponentSpec {
+        const ComponentType* type = nullptr;
+        std::vector<std::pair<const FieldSetter*, nlohmann::json>> fields;
+        std::vector<std::string> fieldNames;
+    };
+    std::vector<ComponentSpec> components;
+    std::vector<TemplateNode> children;
+    std::string templateName;  // non-empty: an instance of that template; `components` then add/override
+};
+
+struct ObjectTemplate {
+    std::string name;  // resource name ("Wall", "Prefab/Items")
+    std::string file;
+    TemplateNode root;
+};
+
+class Resources {
+public:
+    /// The assets folder every resource path is read under.
+    static void SetRoot(const std::string& assetsDir);
+    static const std::string& root();
+    /// Drops everything cached (tests that swap assets folders).
+    static void Clear();
+
+    /// Full path of an assets-relative path.
+    static std::string PathOf(const std::string& relative);
+    /// Reads an assets-relative text file; false when missing.
+    static bool ReadText(const std::string& relative, std::string& out);
+    /// Parses an assets-relative JSON file (cached); null with `error` when missing or malformed.
+    static const nlohmann::json* Json(const std::string& relative, LoadError* error = nullptr);
+
+    /// The template of a resource name: "Prefab/Items" → Prefab/Items.json, "Wall" → templates/Wall.json.
+    static const ObjectTemplate* Template(const std::string& name, LoadError* error = nullptr);
+    static std::string TemplateFile(const std::string& name);
+    /// Every template file under templates/ and Prefab/ (resource names).
+    static std::vector<std::string> AllTemplateNames();
+
+    /// Builds a template node from JSON (components and fields checked against the registry).
+    static bool ParseNode(const nlohmann::json& j, const std::string& file, const std::string& text, TemplateNode& out,
+                          LoadError& error);
+
+private:
+    static std::string& rootRef();
+};
+
+/// Creates an instance of a template under `parent` keeping the template's local placement, runs its
+/// creation hooks and returns its root.
+GameObject* Instantiate(const ObjectTemplate& tmpl, GameObject* parent = nullptr);
+/// The same at a world position and rotation.
+GameObject* Instantiate(const ObjectTemplate& tmpl, Vec3 position, float rotation, GameObject* parent = nullptr);
+/// Builds the objects of a node tree without running hooks (scenes build all roots first).
+GameObject* BuildNode(World& world, const TemplateNode& node, GameObject* parent, FieldContext& ctx,
+                      std::vector<std::string>& errors);
+
+/// Line number (1-based) of the first occurrence of `needle` in `text` at or after `from`, 0 if absent.
+int LineOf(const std::string& text, const std::string& needle, size_t from = 0);
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+#include "engine/scene.h"
+
+#include <map>
+#include <memory>
+
+#include "engine/log.h"
+#include "engine/world.h"
+
+namespace engine {
+
+namespace {
+std::map<std::string, std::unique_ptr<SceneFile>>& Cache() {
+    static std::map<std::string, std::unique_ptr<SceneFile>> cache;
+    return cache;
+}
+}  // namespace
+
+const SceneFile* LoadSceneFile(const std::string& name, LoadError* error) {
+    auto& cache = Cache();
+    const std::string relative = "scenes/" + name + ".json";
+    if (auto it = cache.find(Resources::PathOf(relative)); it != cache.end()) return it->second.get();
+    LoadError local;
+    const nlohmann::json* j = Resources::Json(relative, &local);
+    if (!j) {
+        if (error) *error = local;
+        return nullptr;
+    }
+    std::string text;
+    Resources::ReadText(relative, text);
+    auto scene = std::make_unique<SceneFile>();
+    scene->name = name;
+    scene->file = Resources::PathOf(relative);
+    if (!j->is_object() || !j->contains("objects") || !(*j)["objects"].is_array()) {
+        if (error) *error = {scene->file, 1, "a scene needs an \"objects\" list"};
+        return nullptr;
+    }
+    for (auto& node : (*j)["objects"]) {
+        TemplateNode root;
+        if (!Resources::ParseNode(node, scene->file, text, root, local)) {
+            if (error) *error = local;
+            return nullptr;
+        }
+        scene->roots.push_back(std::move(root));
+    }
+    return (cache[scene->file] = std::move(scene)).get();
+}
+
+bool LoadBuildOrder(std::vector<std::string>& names, LoadError& error) {
+    const nlohmann::json* j = Resources::Json("scenes/BuildOrder.json", &error);
+    if (!j) return false;
+    names.clear();
+    if (!j->is_array()) {
+        error = {Resources::PathOf("scenes/BuildOrder.json"), 1, "the build order must be a list of scene names"};
+        return false;
+    }
+    for (auto& n : *j) {
+        if (!n.is_string()) {
+            error = {Resources::PathOf("scenes/BuildOrder.json"), 1, "the build order must be a list of scene names"};
+            return false;
+        }
+        names.push_back(n.get<std::string>());
+    }
+    return true;
+}
+
+bool BuildScene(World& world, const std::string& name) {
+    LoadError error;
+    const SceneFile* scene = LoadSceneFile(name, &error);
+    if (!scene) {
+        Log::Write("Scene " + name + " could not be loaded: " + error.ToString());
+        return false;
+    }
+    // All objects exist before any reference is resolved or any creation hook runs.
+    std::vector<std::function<void()>> pending;
+    std::vector<std::string> errors;
+    std::vector<Ref<GameObject>> built;
+    for (auto& node : scene->roots) {
+        FieldContext ctx{nullptr, &pending};
+        if (GameObject* o = BuildNode(world, node, nullptr, ctx, errors)) built.emplace_back(o);
+    }
+    for (auto& e : errors) Log::Write(scene->file + ": " + e);
+    for (auto& resolve : pending) resolve();
+    for (auto& o : built)
+        if (o) world.FinishCreation(o.get());
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,10 @@
+#include "objects/player.h"
+
+namespace swapshot {
+
+void Player::Init() {
+    StageObject::Init();
+    HP = 1;
+}
+
+}  // namespace swapshot

@@ -1,0 +1,322 @@
+// The frame's lifecycle order, deferred destruction, weak handles, sequences and scene loads.
+#include <gtest/gtest.h>
+
+#include "engine/physics.h"
+#include "engine/world.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> gCalls;
+
+struct Recorder : Component {
+    explicit Recorder(std::string name) : id(std::move(name)) {}
+    std::string id;
+    std::function<void(Recorder&)> onUpdate;
+    const char* TypeName() const override { return "Recorder"; }
+    void Log(const std::string& what) { gCalls.push_back(id + ":" + what); }
+    void Awake() override { Log("Awake"); }
+    void Start() override { Log("Start"); }
+    void OnEnable() override { Log("OnEnable"); }
+    void OnDisable() override { Log("OnDisable"); }
+    void OnDestroy() override { Log("OnDestroy"); }
+    void Update(float) override {
+        Log("Update");
+        if (onUpdate) onUpdate(*this);
+    }
+    void LateUpdate(float) override { Log("LateUpdate"); }
+    void FixedUpdate(float) override { Log("FixedUpdate"); }
+    void OnCollisionEnter(const Collision& c) override { Log("CollisionEnter:" + c.gameObject->name); }
+    void OnCollisionExit(const Collision& c) override { Log("CollisionExit:" + c.gameObject->name); }
+    void OnTriggerEnter(Collider2D& other) override { Log("TriggerEnter:" + other.gameObject().name); }
+    void OnTriggerExit(Collider2D& other) override { Log("TriggerExit:" + other.gameObject().name); }
+    void OnActiveSceneChanged() override { Log("SceneChanged"); }
+};
+
+Recorder* AddRecorder(GameObject* o, const std::string& id) {
+    return o->AddComponent<Recorder>(id);
+}
+
+class WorldTest : public ::testing::Test {
+protected:
+    void SetUp() override { gCalls.clear(); }
+    World world;
+    const float dt = 1.0f / 60.0f;
+};
+
+TEST_F(WorldTest, FirstFrameRunsStartThenStepsInOrder) {
+    auto* a = world.CreateObject("a");
+    AddRecorder(a, "a");
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"a:Awake", "a:OnEnable"}));
+    gCalls.clear();
+    world.Frame(dt);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"a:Start", "a:Update", "a:LateUpdate", "a:FixedUpdate"}));
+}
+
+TEST_F(WorldTest, ObjectCreatedMidFrameStartsNextFrameInHierarchyOrder) {
+    auto* root = world.CreateObject("root");
+    auto* spawner = AddRecorder(root, "root");
+    bool spawned = false;
+    spawner->onUpdate = [&](Recorder&) {
+        if (spawned) return;
+        spawned = true;
+        auto* child = world.CreateObject("child", root);
+        AddRecorder(child, "child");
+    };
+    world.Frame(dt);
+    EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "child:Start"), 0);
+    EXPECT_NE(std::find(gCalls.begin(), gCalls.end(), "child:Awake"), gCalls.end());
+    gCalls.clear();
+    world.Frame(dt);
+    EXPECT_EQ(gCalls[0], "child:Start");
+    EXPECT_EQ(gCalls[1], "root:Update");
+    EXPECT_EQ(gCalls[2], "child:Update");
+}
+
+TEST_F(WorldTest, DestructionWaitsForFrameEndAndEmptiesHandles) {
+    auto* a = world.CreateObject("a");
+    AddRecorder(a, "a");
+    auto* b = world.CreateObject("b");
+    Ref<GameObject> ref(b);
+    Ref<Component> cref(AddRecorder(b, "b"));
+    world.Frame(dt);
+    gCalls.clear();
+    world.Destroy(b);
+    EXPECT_TRUE(ref);
+    EXPECT_TRUE(ref->IsDestroying());
+    EXPECT_EQ(world.Find("b"), b);
+    world.EndFrame();
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(cref);
+    EXPECT_EQ(world.Find("b"), nullptr);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"b:OnDisable", "b:OnDestroy"}));
+}
+
+TEST_F(WorldTest, DeactivationCallsDisableStopsStepsAndAwakeWaitsForActivation) {
+    auto* parent = world.CreateObject("parent");
+    auto* child = world.CreateObject("child", parent);
+    AddRecorder(child, "child");
+    world.Frame(dt);
+    gCalls.clear();
+    parent->SetActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"child:OnDisable"}));
+    world.Frame(dt);
+    EXPECT_EQ(gCalls.size(), 1u);
+
+    // An object made inactive before its components arrive is awoken only when activated.
+    gCalls.clear();
+    auto* sleeper = world.CreateObjectDeferred("sleeper", nullptr);
+    sleeper->SetActive(false);
+    AddRecorder(sleeper, "s");
+    world.FinishCreation(sleeper);
+    EXPECT_TRUE(gCalls.empty());
+    sleeper->SetActive(true);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"s:Awake", "s:OnEnable"}));
+}
+
+TEST_F(WorldTest, TagAndNameFindersSkipInactiveObjects) {
+    auto* a = world.CreateObject("x");
+    a->tag = "Enemy";
+    auto* b = world.CreateObject("x");
+    b->tag = "Enemy";
+    a->SetActive(false);
+    EXPECT_EQ(world.FindWithTag("Enemy"), b);
+    EXPECT_EQ(world.FindGameObjectsWithTag("Enemy").size(), 1u);
+    EXPECT_EQ(world.Find("x"), b);
+    EXPECT_EQ(world.FindWithTag("enemy"), nullptr);  // tags are case-sensitive
+}
+
+struct Sequencer : Component {
+    std::vector<std::string> steps;
+    const char* TypeName() const override { return "Sequencer"; }
+    Sequence Run() {
+        steps.push_back("begin");
+        co_await Wait(0.5f);
+        steps.push_back("after wait");
+        co_await NextFrame();
+        steps.push_back("next frame");
+    }
+};
+
+TEST_F(WorldTest, SequencesWaitInScaledTimeAndFreezeAtScaleZero) {
+    auto* o = world.CreateObject("o");
+    auto* s = o->AddComponent<Sequencer>();
+    s->StartSequence(s->Run());
+    EXPECT_EQ(s->steps, (std::vector<std::string>{"begin"}));  // first step at once
+    world.time.timeScale = 0;
+    for (int i = 0; i < 120; ++i) world.Frame(dt);
+    EXPECT_EQ(s->steps.size(), 1u);
+    world.time.timeScale = 1;
+    for (int i = 0; i < 29; ++i) world.Frame(dt);
+    EXPECT_EQ(s->steps.size(), 1u);
+    world.Frame(dt);  // 30 frames of 1/60 s: half a second
+    EXPECT_EQ(s->steps.back(), "after wait");
+    world.Frame(dt);
+    EXPECT_EQ(s->steps.back(), "next frame");
+    EXPECT_FALSE(s->HasRunningSequences());
+}
+
+TEST_F(WorldTest, DeactivatingEndsSequences) {
+    auto* o = world.CreateObject("o");
+    auto* s = o->AddComponent<Sequencer>();
+    s->StartSequence(s->Run());
+    o->SetActive(false);
+    o->SetActive(true);
+    for (int i = 0; i < 60; ++i) world.Frame(dt);
+    EXPECT_EQ(s->steps.size(), 1u);
+}
+
+TEST_F(WorldTest, TimeScaleAppliesOnceAndUnscaledTimeIsClamped) {
+    world.time.timeScale = 0.5f;
+    world.Frame(0.02f);
+    EXPECT_FLOAT_EQ(world.time.deltaTime, 0.01f);
+    EXPECT_FLOAT_EQ(world.time.unscaledDeltaTime, 0.02f);
+    world.Frame(0.5f);
+    EXPECT_FLOAT_EQ(world.time.unscaledDeltaTime, 0.1f);
+    EXPECT_EQ(world.fixedStepsLastFrame(), 4);  // catch-up is capped
+    world.time.timeScale = 0;
+    const double clock = world.time.time;
+    world.Frame(dt);
+    EXPECT_DOUBLE_EQ(world.time.time, clock);
+}
+
+TEST_F(WorldTest, SceneLoadHappensAtFrameEndAndKeepsMarkedObjects) {
+    world.SetSceneBuilder([](World& w, const std::string& name) {
+        w.CreateObject(name + "-root");
+        return true;
+    });
+    world.LoadSceneNow("First");
+    auto* kept = world.CreateObject("kept");
+    kept->DontDestroyOnLoad();
+    AddRecorder(kept, "kept");
+    world.Frame(dt);
+    gCalls.clear();
+    world.LoadScene("Second");
+    world.Update(dt);
+    EXPECT_NE(world.Find("First-root"), nullptr);
+    world.EndFrame();
+    EXPECT_EQ(world.Find("First-root"), nullptr);
+    EXPECT_NE(world.Find("Second-root"), nullptr);
+    EXPECT_NE(world.Find("kept"), nullptr);
+    EXPECT_EQ(world.activeSceneName(), "Second");
+    EXPECT_EQ(world.scenesLoaded(), (std::vector<std::string>{"First", "Second"}));
+    EXPECT_NE(std::find(gCalls.begin(), gCalls.end(), "kept:SceneChanged"), gCalls.end());
+}
+
+// ---- physics ----
+
+GameObject* MakeBox(World& w, const std::string& name, Vec2 at, BodyType type, bool trigger = false) {
+    auto* o = w.CreateObject(name);
+    o->SetPosition(Vec3(at));
+    auto* rb = o->AddComponent<Rigidbody2D>();
+    rb->bodyType = type;
+    rb->gravityScale = 0;
+    auto* box = o->AddComponent<BoxCollider2D>();
+    box->isTrigger = trigger;
+    box->Rebuild();
+    rb->SetBodyType(type);
+    return o;
+}
+
+TEST_F(WorldTest, ContactsArriveAfterTheStepWithPointsAndNormal) {
+    auto* wall = world.CreateObject("wall");
+    wall->SetPosition({0, 0, 0});
+    auto* box = wall->AddComponent<BoxCollider2D>();
+    box->size = {1, 4};
+    box->Rebuild();
+    AddRecorder(wall, "wall");
+    auto* ball = MakeBox(world, "ball", {-3, 0}, BodyType::Dynamic);
+    AddRecorder(ball, "ball");
+    ball->GetComponent<Rigidbody2D>()->SetVelocity({10, 0});
+    world.Frame(dt);
+    gCalls.clear();
+    std::vector<Vec2> points;
+    Vec2 normal;
+    struct Probe : Component {
+        std::vector<Vec2>* points;
+        Vec2* normal;
+        const char* TypeName() const override { return "Probe"; }
+        void OnCollisionEnter(const Collision& c) override {
+            *points = c.contacts;
+            *normal = c.normal;
+        }
+    };
+    auto* probe = wall->AddComponent<Probe>();
+    probe->points = &points;
+    probe->normal = &normal;
+    for (int i = 0; i < 30 && points.empty(); ++i) world.Frame(dt);
+    ASSERT_EQ(points.size(), 2u);  // a box face against a box face: two points
+    // The ball came from the left, so the normal seen by the wall points from the ball toward the wall: +x.
+    EXPECT_NEAR(normal.x, 1, 1e-3);
+    const auto fixedAt = std::find(gCalls.begin(), gCalls.end(), "wall:FixedUpdate");
+    const auto enterAt = std::find(gCalls.begin(), gCalls.end(), "wall:CollisionEnter:ball");
+    ASSERT_NE(enterAt, gCalls.end());
+    EXPECT_LT(fixedAt, enterAt);
+    EXPECT_NE(std::find(gCalls.begin(), gCalls.end(), "ball:CollisionEnter:wall"), gCalls.end());
+}
+
+TEST_F(WorldTest, SensorsReportEnterAndExitToBothSides) {
+    auto* zone = MakeBox(world, "zone", {0, 0}, BodyType::Static, true);
+    AddRecorder(zone, "zone");
+    auto* mover = MakeBox(world, "mover", {-3, 0}, BodyType::Dynamic);
+    AddRecorder(mover, "mover");
+    mover->GetComponent<Rigidbody2D>()->SetVelocity({6, 0});
+    for (int i = 0; i < 120; ++i) world.Frame(dt);
+    auto has = [&](const std::string& s) { return std::find(gCalls.begin(), gCalls.end(), s) != gCalls.end(); };
+    EXPECT_TRUE(has("zone:TriggerEnter:mover"));
+    EXPECT_TRUE(has("mover:TriggerEnter:zone"));
+    EXPECT_TRUE(has("zone:TriggerExit:mover"));
+    EXPECT_FALSE(has("zone:CollisionEnter:mover"));
+}
+
+TEST_F(WorldTest, RaycastSkipsSensorsAndMaskedLayers) {
+    auto* sensor = MakeBox(world, "sensor", {2, 0}, BodyType::Static, true);
+    (void)sensor;
+    auto* masked = world.CreateObject("masked");
+    masked->layer = 3;
+    masked->SetPosition({4, 0, 0});
+    masked->AddComponent<BoxCollider2D>();
+    auto* solid = world.CreateObject("solid");
+    solid->SetPosition({6, 0, 0});
+    solid->AddComponent<BoxCollider2D>();
+    RaycastHit hit = world.physics().Raycast({0, 0}, {1, 0}, 20, ~(1u << 3));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit.collider->gameObject().name, "solid");
+    EXPECT_NEAR(hit.point.x, 5.5f, 1e-3);
+    EXPECT_NEAR(hit.distance, 5.5f, 1e-3);
+    EXPECT_EQ(world.physics().Raycast({0, 0}, {1, 0}, 20).collider->gameObject().name, "masked");
+}
+
+TEST_F(WorldTest, BodiesFollowFrozenAxesSpinInDegreesAndStopWhenNotSimulated) {
+    auto* o = MakeBox(world, "o", {0, 0}, BodyType::Dynamic);
+    auto* rb = o->GetComponent<Rigidbody2D>();
+    rb->freezePositionY = true;
+    rb->angularDrag = 0;
+    rb->SetBodyType(BodyType::Dynamic);
+    rb->SetVelocity({1, 5});
+    rb->SetAngularVelocity(90);
+    for (int i = 0; i < 60; ++i) world.Frame(dt);
+    EXPECT_NEAR(o->position().x, 1, 1e-3);
+    EXPECT_NEAR(o->position().y, 0, 1e-5);
+    EXPECT_NEAR(rb->angularVelocity(), 90, 1e-2);
+    EXPECT_NEAR(o->rotation(), 90, 0.5);
+    rb->SetSimulated(false);
+    o->SetPosition({7, 7, 0});
+    for (int i = 0; i < 10; ++i) world.Frame(dt);
+    EXPECT_EQ(o->position(), Vec3(7, 7, 0));
+    rb->SetSimulated(true);
+    world.Frame(dt);
+    EXPECT_GT(o->position().x, 7);
+}
+
+TEST_F(WorldTest, NoStepAtTimeScaleZero) {
+    auto* o = MakeBox(world, "o", {0, 0}, BodyType::Dynamic);
+    o->GetComponent<Rigidbody2D>()->SetVelocity({1, 0});
+    world.time.timeScale = 0;
+    for (int i = 0; i < 30; ++i) world.Frame(dt);
+    EXPECT_EQ(o->position().x, 0);
+}
+
+}  // namespace
