@@ -1,0 +1,411 @@
+#include "engine/audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/midi.h"
+#include "engine/synth.h"
+
+namespace engine {
+namespace {
+
+constexpr int kInitialMixerChannels = 32;
+// Far more than a frame can ever request; a runaway caller then plays silently instead of growing without end.
+constexpr int kMaxMixerChannels = 4096;
+const char* const kSoundFonts[] = {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+                                   "/usr/share/sounds/sf2/default-GM.sf2"};
+
+struct State {
+    bool initialized = false;
+    bool device = false;
+    bool midi = false;
+    bool muted = false;
+    double clock = 0;
+    std::vector<AudioChannel*> channels;     // every live channel, for mute and shutdown
+    std::vector<AudioClip*> clips;           // every live clip, so shutdown can free their mixer objects
+    std::vector<AudioChannel*> mixerOwners;  // the channel whose effect is on each mixer channel
+    AudioChannel* musicOwner = nullptr;      // the channel whose piece is on the music stream
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+template <class T>
+void Forget(std::vector<T*>& list, T* item) {
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+int MixerVolume(float volume) { return state().muted ? 0 : static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)); }
+
+void FindSoundFont() {
+    for (const char* path : kSoundFonts) {
+        if (std::FILE* f = std::fopen(path, "rb")) {
+            std::fclose(f);
+            Mix_SetSoundFonts(path);
+            return;
+        }
+    }
+    std::fprintf(stderr, "audio: no General MIDI soundfont found (install timgm6mb-soundfont); music stays silent\n");
+}
+
+bool HasMidiDecoder() {
+    std::string names;
+    for (int i = 0; i < Mix_GetNumMusicDecoders(); ++i) {
+        std::string name = Mix_GetMusicDecoder(i);
+        if (name == "FLUIDSYNTH" || name == "TIMIDITY" || name == "NATIVEMIDI" || name == "MIDI") return true;
+        names += (names.empty() ? "" : ", ") + name;
+    }
+    std::fprintf(stderr, "audio: SDL_mixer has no MIDI decoder (decoders: %s); music stays silent\n",
+                 names.empty() ? "none" : names.c_str());
+    return false;
+}
+
+bool OpenMixer() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_AllocateChannels(kInitialMixerChannels);
+    state().mixerOwners.assign(kInitialMixerChannels, nullptr);
+    FindSoundFont();
+    // Loads the MIDI backend now, so the decoder list below tells whether music can be heard.
+    Mix_Init(MIX_INIT_MID);
+    state().midi = HasMidiDecoder();
+    return true;
+}
+
+// A mixer channel for a new effect: one that is silent and not owned by a channel that is still playing,
+// else a silent one whose owner's sound has ended in the mixer already, else a newly allocated one.
+int FreeMixerChannel() {
+    auto& owners = state().mixerOwners;
+    int count = static_cast<int>(owners.size());
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int k = 0; k < count; ++k) {
+            if (Mix_Playing(k)) continue;
+            if (pass == 0 && owners[k] && owners[k]->isPlaying()) continue;
+            return k;
+        }
+    }
+    if (count >= kMaxMixerChannels) return -1;
+    int grown = std::min(kMaxMixerChannels, count * 2);
+    if (Mix_AllocateChannels(grown) != grown) return -1;
+    owners.resize(grown, nullptr);
+    return count;
+}
+
+// A minimal RIFF/WAVE image of the samples, so the mixer converts them to whatever format the device opened in.
+std::vector<uint8_t> WavBytes(const std::vector<int16_t>& samples, int rate) {
+    std::vector<uint8_t> out;
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+    };
+    auto put16 = [&](uint16_t v) {
+        out.push_back(uint8_t(v));
+        out.push_back(uint8_t(v >> 8));
+    };
+    const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
+    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    put32(36 + dataBytes);
+    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    put32(16);
+    put16(1);  // PCM
+    put16(2);  // stereo
+    put32(static_cast<uint32_t>(rate));
+    put32(static_cast<uint32_t>(rate) * 4);
+    put16(4);
+    put16(16);
+    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    put32(dataBytes);
+    for (int16_t s : samples) put16(static_cast<uint16_t>(s));
+    return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- Audio
+
+void Audio::Init(bool headless) {
+    if (state().initialized) Shutdown();
+    state().initialized = true;
+    if (headless) return;
+    if (OpenMixer()) {
+        state().device = true;
+        return;
+    }
+    std::fprintf(stderr, "audio: no audio device (%s); trying the dummy driver\n", SDL_GetError());
+    // The environment's SDL_AUDIODRIVER would win over a normal hint, hence the override.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    if (OpenMixer()) {
+        state().device = true;
+        return;
+    }
+    std::fprintf(stderr, "audio: the dummy driver failed too (%s); playing silently\n", SDL_GetError());
+}
+
+void Audio::Shutdown() {
+    State& s = state();
+    for (AudioChannel* channel : s.channels) channel->ReleaseMixer();
+    for (AudioClip* clip : s.clips) clip->ReleaseMixerObject();
+    s.mixerOwners.clear();
+    s.musicOwner = nullptr;
+    if (s.device) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    s.device = false;
+    s.midi = false;
+    s.initialized = false;
+}
+
+bool Audio::HasDevice() { return state().device; }
+
+bool Audio::HasMidi() { return state().midi; }
+
+void Audio::SetMuted(bool muted) {
+    state().muted = muted;
+    for (AudioChannel* channel : state().channels) channel->ApplyVolume();
+}
+
+bool Audio::IsMuted() { return state().muted; }
+
+void Audio::Advance(double unscaledSeconds) {
+    if (unscaledSeconds > 0 && std::isfinite(unscaledSeconds)) state().clock += unscaledSeconds;
+}
+
+double Audio::Clock() { return state().clock; }
+
+// ---------------------------------------------------------------- AudioClip
+
+AudioClip::AudioClip(std::string name_, double lengthSeconds_, Kind kind_)
+    : name(std::move(name_)), lengthSeconds(lengthSeconds_), kind(kind_) {
+    state().clips.push_back(this);
+}
+
+AudioClip::~AudioClip() {
+    ReleaseMixerObject();
+    Forget(state().clips, this);
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<int16_t> stereoInterleaved, int rate) {
+    rate = std::max(rate, 1);
+    stereoInterleaved.resize(stereoInterleaved.size() / 2 * 2);
+    double length = static_cast<double>(stereoInterleaved.size() / 2) / rate;
+    std::shared_ptr<AudioClip> clip(new AudioClip(std::move(name), length, Kind::Effect));
+    clip->data_ = WavBytes(stereoInterleaved, rate);
+    clip->EnsureMixerObject();
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromMidi(std::string name, std::vector<uint8_t> bytes, double lengthSeconds) {
+    std::shared_ptr<AudioClip> clip(new AudioClip(std::move(name), std::max(0.0, lengthSeconds), Kind::Music));
+    clip->data_ = std::move(bytes);
+    clip->EnsureMixerObject();
+    return clip;
+}
+
+bool AudioClip::EnsureMixerObject() {
+    if (HasMixerObject()) return true;
+    if (!state().device || mixerRefused_ || data_.empty()) return false;
+    if (kind == Kind::Music && !state().midi) return false;
+    SDL_RWops* source = SDL_RWFromConstMem(data_.data(), static_cast<int>(data_.size()));
+    if (kind == Kind::Effect) {
+        chunk_ = Mix_LoadWAV_RW(source, 1);
+    } else {
+        // The mixer streams from `data_` while the piece plays; the clip keeps it alive until the music is freed.
+        music_ = Mix_LoadMUSType_RW(source, MUS_MID, 1);
+    }
+    if (!HasMixerObject()) {
+        mixerRefused_ = true;
+        std::fprintf(stderr, "audio: the mixer refused clip \"%s\": %s\n", name.c_str(), Mix_GetError());
+    }
+    return HasMixerObject();
+}
+
+void AudioClip::ReleaseMixerObject() {
+    if (chunk_) Mix_FreeChunk(chunk_);
+    if (music_) Mix_FreeMusic(music_);
+    chunk_ = nullptr;
+    music_ = nullptr;
+    mixerRefused_ = false;
+}
+
+// ---------------------------------------------------------------- AudioChannel
+
+AudioChannel::AudioChannel() { state().channels.push_back(this); }
+
+AudioChannel::~AudioChannel() {
+    Stop();
+    Forget(state().channels, this);
+}
+
+void AudioChannel::SetClip(std::shared_ptr<AudioClip> clip) {
+    if (clip == clip_) return;
+    Stop();
+    clip_ = std::move(clip);
+}
+
+void AudioChannel::SetVolume(float volume) {
+    volume_ = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+    ApplyVolume();
+}
+
+void AudioChannel::Play() {
+    Stop();
+    if (!clip_) return;
+    playing_ = true;
+    playingLoop_ = loop;
+    startClock_ = state().clock;
+    if (!state().device || !clip_->EnsureMixerObject()) return;
+    State& s = state();
+    if (clip_->kind == AudioClip::Kind::Effect) {
+        int k = FreeMixerChannel();
+        if (k < 0) return;
+        if (AudioChannel* previous = s.mixerOwners[k]) previous->mixerChannel_ = -1;
+        Mix_Volume(k, MixerVolume(volume_));
+        if (Mix_PlayChannel(k, clip_->chunk(), playingLoop_ ? -1 : 0) < 0) {
+            s.mixerOwners[k] = nullptr;
+            return;
+        }
+        s.mixerOwners[k] = this;
+        mixerChannel_ = k;
+    } else {
+        if (s.musicOwner && s.musicOwner != this) s.musicOwner->ownsMusic_ = false;
+        Mix_VolumeMusic(MixerVolume(volume_));
+        if (Mix_PlayMusic(clip_->music(), playingLoop_ ? -1 : 0) < 0) {
+            s.musicOwner = nullptr;
+            return;
+        }
+        s.musicOwner = this;
+        ownsMusic_ = true;
+    }
+}
+
+void AudioChannel::Stop() {
+    playing_ = false;
+    ReleaseMixer();
+}
+
+bool AudioChannel::isPlaying() const {
+    if (!playing_ || !clip_) return false;
+    return playingLoop_ || state().clock - startClock_ < clip_->lengthSeconds;
+}
+
+double AudioChannel::time() const {
+    if (!isPlaying()) return 0;
+    double elapsed = state().clock - startClock_;
+    return playingLoop_ && clip_->lengthSeconds > 0 ? std::fmod(elapsed, clip_->lengthSeconds) : elapsed;
+}
+
+void AudioChannel::ApplyVolume() const {
+    State& s = state();
+    if (mixerChannel_ >= 0 && s.mixerOwners[mixerChannel_] == this) Mix_Volume(mixerChannel_, MixerVolume(volume_));
+    if (ownsMusic_ && s.musicOwner == this) Mix_VolumeMusic(MixerVolume(volume_));
+}
+
+void AudioChannel::ReleaseMixer() {
+    State& s = state();
+    if (mixerChannel_ >= 0 && mixerChannel_ < static_cast<int>(s.mixerOwners.size()) &&
+        s.mixerOwners[mixerChannel_] == this) {
+        Mix_HaltChannel(mixerChannel_);
+        s.mixerOwners[mixerChannel_] = nullptr;
+    }
+    mixerChannel_ = -1;
+    if (ownsMusic_ && s.musicOwner == this) {
+        Mix_HaltMusic();
+        s.musicOwner = nullptr;
+    }
+    ownsMusic_ = false;
+}
+
+// ---------------------------------------------------------------- tables
+
+std::shared_ptr<AudioClip> MakeEffectClip(const std::string& name, const nlohmann::json& recipe, std::string* error) {
+    SynthResult rendered = Synth::Render(recipe);
+    if (!rendered.ok()) {
+        if (error) *error = rendered.error;
+        return nullptr;
+    }
+    return AudioClip::FromSamples(name, std::move(rendered.samples), Synth::kSampleRate);
+}
+
+std::shared_ptr<AudioClip> LoadMusicClip(const std::string& name, const std::filesystem::path& notesFile,
+                                         std::string* error) {
+    std::ifstream in(notesFile, std::ios::binary);
+    if (!in) {
+        if (error) *error = notesFile.string() + ": cannot be read";
+        return nullptr;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    MidiResult song = Midi::Compile(text.str());
+    if (!song.ok()) {
+        std::string line = song.line > 0 ? ":" + std::to_string(song.line) : "";
+        if (error) *error = notesFile.string() + line + ": " + song.error;
+        return nullptr;
+    }
+    return AudioClip::FromMidi(name, std::move(song.bytes), song.lengthSeconds);
+}
+
+SoundTable LoadSoundTable(const std::filesystem::path& file, const std::filesystem::path& assetsRoot,
+                          std::string_view listKey, std::string_view nameKey) {
+    SoundTable table;
+    auto fail = [&](const std::string& message) {
+        table.entries.clear();
+        table.error = file.string() + ": " + message;
+        return table;
+    };
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return fail("cannot be read");
+    nlohmann::json root;
+    try {
+        root = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::parse_error& e) {
+        // The parser's message names the line and column of the fault.
+        return fail(e.what());
+    }
+    const std::string list(listKey), key(nameKey);
+    if (!root.is_object() || !root.contains(list) || !root[list].is_array())
+        return fail("needs a list \"" + list + "\"");
+    const nlohmann::json& items = root[list];
+    for (size_t i = 0; i < items.size(); ++i) {
+        const nlohmann::json& item = items[i];
+        std::string where = "entry " + std::to_string(i);
+        if (!item.is_object() || !item.contains(key) || !item[key].is_string())
+            return fail(where + " needs a string \"" + key + "\"");
+        SoundEntry entry;
+        entry.name = item[key].get<std::string>();
+        where += " (\"" + entry.name + "\")";
+        if (item.contains("volume")) {
+            if (!item["volume"].is_number()) return fail(where + ": \"volume\" must be a number");
+            double volume = item["volume"].get<double>();
+            if (volume < 0 || volume > 1) return fail(where + ": \"volume\" must lie in 0..1");
+            entry.volume = static_cast<float>(volume);
+        }
+        std::string error;
+        if (item.contains("recipe")) {
+            entry.clip = MakeEffectClip(entry.name, item["recipe"], &error);
+        } else if (item.contains("music") && item["music"].is_string()) {
+            entry.clip = LoadMusicClip(entry.name, assetsRoot / item["music"].get<std::string>(), &error);
+        } else {
+            return fail(where + " needs a \"recipe\" object or a \"music\" path");
+        }
+        if (!entry.clip) return fail(where + ": " + error);
+        table.entries.push_back(std::move(entry));
+    }
+    return table;
+}
+
+}  // namespace engine
