@@ -1,5 +1,6 @@
 // The engine's own components, as templates and scenes name them.
 #include "engine/camera.h"
+#include "engine/lifetime.h"
 #include "engine/physics.h"
 #include "engine/registry.h"
 #include "engine/render.h"
@@ -82,6 +83,7 @@ void RegisterEngineComponents() {
             .Field("color", &TextRenderer::color)
             .Field("anchor", &TextRenderer::anchor);
     }
+    r.Register<Lifetime>("Lifetime").Field("seconds", &Lifetime::seconds).Field("unscaled", &Lifetime::unscaled);
     r.Register<Camera>("Camera")
         .Field("orthographicSize", &Camera::orthographicSize)
         .Field("rect", &Camera::rect)

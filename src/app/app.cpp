@@ -1,0 +1,323 @@
+#include "app/app.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "app/game_components.h"
+#include "app/input_script.h"
+#include "app/options.h"
+#include "app/session.h"
+#include "engine/analytics.h"
+#include "engine/camera.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/render.h"
+#include "engine/resources.h"
+#include "engine/scene.h"
+#include "engine/world.h"
+#include "objects/stage_object.h"
+#include "play/data_manager.h"
+#include "stagecode/stage_code_data.h"
+
+namespace swapshot {
+
+namespace {
+
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/swapshot";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/swapshot";
+    return "swapshot-data";
+}
+
+int StartupError(const std::string& message) {
+    std::cerr << "swapshot: " << message << "\n";
+    return 2;
+}
+
+std::string KeyName(SDL_Keycode key) {
+    std::string name = SDL_GetKeyName(key);
+    for (auto& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return name;
+}
+
+// Renders the world (and its GUI) onto `renderer` at `width` × `height`.
+void DrawFrame(engine::World& world, engine::Canvas& canvas, int width, int height) {
+    canvas.SetSize(width, height);
+    world.screenWidth = width;
+    world.screenHeight = height;
+    world.Render(canvas);
+}
+
+bool SaveScreenshot(engine::World& world, const std::string& path, int width, int height) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return false;
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    bool ok = false;
+    if (renderer) {
+        {
+            engine::Canvas canvas(renderer, width, height);
+            DrawFrame(world, canvas, width, height);
+            SDL_RenderPresent(renderer);
+        }
+        ok = IMG_SavePNG(surface, path.c_str()) == 0;
+        SDL_DestroyRenderer(renderer);
+    }
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+}  // namespace
+
+int RunApp(int argc, char** argv) {
+    Options options;
+    std::string error;
+    if (!ParseOptions(argc, argv, options, error)) return StartupError(error);
+    if (options.help) {
+        std::cout << UsageText();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "swapshot " << SWAPSHOT_VERSION << "\n";
+        return 0;
+    }
+    engine::Log::SetEcho(options.log);
+    engine::Resources::SetRoot(options.assets.empty() ? std::string(SWAPSHOT_SOURCE_DIR) + "/assets" : options.assets);
+    RegisterGameComponents();
+    if (!CheckAssets(error)) return StartupError(error);
+
+    InputScript script;
+    if (!options.input.empty() && !script.Load(options.input, error)) return StartupError(error);
+    if (options.stage) {
+        const StageCodeData* catalogue = LoadStageCodeData();
+        if (!catalogue || !catalogue->StageCode(*options.stage))
+            return StartupError("--stage " + std::to_string(*options.stage) + ": the stage catalogue has no such stage");
+    }
+    TextResource stageFile;
+    if (!options.stageFile.empty()) {
+        std::ifstream in(options.stageFile, std::ios::binary);
+        if (!in) return StartupError(options.stageFile + ": cannot read the stage file");
+        stageFile.name = options.stageFile;
+        stageFile.text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // Stores: nothing is written until the game itself writes.
+    const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+    engine::Prefs().Open(dataDir);
+    engine::AnalyticsService().Open(dataDir);
+
+    Session session(options, dataDir);
+    if (options.stage) DataManager::SetPlayStageData(*options.stage);
+    if (!options.stageFile.empty()) DataManager::SetPlayStagecodeTextDirect(stageFile);
+
+    if (options.headless) return session.RunHeadless(script);
+    return session.RunWindow();
+}
+
+// ---- Session ----
+
+Session::Session(const Options& options, std::string dataDir) : options_(options), dataDir_(std::move(dataDir)) {
+    std::vector<std::string> order;
+    engine::LoadError e;
+    engine::LoadBuildOrder(order, e);
+    world_.SetBuildOrder(order);
+    world_.SetSceneBuilder([](engine::World& w, const std::string& name) { return engine::BuildScene(w, name); });
+    world_.screenWidth = options.width;
+    world_.screenHeight = options.height;
+}
+
+Session::~Session() = default;
+
+std::string Session::FirstScene() const {
+    if (!options_.scene.empty()) return options_.scene;
+    if (options_.stage || !options_.stageFile.empty()) return "DecodeStage";
+    return world_.buildOrder().empty() ? "DecodeStage" : world_.buildOrder().front();
+}
+
+void Session::Finish() {
+    if (finished_) return;
+    finished_ = true;
+    world_.NotifyQuit();
+    if (!options_.screenshot.empty() && !SaveScreenshot(world_, options_.screenshot, options_.width, options_.height))
+        std::cerr << "swapshot: " << options_.screenshot << ": could not save the screenshot\n";
+    if (!options_.dump.empty()) {
+        const std::string text = DumpJson().dump(2) + "\n";
+        if (options_.dump == "-") {
+            std::cout << text;
+        } else {
+            std::ofstream out(options_.dump, std::ios::binary);
+            out << text;
+            if (!out) std::cerr << "swapshot: " << options_.dump << ": could not write the dump\n";
+        }
+    }
+}
+
+nlohmann::json Session::DumpJson() const {
+    nlohmann::json j;
+    j["scene"] = world_.activeSceneName();
+    j["frame"] = world_.time.frameCount;
+    j["timeScale"] = world_.time.timeScale;
+    j["log"] = engine::Log::Lines();
+    j["prefs"] = engine::Prefs().ToJson();
+    j["events"] = engine::AnalyticsService().Events();
+    j["scenesLoaded"] = world_.scenesLoaded();
+    nlohmann::json objects = nlohmann::json::array();
+    world_.Walk([&](const engine::GameObject& o) {
+        nlohmann::json item;
+        item["path"] = o.Path();
+        item["name"] = o.name;
+        item["tag"] = o.tag;
+        item["active"] = o.activeSelf();
+        item["activeInHierarchy"] = o.activeInHierarchy();
+        const engine::Vec3 p = o.position();
+        item["x"] = p.x;
+        item["y"] = p.y;
+        item["rotation"] = o.rotation();
+        nlohmann::json types = nlohmann::json::array();
+        for (auto& c : o.components()) types.push_back(c->TypeName());
+        if (auto* so = o.GetComponent<StageObject>()) item["sotype"] = static_cast<int>(so->sotype);
+        item["components"] = types;
+        objects.push_back(std::move(item));
+        return true;
+    });
+    j["objects"] = std::move(objects);
+    j["sounds"] = nlohmann::json::array();
+    j["music"] = nullptr;
+    return j;
+}
+
+int Session::RunHeadless(InputScript& script) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    SDL_Init(0);
+    TTF_Init();
+    world_.LoadSceneNow(FirstScene());
+    const long long limit = std::min<long long>(options_.frames, 36000);
+    for (long long frame = 1; frame <= limit && !world_.quitRequested; ++frame) {
+        world_.input.BeginFrame();
+        if (!script.Apply(frame, world_)) break;
+        world_.Update(static_cast<float>(options_.dt));
+        world_.GUI();
+        world_.EndFrame();
+    }
+    Finish();
+    TTF_Quit();
+    SDL_Quit();
+    return 0;
+}
+
+int Session::RunWindow() {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::cerr << "swapshot: cannot open a window: " << SDL_GetError() << "\n";
+        return 1;
+    }
+    TTF_Init();
+    SDL_Window* window = SDL_CreateWindow("swapshot", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+                                          options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        std::cerr << "swapshot: cannot open a window: " << SDL_GetError() << "\n";
+        SDL_Quit();
+        return 1;
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        std::cerr << "swapshot: cannot draw into the window: " << SDL_GetError() << "\n";
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return 1;
+    }
+    SDL_StartTextInput();
+    int width = options_.width, height = options_.height;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    world_.screenWidth = width;
+    world_.screenHeight = height;
+    auto canvas = std::make_unique<engine::Canvas>(renderer, width, height);
+    world_.LoadSceneNow(FirstScene());
+
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const double frameSeconds = 1.0 / 60.0;
+    Uint64 last = SDL_GetPerformanceCounter();
+    bool running = true, fullscreen = false;
+    while (running && !world_.quitRequested) {
+        world_.input.BeginFrame();
+        int windowW = 1, windowH = 1;
+        SDL_GetWindowSize(window, &windowW, &windowH);
+        SDL_GetRendererOutputSize(renderer, &width, &height);
+        const float sx = static_cast<float>(width) / static_cast<float>(std::max(1, windowW));
+        const float sy = static_cast<float>(height) / static_cast<float>(std::max(1, windowH));
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            switch (event.type) {
+                case SDL_QUIT: running = false; break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (event.button.button == SDL_BUTTON_LEFT)
+                        world_.input.Press({event.button.x * sx, event.button.y * sy});
+                    else if (event.button.button == SDL_BUTTON_RIGHT)
+                        world_.input.rightHeld = true;
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (event.button.button == SDL_BUTTON_LEFT)
+                        world_.input.Release({event.button.x * sx, event.button.y * sy});
+                    else if (event.button.button == SDL_BUTTON_RIGHT)
+                        world_.input.rightHeld = false;
+                    break;
+                case SDL_MOUSEMOTION:
+                    world_.input.Move({event.motion.x * sx, event.motion.y * sy});
+                    if (world_.input.rightHeld)
+                        world_.input.rightDelta += engine::Vec2{event.motion.xrel * sx, event.motion.yrel * sy};
+                    break;
+                case SDL_KEYDOWN:
+                    if (event.key.keysym.sym == SDLK_F11 && !event.key.repeat) {
+                        fullscreen = !fullscreen;
+                        SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                    }
+                    if (!event.key.repeat) world_.input.KeyDown(KeyName(event.key.keysym.sym));
+                    break;
+                case SDL_KEYUP: world_.input.KeyUp(KeyName(event.key.keysym.sym)); break;
+                case SDL_TEXTINPUT: world_.input.text += event.text.text; break;
+                case SDL_TEXTEDITING: world_.input.composition = event.edit.text; break;
+                case SDL_WINDOWEVENT:
+                    if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                        event.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                        world_.SetApplicationPaused(true);
+                    else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                             event.window.event == SDL_WINDOWEVENT_RESTORED)
+                        world_.SetApplicationPaused(false);
+                    break;
+                default: break;
+            }
+        }
+        SDL_GetRendererOutputSize(renderer, &width, &height);
+        world_.screenWidth = width;
+        world_.screenHeight = height;
+
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double elapsed = static_cast<double>(now - last) / static_cast<double>(frequency);
+        last = now;
+        // A paused application keeps drawing but does not step.
+        if (!world_.applicationPaused()) world_.Update(static_cast<float>(elapsed));
+        DrawFrame(world_, *canvas, width, height);
+        world_.GUI();
+        SDL_RenderPresent(renderer);
+        world_.EndFrame();
+
+        // Pace to 60 Hz when the display does not (no vsync, or a software renderer).
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency);
+        if (spent < frameSeconds) SDL_Delay(static_cast<Uint32>((frameSeconds - spent) * 1000.0));
+    }
+    Finish();
+    canvas.reset();
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    TTF_Quit();
+    SDL_Quit();
+    return 0;
+}
+
+}  // namespace swapshot

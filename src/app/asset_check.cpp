@@ -1,0 +1,29 @@
+// Start-up checks of the authored data: a broken file stops the game before anything runs.
+#include <filesystem>
+
+#include "app/app.h"
+#include "engine/resources.h"
+#include "engine/scene.h"
+#include "stagecode/stage_code_data.h"
+#include "stagecode/stage_object_data.h"
+
+namespace swapshot {
+
+bool CheckAssets(std::string& error) {
+    engine::LoadError e;
+    if (!std::filesystem::is_directory(engine::Resources::root())) {
+        error = engine::Resources::root() + ": the assets folder is missing";
+        return false;
+    }
+    for (const std::string& name : engine::Resources::AllTemplateNames())
+        if (!engine::Resources::Template(name, &e)) return error = e.ToString(), false;
+    std::vector<std::string> scenes;
+    if (!engine::LoadBuildOrder(scenes, e)) return error = e.ToString(), false;
+    for (const std::string& name : scenes)
+        if (!engine::LoadSceneFile(name, &e)) return error = e.ToString(), false;
+    if (!LoadStageObjectData("Data/StageObjectData", &e)) return error = e.ToString(), false;
+    if (!LoadStageCodeData("Data/StageCode_Data", &e)) return error = e.ToString(), false;
+    return true;
+}
+
+}  // namespace swapshot

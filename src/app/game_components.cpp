@@ -1,0 +1,63 @@
+// Every game component, as templates and scenes name them, with the fields they may set.
+#include "app/game_components.h"
+
+#include "camera/fix_camera_size.h"
+#include "devices/rock.h"
+#include "devices/wall.h"
+#include "engine/registry.h"
+#include "objects/player.h"
+#include "objects/stage_object.h"
+#include "play/clear_hole.h"
+#include "stagecode/decode_stage_script.h"
+#include "stagecode/making_from_text.h"
+#include "stagecode/trial_code.h"
+
+namespace swapshot {
+
+namespace {
+engine::EnumNames SOTypeNames() {
+    engine::EnumNames names;
+    for (int i = 0; i < kSOTypeCount; ++i) names.emplace_back(SOTypeName(static_cast<SOType>(i)), i);
+    return names;
+}
+
+// The fields every stage object shares.
+template <class T>
+engine::TypeBuilder<T> StageObjectType(const std::string& name) {
+    auto b = engine::Registry::Get().Register<T>(name);
+    b.Enum("sotype", &StageObject::sotype, SOTypeNames()).Field("SOstate", &StageObject::SOstate);
+    return b;
+}
+}  // namespace
+
+void RegisterGameComponents() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    engine::RegisterEngineComponents();
+    auto& r = engine::Registry::Get();
+
+    StageObjectType<StageObject>("StageObject");
+    StageObjectType<Item>("Item");
+    StageObjectType<Block>("Block");
+    StageObjectType<Player>("Player");
+    StageObjectType<Wall>("Wall").Field("CollideEffect", &Wall::CollideEffect);
+    StageObjectType<Rock>("Rock");
+    StageObjectType<ClearHole>("ClearHole");
+
+    r.Register<TargetStatus>("TargetStatus")
+        .Field("abilityID", &TargetStatus::abilityID)
+        .Field("objectID", &TargetStatus::objectID)
+        .Field("groupID", &TargetStatus::groupID)
+        .Field("objecttemplate", &TargetStatus::objecttemplate);
+    r.Register<TargetingMouse>("TargetingMouse");
+    r.Register<SOManager>("SOManager");
+    r.Register<DecodeStageScript>("DecodeStageScript").Field("stageObjectData", &DecodeStageScript::stageObjectData);
+    r.Register<MakingFromText>("MakingFromText").Field("stageObjectData", &MakingFromText::stageObjectData);
+    r.Register<TrialCode>("TrialCode").Field("encodetext", &TrialCode::encodetext);
+    r.Register<FixCameraSize>("FixCameraSize")
+        .Field("x_aspect", &FixCameraSize::x_aspect)
+        .Field("y_aspect", &FixCameraSize::y_aspect);
+}
+
+}  // namespace swapshot

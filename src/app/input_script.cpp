@@ -1,0 +1,122 @@
+#include "app/input_script.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "engine/camera.h"
+#include "engine/world.h"
+
+namespace swapshot {
+
+bool InputScript::Load(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot read the input script";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), path, error);
+}
+
+bool InputScript::Parse(const std::string& text, const std::string& name, std::string& error) {
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream fields(line);
+        InputEvent e;
+        std::string verb;
+        if (!(fields >> e.frame)) {
+            if (line.find_first_not_of(" \t") == std::string::npos) continue;
+            error = name + ":" + std::to_string(number) + ": a line starts with its frame number";
+            return false;
+        }
+        if (!(fields >> verb)) {
+            error = name + ":" + std::to_string(number) + ": an event is missing after the frame number";
+            return false;
+        }
+        auto point = [&] { return static_cast<bool>(fields >> e.at.x >> e.at.y); };
+        bool ok = true;
+        if (verb == "press") e.kind = InputEvent::Kind::Press, ok = point();
+        else if (verb == "release") e.kind = InputEvent::Kind::Release, ok = point();
+        else if (verb == "move") e.kind = InputEvent::Kind::Move, ok = point();
+        else if (verb == "tap") e.kind = InputEvent::Kind::Tap, ok = point();
+        else if (verb == "tapw") e.kind = InputEvent::Kind::TapWorld, ok = point();
+        else if (verb == "key") e.kind = InputEvent::Kind::Key, ok = static_cast<bool>(fields >> e.text);
+        else if (verb == "text") {
+            e.kind = InputEvent::Kind::Text;
+            std::getline(fields >> std::ws, e.text);
+        } else if (verb == "quit") e.kind = InputEvent::Kind::Quit;
+        else {
+            error = name + ":" + std::to_string(number) + ": unknown event \"" + verb + "\"";
+            return false;
+        }
+        if (!ok || e.frame < 0) {
+            error = name + ":" + std::to_string(number) + ": " + verb + " needs its arguments";
+            return false;
+        }
+        events_.push_back(e);
+    }
+    std::stable_sort(events_.begin(), events_.end(), [](auto& a, auto& b) { return a.frame < b.frame; });
+    return true;
+}
+
+long long InputScript::lastFrame() const { return events_.empty() ? 0 : events_.back().frame + 1; }
+
+bool InputScript::Apply(long long frame, engine::World& world) {
+    engine::Input& input = world.input;
+    auto run = [&](const InputEvent& e) {
+        switch (e.kind) {
+            case InputEvent::Kind::Press: input.Press(e.at); break;
+            case InputEvent::Kind::Release: input.Release(e.at); break;
+            case InputEvent::Kind::Move: input.Move(e.at); break;
+            case InputEvent::Kind::Tap:
+            case InputEvent::Kind::TapWorld: {
+                engine::Vec2 at = e.at;
+                if (e.kind == InputEvent::Kind::TapWorld)
+                    if (engine::Camera* cam = world.mainCamera()) at = cam->WorldToScreenPoint({e.at.x, e.at.y, 0});
+                input.Press(at);
+                InputEvent up;
+                up.kind = InputEvent::Kind::Release;
+                up.frame = frame + 1;
+                up.at = at;
+                queued_.push_back(up);
+                break;
+            }
+            case InputEvent::Kind::Key: {
+                input.KeyDown(e.text);
+                InputEvent up;
+                up.kind = InputEvent::Kind::KeyUp;
+                up.frame = frame + 1;
+                up.text = e.text;
+                queued_.push_back(up);
+                break;
+            }
+            case InputEvent::Kind::KeyUp: input.KeyUp(e.text); break;
+            case InputEvent::Kind::Text: input.text += e.text; break;
+            case InputEvent::Kind::Quit: break;
+        }
+    };
+    std::vector<InputEvent> due;
+    for (auto it = queued_.begin(); it != queued_.end();)
+        if (it->frame <= frame) {
+            due.push_back(*it);
+            it = queued_.erase(it);
+        } else {
+            ++it;
+        }
+    for (auto& e : due) run(e);
+    for (auto& e : events_) {
+        if (e.frame != frame) continue;
+        if (e.kind == InputEvent::Kind::Quit) return false;
+        run(e);
+    }
+    return true;
+}
+
+}  // namespace swapshot

@@ -1,0 +1,42 @@
+#pragma once
+// Scripted input for headless runs: one event a line, "FRAME EVENT ARGS"; '#' starts a comment.
+//   press X Y | release X Y | move X Y   screen pixels
+//   tap X Y                              press at FRAME, release at FRAME+1
+//   tapw X Y                             the same toward a world point (through the main camera)
+//   key NAME                             a key down at FRAME, up at FRAME+1
+//   text STRING                          typed text (the rest of the line)
+//   quit                                 stop before FRAME runs
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace engine {
+class World;
+}
+
+namespace swapshot {
+
+struct InputEvent {
+    enum class Kind { Press, Release, Move, Tap, TapWorld, Key, KeyUp, Text, Quit } kind = Kind::Press;
+    long long frame = 0;
+    engine::Vec2 at;
+    std::string text;
+};
+
+class InputScript {
+public:
+    /// Reads a script file; false with `error` ("file:line: message").
+    bool Load(const std::string& path, std::string& error);
+    bool Parse(const std::string& text, const std::string& name, std::string& error);
+    /// Feeds this frame's events into the world's input; false when the script says quit.
+    bool Apply(long long frame, engine::World& world);
+    /// The last frame any event names (a run may stop after it).
+    long long lastFrame() const;
+
+private:
+    std::vector<InputEvent> events_;
+    std::vector<InputEvent> queued_;  // releases made by taps and keys
+};
+
+}  // namespace swapshot

@@ -1,0 +1,111 @@
+#include "app/options.h"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace swapshot {
+
+const char* UsageText() {
+    return "usage: swapshot [--scene NAME] [--stage ID | --stage-file PATH] [--assets DIR] [--data-dir DIR]\n"
+           "                [--debug] [--headless] [--frames N] [--dt SECONDS] [--input FILE] [--dump FILE|-]\n"
+           "                [--screenshot FILE.png] [--width W --height H] [--log] [--help] [--version]\n"
+           "\n"
+           "  --scene NAME        open this scene first (default: the title world)\n"
+           "  --stage ID          play catalogue stage ID (11 is the first stage)\n"
+           "  --stage-file PATH   play the stage code in PATH\n"
+           "  --assets DIR        read authored data from DIR (default: the game's assets/)\n"
+           "  --data-dir DIR      keep progress and records in DIR (default: $XDG_DATA_HOME/swapshot)\n"
+           "  --debug             debug controls (keys 0-5 spawn objects, Space pauses)\n"
+           "  --headless          no window and no sound; fixed frame time\n"
+           "  --frames N          stop after N frames (headless)\n"
+           "  --dt SECONDS        frame time of a headless run (default 1/60)\n"
+           "  --input FILE        scripted input, one 'FRAME EVENT ARGS' a line\n"
+           "  --dump FILE|-       write the final state as JSON\n"
+           "  --screenshot FILE   save the last frame as a PNG\n"
+           "  --width W, --height H   window or screenshot size (default 1280x720)\n"
+           "  --log               echo the debug log to stderr\n";
+}
+
+namespace {
+bool ReadLong(const char* text, long long& out) {
+    char* end = nullptr;
+    out = std::strtoll(text, &end, 10);
+    return end && *end == '\0' && end != text;
+}
+bool ReadDouble(const char* text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text, &end);
+    return end && *end == '\0' && end != text;
+}
+}  // namespace
+
+bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&](const char*& v) {
+            if (i + 1 >= argc) {
+                error = "option " + std::string(arg) + " needs a value";
+                return false;
+            }
+            v = argv[++i];
+            return true;
+        };
+        const char* v = nullptr;
+        long long n = 0;
+        if (arg == "--help" || arg == "-h") {
+            out.help = true;
+        } else if (arg == "--version") {
+            out.version = true;
+        } else if (arg == "--debug") {
+            out.debug = true;
+        } else if (arg == "--headless") {
+            out.headless = true;
+        } else if (arg == "--log") {
+            out.log = true;
+        } else if (arg == "--scene") {
+            if (!value(v)) return false;
+            out.scene = v;
+        } else if (arg == "--stage") {
+            if (!value(v)) return false;
+            if (!ReadLong(v, n) || n < 11 || n > 99) return error = "--stage needs a stage ID such as 11, not \"" + std::string(v) + "\"", false;
+            out.stage = static_cast<int>(n);
+        } else if (arg == "--stage-file") {
+            if (!value(v)) return false;
+            out.stageFile = v;
+        } else if (arg == "--assets") {
+            if (!value(v)) return false;
+            out.assets = v;
+        } else if (arg == "--data-dir") {
+            if (!value(v)) return false;
+            out.dataDir = v;
+        } else if (arg == "--frames") {
+            if (!value(v)) return false;
+            if (!ReadLong(v, n) || n < 0) return error = "--frames needs a whole number, not \"" + std::string(v) + "\"", false;
+            out.frames = n;
+            out.framesGiven = true;
+        } else if (arg == "--dt") {
+            if (!value(v)) return false;
+            if (!ReadDouble(v, out.dt) || !(out.dt > 0) || out.dt > 1) return error = "--dt needs seconds between 0 and 1, not \"" + std::string(v) + "\"", false;
+        } else if (arg == "--input") {
+            if (!value(v)) return false;
+            out.input = v;
+        } else if (arg == "--dump") {
+            if (!value(v)) return false;
+            out.dump = v;
+        } else if (arg == "--screenshot") {
+            if (!value(v)) return false;
+            out.screenshot = v;
+        } else if (arg == "--width" || arg == "--height") {
+            if (!value(v)) return false;
+            if (!ReadLong(v, n) || n < 16 || n > 8192) return error = std::string(arg) + " needs pixels from 16 to 8192, not \"" + std::string(v) + "\"", false;
+            (arg == "--width" ? out.width : out.height) = static_cast<int>(n);
+        } else {
+            error = "unknown option \"" + std::string(arg) + "\" (see --help)";
+            return false;
+        }
+    }
+    if (out.stage && !out.stageFile.empty()) return error = "--stage and --stage-file cannot be used together", false;
+    return true;
+}
+
+}  // namespace swapshot

@@ -1,0 +1,31 @@
+#pragma once
+// The command line.
+#include <optional>
+#include <string>
+
+namespace swapshot {
+
+struct Options {
+    std::string scene;  // empty: the first scene of the build order
+    std::optional<int> stage;
+    std::string stageFile;
+    std::string assets;
+    std::string dataDir;
+    bool debug = false;
+    bool headless = false;
+    long long frames = 36000;
+    bool framesGiven = false;
+    double dt = 1.0 / 60.0;
+    std::string input;
+    std::string dump;
+    std::string screenshot;
+    int width = 1280, height = 720;
+    bool log = false;
+    bool help = false, version = false;
+};
+
+/// Reads the arguments; false with `error` for an unknown option or a bad value.
+bool ParseOptions(int argc, char** argv, Options& out, std::string& error);
+const char* UsageText();
+
+}  // namespace swapshot

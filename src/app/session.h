@@ -1,0 +1,38 @@
+#pragma once
+// One run of the game: the world, its loop (window or headless) and what is written when it ends.
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+#include "app/options.h"
+#include "engine/world.h"
+
+namespace swapshot {
+
+class InputScript;
+
+class Session {
+public:
+    Session(const Options& options, std::string dataDir);
+    ~Session();
+
+    /// The headless loop: fixed frame time, scripted input, no window and no sound.
+    int RunHeadless(InputScript& script);
+    /// The window loop, paced at 60 Hz.
+    int RunWindow();
+    /// The state the dump writes.
+    nlohmann::json DumpJson() const;
+    engine::World& world() { return world_; }
+
+private:
+    std::string FirstScene() const;
+    /// Writes the screenshot and the dump, however the run ended.
+    void Finish();
+
+    Options options_;
+    std::string dataDir_;
+    engine::World world_;
+    bool finished_ = false;
+};
+
+}  // namespace swapshot

@@ -1,0 +1,22 @@
+#pragma once
+// Destroys its object after a while (effects that clean up after themselves).
+#include "engine/object.h"
+
+namespace engine {
+
+class Lifetime : public Component {
+public:
+    float seconds = 1;
+    /// Counts real time, so effects made while the world is stopped still go away.
+    bool unscaled = false;
+
+    const char* TypeName() const override { return "Lifetime"; }
+    bool IsBehaviour() const override { return false; }
+    bool NeedsFrameSteps() const override { return true; }
+    void Update(float dt) override;
+
+private:
+    float age_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#pragma once
+// The current stage (which stage the play scene builds next), held for the whole run.
+#include <optional>
+
+#include "stagecode/stage_code.h"
+
+namespace swapshot {
+
+class DataManager {
+public:
+    /// Makes `stageID` the current stage; false (with a log line) when the catalogue has no such stage,
+    /// in which case PlayStageID is set already and the stage code is left as it was.
+    static bool SetPlayStageData(int stageID);
+    static int GetPlayStageData() { return PlayStageID; }
+    /// Sets the current stage code to the catalogue's stage `stageID`; false when there is none.
+    static bool SetPlayStagecodeText(int stageID);
+    /// The current stage code, if one is set.
+    static const std::optional<TextResource>& GetPlayStagecodeText() { return PlayStagecodeText; }
+    /// A stage code from elsewhere (a file given on the command line), with no StageID.
+    static void SetPlayStagecodeTextDirect(TextResource text) { PlayStagecodeText = std::move(text); }
+    /// Back to "no stage chosen" (tests).
+    static void ResetCurrentStage();
+
+    static inline int PlayStageID = 0;
+    static inline std::optional<TextResource> PlayStagecodeText;
+};
+
+}  // namespace swapshot

@@ -1,0 +1,126 @@
+#include "stagecode/decode_stage_script.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "engine/log.h"
+#include "engine/world.h"
+#include "objects/stage_object.h"
+#include "play/data_manager.h"
+#include "stagecode/stage_code_data.h"
+#include "stagecode/trial_code.h"
+
+namespace swapshot {
+
+engine::GameObject* FindOrCreateContainer(engine::World& world, const ObjectData& entry, int groupID,
+                                          std::string& error) {
+    const std::string kind = ParentNameText(entry.parentName);
+    const std::string name = entry.haveID ? kind + std::to_string(groupID) : kind;
+    if (engine::GameObject* found = world.Find(name)) return found;
+    engine::LoadError loadError;
+    const engine::ObjectTemplate* tmpl = engine::Resources::Template("Prefab/" + kind, &loadError);
+    if (!tmpl) {
+        error = "container template Prefab/" + kind + " is missing";
+        return nullptr;
+    }
+    engine::GameObject* holder = world.Find(tmpl->root.tag);
+    if (!holder) {
+        error = "no object named \"" + tmpl->root.tag + "\" to hold container " + name;
+        return nullptr;
+    }
+    engine::GameObject* container = engine::Instantiate(*tmpl, holder);
+    if (container) container->name = name;
+    return container;
+}
+
+TextResource DecodeStageScript::ChooseStageCode(engine::World& world) {
+    if (engine::GameObject* trial = world.FindWithTag("trialTag"))
+        if (auto* code = trial->GetComponent<TrialCode>()) return {"trial stage code", code->encodetext};
+    if (DataManager::GetPlayStagecodeText()) return *DataManager::GetPlayStagecodeText();
+    engine::LoadError error;
+    const StageCodeData* data = LoadStageCodeData("Data/StageCode_Data", &error);
+    if (!data || data->StageCodeText.empty() || data->StageCodeText[0].List.empty()) {
+        engine::Log::Write(data ? "The stage catalogue holds no stage" : error.ToString());
+        return {};
+    }
+    return data->StageCodeText[0].List[0];
+}
+
+int DecodeStageScript::Build(engine::World& world, const StageObjectData& catalogue, const TextResource& source) {
+    const std::vector<std::string> lines = SplitStageLines(source.text);
+    // Every key first: one bad key and nothing is built.
+    std::vector<int> keys(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        auto key = StageLineKey(lines[i]);
+        if (!key) {
+            ReportStageCodeError(source, static_cast<int>(i) + 1,
+                                 "FormatException: the object index \"" + lines[i].substr(0, lines[i].find(' ')) +
+                                     "\" is not an integer; nothing was built");
+            return 0;
+        }
+        keys[i] = *key;
+    }
+    std::vector<size_t> order(lines.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+
+    int built = 0;
+    for (size_t i : order) {
+        const int lineNumber = static_cast<int>(i) + 1;
+        StageCodeLine line;
+        std::string error;
+        if (!ParseStageLine(lines[i], line, error)) {
+            ReportStageCodeError(source, lineNumber, "FormatException: " + error);
+            return built;
+        }
+        if (line.objectIndex < 0 || line.objectIndex >= static_cast<int>(catalogue.objectList.size())) {
+            ReportStageCodeError(source, lineNumber,
+                                 "ArgumentOutOfRangeException: object index " + std::to_string(line.objectIndex) +
+                                     " is outside the catalogue (" + std::to_string(catalogue.objectList.size()) +
+                                     " entries)");
+            return built;
+        }
+        const ObjectData& entry = catalogue.objectList[static_cast<size_t>(line.objectIndex)];
+        engine::GameObject* parent = nullptr;
+        if (!entry.NoParent) {
+            parent = FindOrCreateContainer(world, entry, line.groupID, error);
+            if (!parent) {
+                ReportStageCodeError(source, lineNumber, "NullReferenceException: " + error);
+                return built;
+            }
+        }
+        engine::LoadError loadError;
+        const engine::ObjectTemplate* tmpl = engine::Resources::Template(entry.templateName, &loadError);
+        if (!tmpl) {
+            ReportStageCodeError(source, lineNumber, "NullReferenceException: " + loadError.ToString());
+            return built;
+        }
+        engine::GameObject* instance = engine::Instantiate(*tmpl, parent);
+        if (!instance) {
+            ReportStageCodeError(source, lineNumber, "NullReferenceException: template " + entry.templateName + " could not be built");
+            return built;
+        }
+        instance->SetPosition({line.x, line.y, 0});
+        auto* so = instance->GetComponent<StageObject>();
+        if (!so) {
+            ReportStageCodeError(source, lineNumber,
+                                 "NullReferenceException: template " + entry.templateName + " carries no stage object");
+            return built;
+        }
+        so->SetStats(line.status);
+        ++built;
+    }
+    return built;
+}
+
+void DecodeStageScript::Awake() {
+    engine::LoadError error;
+    const StageObjectData* catalogue = LoadStageObjectData(stageObjectData, &error);
+    if (!catalogue) {
+        engine::Log::Write(error.ToString());
+        return;
+    }
+    Build(world(), *catalogue, ChooseStageCode(world()));
+}
+
+}  // namespace swapshot

@@ -1,0 +1,32 @@
+#pragma once
+// The play-scene builder: reads the current stage code when the play scene is created and places one
+// catalogue object per line, filed into containers named after their kind.
+#include <string>
+
+#include "engine/object.h"
+#include "stagecode/stage_code.h"
+#include "stagecode/stage_object_data.h"
+
+namespace swapshot {
+
+class DecodeStageScript : public engine::Component {
+public:
+    /// The object catalogue (resource path).
+    std::string stageObjectData = "Data/StageObjectData";
+
+    const char* TypeName() const override { return "DecodeStageScript"; }
+    /// Builds the stage once, when the scene creates this object.
+    void Awake() override;
+
+    /// Builds `source` into the scene. Returns the number of lines built; stops at the first bad line.
+    static int Build(engine::World& world, const StageObjectData& catalogue, const TextResource& source);
+    /// The stage code the play scene uses: the trial's, else the current stage's, else the first stage.
+    static TextResource ChooseStageCode(engine::World& world);
+};
+
+/// The container for a catalogue entry and group id, found by name or made from "Prefab/" + kind.
+/// Null with `error` when the container template is missing or its tag names no object.
+engine::GameObject* FindOrCreateContainer(engine::World& world, const ObjectData& entry, int groupID,
+                                          std::string& error);
+
+}  // namespace swapshot

@@ -1,0 +1,20 @@
+#pragma once
+// The editor loader: turns a stage code back into inert, editable copies under its own object.
+#include <string>
+
+#include "engine/object.h"
+#include "stagecode/stage_code.h"
+
+namespace swapshot {
+
+class MakingFromText : public engine::Component {
+public:
+    /// The object catalogue (resource path).
+    std::string stageObjectData = "Data/StageObjectData";
+
+    const char* TypeName() const override { return "MakingFromText"; }
+    /// Replaces this object's children with a copy of the stage code; returns the lines copied.
+    int MakeFromCode(const TextResource& text);
+};
+
+}  // namespace swapshot

@@ -1,0 +1,143 @@
+#include "stagecode/stage_code.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "engine/log.h"
+
+namespace swapshot {
+
+namespace {
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+std::string Trim(const std::string& s) {
+    size_t a = 0, b = s.size();
+    while (a < b && IsSpace(s[a])) ++a;
+    while (b > a && IsSpace(s[b - 1])) --b;
+    return s.substr(a, b - a);
+}
+}  // namespace
+
+std::vector<std::string> SplitStageLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
+        lines.push_back(text.substr(start, nl - start));
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
+std::optional<int> ParseStageInt(const std::string& field) {
+    const std::string t = Trim(field);
+    if (t.empty()) return std::nullopt;
+    size_t i = (t[0] == '-' || t[0] == '+') ? 1 : 0;
+    if (i == t.size()) return std::nullopt;
+    for (size_t k = i; k < t.size(); ++k)
+        if (t[k] < '0' || t[k] > '9') return std::nullopt;
+    errno = 0;
+    const long long v = std::strtoll(t.c_str(), nullptr, 10);
+    if (errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return std::nullopt;
+    return static_cast<int>(v);
+}
+
+std::optional<float> ParseStageFloat(const std::string& field) {
+    const std::string t = Trim(field);
+    if (t.empty()) return std::nullopt;
+    // Digits with an optional sign, point and exponent; nothing else (no "nan", "inf" or hex).
+    size_t i = 0;
+    if (t[i] == '-' || t[i] == '+') ++i;
+    bool digits = false;
+    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, digits = true;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, digits = true;
+    }
+    if (!digits) return std::nullopt;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
+        bool expDigits = false;
+        while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, expDigits = true;
+        if (!expDigits) return std::nullopt;
+    }
+    if (i != t.size()) return std::nullopt;
+    const float v = std::strtof(t.c_str(), nullptr);
+    if (!std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<int> StageLineKey(const std::string& line) {
+    const size_t space = line.find(' ');
+    return ParseStageInt(space == std::string::npos ? line : line.substr(0, space));
+}
+
+bool ParseStageLine(const std::string& line, StageCodeLine& out, std::string& error) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (size_t sp; (sp = line.find(' ', start)) != std::string::npos; start = sp + 1)
+        fields.push_back(line.substr(start, sp - start));
+    fields.push_back(line.substr(start));
+    if (fields.size() < 4) {
+        error = "a line needs at least 4 fields, found " + std::to_string(fields.size());
+        return false;
+    }
+    auto index = ParseStageInt(fields[0]);
+    auto x = ParseStageFloat(fields[1]);
+    auto y = ParseStageFloat(fields[2]);
+    auto group = ParseStageInt(fields[3]);
+    if (!index) return error = "object index \"" + fields[0] + "\" is not an integer", false;
+    if (!x) return error = "x \"" + fields[1] + "\" is not a number", false;
+    if (!y) return error = "y \"" + fields[2] + "\" is not a number", false;
+    if (!group) return error = "group id \"" + fields[3] + "\" is not an integer", false;
+    out.objectIndex = *index;
+    out.x = *x;
+    out.y = *y;
+    out.groupID = *group;
+    out.status.clear();
+    for (size_t i = 4; i < fields.size(); ++i) {
+        auto v = ParseStageInt(fields[i]);
+        if (!v) return error = "status value \"" + fields[i] + "\" is not an integer", false;
+        out.status.push_back(*v);
+    }
+    return true;
+}
+
+std::string FormatStageFloat(float value) {
+    if (value == 0) return "0";
+    const double v = value;
+    const double magnitude = std::fabs(v);
+    char buffer[64];
+    if (magnitude < 1e-4 || magnitude >= 1e7) {
+        // Exponent form with a sign and at least two exponent digits: 1E-05, -2.5E+07.
+        std::snprintf(buffer, sizeof buffer, "%.6E", v);
+        std::string s = buffer;
+        const size_t e = s.find('E');
+        std::string mantissa = s.substr(0, e), exponent = s.substr(e + 1);
+        if (mantissa.find('.') != std::string::npos) {
+            while (mantissa.back() == '0') mantissa.pop_back();
+            if (mantissa.back() == '.') mantissa.pop_back();
+        }
+        const char sign = exponent[0];
+        std::string digits = exponent.substr(1);
+        while (digits.size() > 2 && digits[0] == '0') digits.erase(0, 1);
+        return mantissa + "E" + sign + digits;
+    }
+    std::snprintf(buffer, sizeof buffer, "%.7G", v);
+    std::string s = buffer;
+    if (s.find('.') != std::string::npos && s.find('E') == std::string::npos) {
+        while (s.back() == '0') s.pop_back();
+        if (s.back() == '.') s.pop_back();
+    }
+    return s;
+}
+
+void ReportStageCodeError(const TextResource& source, int lineNumber, const std::string& message) {
+    engine::Log::Write("DecodeStage: line " + std::to_string(lineNumber) + ": " + message);
+    std::cerr << (source.name.empty() ? std::string("stage code") : source.name) << ":" << lineNumber << ": " << message
+              << "\n";
+}
+
+}  // namespace swapshot

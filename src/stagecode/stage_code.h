@@ -1,0 +1,40 @@
+#pragma once
+// The stage code text: one line per placed object, "index x y group status…", fields split by one space.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace swapshot {
+
+/// A stage code and where it came from (for error messages with file and line).
+struct TextResource {
+    std::string name;  // file the text was read from ("" when it has none)
+    std::string text;
+};
+
+/// One line read in full.
+struct StageCodeLine {
+    int objectIndex = 0;
+    float x = 0, y = 0;
+    int groupID = 0;
+    std::vector<int> status;
+};
+
+/// Lines split at every line feed; nothing trimmed, empty lines kept.
+std::vector<std::string> SplitStageLines(const std::string& text);
+/// An integer in decimal, white space allowed around it; nothing for anything else (empty, overflow).
+std::optional<int> ParseStageInt(const std::string& field);
+/// A decimal number with a point (exponent form allowed), white space allowed around it.
+std::optional<float> ParseStageFloat(const std::string& field);
+/// The sort key: the text before the first space read as an integer.
+std::optional<int> StageLineKey(const std::string& line);
+/// Reads every field of a line; false with `error` for fewer than four fields or a bad field.
+bool ParseStageLine(const std::string& line, StageCodeLine& out, std::string& error);
+/// Writes a decimal number as stage codes do: at most seven significant digits, exponent form for very
+/// small or very large magnitudes ("3", "-2.5", "0.25", "1E-05").
+std::string FormatStageFloat(float value);
+
+/// Reports a stage-code problem: the debug log line, and the same on stderr with the file and line.
+void ReportStageCodeError(const TextResource& source, int lineNumber, const std::string& message);
+
+}  // namespace swapshot

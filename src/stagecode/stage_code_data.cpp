@@ -1,0 +1,86 @@
+#include "stagecode/stage_code_data.h"
+
+#include <map>
+#include <memory>
+
+namespace swapshot {
+
+std::vector<const std::vector<TextResource>*> StageCodeData::stagecodeText() const {
+    std::vector<const std::vector<TextResource>*> out;
+    for (auto& set : StageCodeText) out.push_back(&set.List);
+    return out;
+}
+
+std::vector<const TextResource*> StageCodeData::stagesetLayout() const {
+    std::vector<const TextResource*> out;
+    for (auto& set : StageCodeText) out.push_back(&set.Layout);
+    return out;
+}
+
+int StageCodeData::StageCount(int set) const {
+    if (set < 1 || set > SetCount()) return 0;
+    return static_cast<int>(StageCodeText[static_cast<size_t>(set - 1)].List.size());
+}
+
+std::optional<TextResource> StageCodeData::StageCode(int stageID) const {
+    const int set = stageID / 10, stage = stageID % 10;
+    if (set < 1 || set > SetCount() || stage < 1 || stage > StageCount(set)) return std::nullopt;
+    return StageCodeText[static_cast<size_t>(set - 1)].List[static_cast<size_t>(stage - 1)];
+}
+
+std::optional<int> StageCodeData::Successor(int stageID) const {
+    const int set = stageID / 10, stage = stageID % 10;
+    const int count = StageCount(set);
+    if (stage < count) return stageID + 1;
+    if (stage == count && set < SetCount()) return stageID - count + 11;
+    return std::nullopt;
+}
+
+const StageCodeData* LoadStageCodeData(const std::string& path, engine::LoadError* error) {
+    static std::map<std::string, std::unique_ptr<StageCodeData>> cache;
+    const std::string relative = path + ".json";
+    const std::string key = engine::Resources::PathOf(relative);
+    if (auto it = cache.find(key); it != cache.end()) return it->second.get();
+    engine::LoadError local;
+    const nlohmann::json* j = engine::Resources::Json(relative, &local);
+    if (!j) {
+        if (error) *error = local;
+        return nullptr;
+    }
+    std::string text;
+    engine::Resources::ReadText(relative, text);
+    auto fail = [&](const std::string& needle, const std::string& message) -> const StageCodeData* {
+        if (error) *error = {key, needle.empty() ? 1 : engine::LineOf(text, needle), message};
+        return nullptr;
+    };
+    if (!j->is_object() || !j->contains("StageCodeText") || !(*j)["StageCodeText"].is_array())
+        return fail("", "needs a \"StageCodeText\" list of stage sets");
+    auto data = std::make_unique<StageCodeData>();
+    auto readText = [&](const nlohmann::json& v, TextResource& out) {
+        if (!v.is_string()) return false;
+        out.name = engine::Resources::PathOf(v.get<std::string>());
+        return engine::Resources::ReadText(v.get<std::string>(), out.text);
+    };
+    for (auto& set : (*j)["StageCodeText"]) {
+        StageSetTexts texts;
+        if (!set.is_object()) return fail("", "every stage set must be an object with \"Layout\" and \"List\"");
+        if (set.contains("Layout") && !set["Layout"].is_null() && !readText(set["Layout"], texts.Layout))
+            return fail(set["Layout"].is_string() ? "\"" + set["Layout"].get<std::string>() + "\"" : "\"Layout\"",
+                        "layout file " + (set["Layout"].is_string() ? set["Layout"].get<std::string>() : set["Layout"].dump()) + " is missing");
+        if (set.contains("List")) {
+            if (!set["List"].is_array()) return fail("\"List\"", "\"List\" must be a list of stage files");
+            if (set["List"].size() > 9) return fail("\"List\"", "a stage set holds at most nine stages");
+            for (auto& s : set["List"]) {
+                TextResource t;
+                if (!readText(s, t))
+                    return fail(s.is_string() ? "\"" + s.get<std::string>() + "\"" : "\"List\"",
+                                "stage file " + (s.is_string() ? s.get<std::string>() : s.dump()) + " is missing");
+                texts.List.push_back(std::move(t));
+            }
+        }
+        data->StageCodeText.push_back(std::move(texts));
+    }
+    return (cache[key] = std::move(data)).get();
+}
+
+}  // namespace swapshot
