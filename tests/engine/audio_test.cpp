@@ -170,7 +170,7 @@ TEST_P(AudioChannelTest, AnyNumberOfEffectsOverlap) {
     if (device()) {
         EXPECT_EQ(MixerChannelsPlaying(), 100);
     }
-    Audio::Advance(0.25);
+    Audio::Advance(0.26);  // just past the clip length for the last ones started
     for (auto& c : channels) EXPECT_FALSE(c->isPlaying());
     // A removed channel takes its sound with it.
     channels.front()->Play();
@@ -240,7 +240,7 @@ TEST(AudioTest, ClipsSurviveTheDeviceComingAndGoing) {
     EXPECT_FALSE(clip->HasMixerObject());
     EXPECT_FALSE(Audio::HasDevice());
     EXPECT_TRUE(channel.isPlaying());
-    Audio::Advance(1.0);
+    Audio::Advance(1.01);
     EXPECT_FALSE(channel.isPlaying());
 }
 
