@@ -15,6 +15,8 @@
 #include "app/options.h"
 #include "app/session.h"
 #include "engine/analytics.h"
+#include "engine/audio.h"
+#include "engine/physics.h"
 #include "engine/camera.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -24,6 +26,9 @@
 #include "engine/world.h"
 #include "objects/stage_object.h"
 #include "play/data_manager.h"
+#include "play/main_controller.h"
+#include "sound/bgm_player.h"
+#include "sound/se_player.h"
 #include "stagecode/stage_code_data.h"
 
 namespace swapshot {
@@ -130,6 +135,12 @@ Session::Session(const Options& options, std::string dataDir) : options_(options
     world_.SetSceneBuilder([](engine::World& w, const std::string& name) { return engine::BuildScene(w, name); });
     world_.screenWidth = options.width;
     world_.screenHeight = options.height;
+    // Which layers never touch (the player and its own shots, for one).
+    if (const nlohmann::json* layers = engine::Resources::Json("Data/PhysicsLayers.json"); layers && layers->contains("ignore"))
+        for (auto& pair : (*layers)["ignore"])
+            if (pair.is_array() && pair.size() == 2 && pair[0].is_number_integer() && pair[1].is_number_integer())
+                world_.physics().SetLayersCollide(pair[0].get<int>(), pair[1].get<int>(), false);
+    Main::debugControls = options.debug;
 }
 
 Session::~Session() = default;
@@ -187,8 +198,12 @@ nlohmann::json Session::DumpJson() const {
         return true;
     });
     j["objects"] = std::move(objects);
-    j["sounds"] = nlohmann::json::array();
-    j["music"] = nullptr;
+    nlohmann::json sounds = nlohmann::json::array();
+    for (auto& r : SEPlayer::Requests()) sounds.push_back({{"name", r.name}, {"frame", r.frame}});
+    j["sounds"] = std::move(sounds);
+    j["music"] = {{"name", BGMPlayer::CurrentName()},
+                  {"volume", BGMPlayer::GetBGMVolume()},
+                  {"playing", BGMPlayer::IsPlaying()}};
     return j;
 }
 
@@ -196,23 +211,26 @@ int Session::RunHeadless(InputScript& script) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     SDL_Init(0);
     TTF_Init();
+    engine::Audio::Init(true);
     world_.LoadSceneNow(FirstScene());
     const long long limit = std::min<long long>(options_.frames, 36000);
     for (long long frame = 1; frame <= limit && !world_.quitRequested; ++frame) {
         world_.input.BeginFrame();
         if (!script.Apply(frame, world_)) break;
+        engine::Audio::Advance(options_.dt);
         world_.Update(static_cast<float>(options_.dt));
         world_.GUI();
         world_.EndFrame();
     }
     Finish();
+    engine::Audio::Shutdown();
     TTF_Quit();
     SDL_Quit();
     return 0;
 }
 
 int Session::RunWindow() {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_AUDIO) != 0) {
         std::cerr << "swapshot: cannot open a window: " << SDL_GetError() << "\n";
         return 1;
     }
@@ -233,6 +251,7 @@ int Session::RunWindow() {
         return 1;
     }
     SDL_StartTextInput();
+    engine::Audio::Init(false);
     int width = options_.width, height = options_.height;
     SDL_GetRendererOutputSize(renderer, &width, &height);
     world_.screenWidth = width;
@@ -284,11 +303,14 @@ int Session::RunWindow() {
                 case SDL_TEXTEDITING: world_.input.composition = event.edit.text; break;
                 case SDL_WINDOWEVENT:
                     if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                        event.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                        event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                         world_.SetApplicationPaused(true);
-                    else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-                             event.window.event == SDL_WINDOWEVENT_RESTORED)
+                        engine::Audio::SetMuted(true);
+                    } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                               event.window.event == SDL_WINDOWEVENT_RESTORED) {
                         world_.SetApplicationPaused(false);
+                        engine::Audio::SetMuted(false);
+                    }
                     break;
                 default: break;
             }
@@ -301,7 +323,10 @@ int Session::RunWindow() {
         const double elapsed = static_cast<double>(now - last) / static_cast<double>(frequency);
         last = now;
         // A paused application keeps drawing but does not step.
-        if (!world_.applicationPaused()) world_.Update(static_cast<float>(elapsed));
+        if (!world_.applicationPaused()) {
+            engine::Audio::Advance(std::min(elapsed, 0.25));
+            world_.Update(static_cast<float>(elapsed));
+        }
         DrawFrame(world_, *canvas, width, height);
         world_.GUI();
         SDL_RenderPresent(renderer);
@@ -312,6 +337,7 @@ int Session::RunWindow() {
         if (spent < frameSeconds) SDL_Delay(static_cast<Uint32>((frameSeconds - spent) * 1000.0));
     }
     Finish();
+    engine::Audio::Shutdown();
     canvas.reset();
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);

@@ -5,6 +5,8 @@
 #include "engine/resources.h"
 #include "engine/scene.h"
 #include "stagecode/stage_code_data.h"
+#include "sound/bgm_player.h"
+#include "sound/se_player.h"
 #include "stagecode/stage_object_data.h"
 
 namespace swapshot {
@@ -23,6 +25,8 @@ bool CheckAssets(std::string& error) {
         if (!engine::LoadSceneFile(name, &e)) return error = e.ToString(), false;
     if (!LoadStageObjectData("Data/StageObjectData", &e)) return error = e.ToString(), false;
     if (!LoadStageCodeData("Data/StageCode_Data", &e)) return error = e.ToString(), false;
+    if (!LoadSEData("Data/SE_Data", &error)) return false;
+    if (!LoadBGMData("Data/BGM_Data", &error)) return false;
     return true;
 }
 

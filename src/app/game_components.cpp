@@ -2,6 +2,13 @@
 #include "app/game_components.h"
 
 #include "camera/fix_camera_size.h"
+#include "camera/move_camera.h"
+#include "objects/prediction_line.h"
+#include "objects/shift_bullet.h"
+#include "objects/touch_panel.h"
+#include "play/main_controller.h"
+#include "sound/bgm_player.h"
+#include "sound/se_player.h"
 #include "devices/rock.h"
 #include "devices/wall.h"
 #include "engine/registry.h"
@@ -40,7 +47,16 @@ void RegisterGameComponents() {
     StageObjectType<StageObject>("StageObject");
     StageObjectType<Item>("Item");
     StageObjectType<Block>("Block");
-    StageObjectType<Player>("Player");
+    StageObjectType<Player>("Player")
+        .Field("preDieEffect", &Player::preDieEffect)
+        .Field("preShiftingPlayer", &Player::preShiftingPlayer)
+        .Field("preShiftingTarget", &Player::preShiftingTarget)
+        .Field("preShiftBullet", &Player::preShiftBullet)
+        .Field("canFire", &Player::canFire);
+    StageObjectType<ShiftBullet>("ShiftBullet")
+        .Field("LIFESPAN", &ShiftBullet::LIFESPAN)
+        .Field("BULLETSPEED", &ShiftBullet::BULLETSPEED)
+        .Field("DieEffect", &ShiftBullet::DieEffect);
     StageObjectType<Wall>("Wall").Field("CollideEffect", &Wall::CollideEffect);
     StageObjectType<Rock>("Rock");
     StageObjectType<ClearHole>("ClearHole");
@@ -55,6 +71,16 @@ void RegisterGameComponents() {
     r.Register<DecodeStageScript>("DecodeStageScript").Field("stageObjectData", &DecodeStageScript::stageObjectData);
     r.Register<MakingFromText>("MakingFromText").Field("stageObjectData", &MakingFromText::stageObjectData);
     r.Register<TrialCode>("TrialCode").Field("encodetext", &TrialCode::encodetext);
+    r.Register<TouchPanel>("TouchPanel");
+    r.Register<PredictionLine>("PredictionLine");
+    r.Register<MoveCamera>("MoveCamera");
+    r.Register<Main>("Main")
+        .Field("Objects", &Main::Objects)
+        .Field("EnemiesParent", &Main::EnemiesParent)
+        .Field("ScreenPanel", &Main::ScreenPanel)
+        .Field("preLoadMenuHole", &Main::preLoadMenuHole);
+    r.Register<BGMSourceScript>("BGMSourceScript");
+    r.Register<SESourceScript>("SESourceScript");
     r.Register<FixCameraSize>("FixCameraSize")
         .Field("x_aspect", &FixCameraSize::x_aspect)
         .Field("y_aspect", &FixCameraSize::y_aspect);

@@ -85,6 +85,20 @@ PhysicsWorld::~PhysicsWorld() { world_->SetContactListener(nullptr); }
 Vec2 PhysicsWorld::gravity() const { return FromB2(world_->GetGravity()); }
 void PhysicsWorld::SetGravity(Vec2 g) { world_->SetGravity(ToB2(g)); }
 
+void PhysicsWorld::SetLayersCollide(int a, int b, bool collide) {
+    a &= 15;
+    b &= 15;
+    if (collide) {
+        masks_[a] |= static_cast<uint16_t>(1u << b);
+        masks_[b] |= static_cast<uint16_t>(1u << a);
+    } else {
+        masks_[a] &= static_cast<uint16_t>(~(1u << b));
+        masks_[b] &= static_cast<uint16_t>(~(1u << a));
+    }
+}
+
+bool PhysicsWorld::LayersCollide(int a, int b) const { return (masks_[a & 15] >> (b & 15)) & 1u; }
+
 void PhysicsWorld::RegisterBody(Rigidbody2D* body) { bodies_.push_back(body); }
 
 void PhysicsWorld::UnregisterBody(Rigidbody2D* body) { std::erase(bodies_, body); }
@@ -365,6 +379,7 @@ void Collider2D::Build() {
     def.restitution = bounciness;
     def.density = density;
     def.filter.categoryBits = static_cast<uint16_t>(1u << (object.layer & 15));
+    def.filter.maskBits = world().physics().MaskFor(object.layer);
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     b2Body* target = nullptr;
     std::function<b2Vec2(Vec2)> toBody;

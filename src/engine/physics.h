@@ -56,6 +56,12 @@ public:
     /// Every non-sensor collider overlapping the point whose layer is in the mask.
     std::vector<Collider2D*> OverlapPoint(Vec2 point, unsigned layerMask = 0xFFFFFFFFu);
 
+    /// Whether colliders on layers `a` and `b` touch at all (all pairs do unless set otherwise).
+    void SetLayersCollide(int a, int b, bool collide);
+    bool LayersCollide(int a, int b) const;
+    /// The Box2D mask bits of a layer.
+    uint16_t MaskFor(int layer) const { return masks_[layer & 15]; }
+
     // Internals for the components.
     void RegisterBody(Rigidbody2D* body);
     void UnregisterBody(Rigidbody2D* body);
@@ -75,6 +81,8 @@ private:
     std::unique_ptr<Listener> listener_;
     std::vector<Rigidbody2D*> bodies_;
     std::vector<PendingEvent> events_;
+    uint16_t masks_[16] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
+                           0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
 };
 
 enum class BodyType { Dynamic, Kinematic, Static };

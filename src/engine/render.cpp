@@ -265,6 +265,8 @@ std::vector<Vec2> ShapeRenderer::WorldOutline() const {
         case Shape::Polygon:
             local = points;
             break;
+        case Shape::Screen:
+            break;
     }
     std::vector<Vec2> out;
     out.reserve(local.size());
@@ -274,6 +276,10 @@ std::vector<Vec2> ShapeRenderer::WorldOutline() const {
 
 void ShapeRenderer::Render(Canvas& canvas) {
     const GameObject& o = gameObject();
+    if (shape == Shape::Screen) {
+        canvas.FillRectScreen(canvas.viewport(), color);
+        return;
+    }
     if (shape == Shape::Circle || shape == Shape::Ring) {
         const Vec2 s = o.lossyScale();
         const float r = radius * std::max(std::fabs(s.x), std::fabs(s.y));

@@ -91,7 +91,7 @@ public:
 /// A filled shape with an optional outline, in its object's space.
 class ShapeRenderer : public Renderer {
 public:
-    enum class Shape { Box, Circle, Polygon, Ring, RoundedBox };
+    enum class Shape { Box, Circle, Polygon, Ring, RoundedBox, Screen };  // Screen: the whole camera view
     Shape shape = Shape::Box;
     Vec2 size{1, 1};       // box sizes
     float radius = 0.5f;   // circle and ring radius; corner radius of a rounded box

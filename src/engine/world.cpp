@@ -329,7 +329,7 @@ void World::DestroyNow(GameObject& object) {
     structureDirty_ = true;
 }
 
-void World::EndFrame() {
+void World::SettleDestruction() {
     // Destruction may request more destruction; settle it all before the next frame.
     for (int round = 0; round < 16 && (!pendingDestroy_.empty() || componentRemovalPending_); ++round) {
         std::vector<Ref<GameObject>> doomed;
@@ -354,10 +354,16 @@ void World::EndFrame() {
             structureDirty_ = true;
         }
     }
+}
+
+void World::EndFrame() {
+    SettleDestruction();
     if (!pendingScene_.empty()) {
         std::string name;
         name.swap(pendingScene_);
         DoSceneLoad(name);
+        // Objects that removed themselves while the scene was created (a second copy of a kept object) go now.
+        SettleDestruction();
     }
 }
 
@@ -376,6 +382,7 @@ void World::LoadScene(int buildIndex) {
 void World::LoadSceneNow(const std::string& name) {
     pendingScene_.clear();
     DoSceneLoad(name);
+    SettleDestruction();
 }
 
 int World::activeSceneBuildIndex() const {

@@ -141,6 +141,7 @@ private:
     void AwakeComponent(Component& c);
     void RebuildLists();
     void DestroyNow(GameObject& object);
+    void SettleDestruction();
     void DoSceneLoad(const std::string& name);
     std::vector<std::unique_ptr<GameObject>>& SiblingsOf(GameObject* parent);
 

@@ -1,0 +1,95 @@
+#include "camera/move_camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/world.h"
+#include "objects/player.h"
+
+namespace swapshot {
+
+void MoveCamera::Init() {
+    if (world().activeSceneName() == "Title" && firstTitleScene) {
+        cstate = CameraState::LookTitle;
+        firstTitleScene = false;
+    }
+    objCamera = world().FindWithTag("MainCamera");
+    objPlayer = world().FindWithTag("Player");
+    cmpPlayer = objPlayer ? objPlayer->GetComponent<Player>() : nullptr;
+    for (engine::GameObject* o : world().FindGameObjectsWithTag("UnshiftableItem"))
+        if (auto* so = o->GetComponent<StageObject>(); so && so->sotype == SOType::ClearHole) objClearHole = o;
+    if (engine::GameObject* hole = objClearHole.get())
+        gameObject().SetPosition({hole->position().x, hole->position().y, -10});
+}
+
+void MoveCamera::SetState(CameraState state) {
+    switch (state) {
+        case CameraState::Stay: cstate = CameraState::Stay; break;
+        case CameraState::LookClearHole:
+            cstate = CameraState::Stay;
+            StartSequence(DelayedState(0.3f, CameraState::LookClearHole));
+            break;
+        case CameraState::TracePlayer: cstate = CameraState::TracePlayer; break;
+        case CameraState::GoToTarget: cstate = CameraState::GoToTarget; break;
+        default: break;
+    }
+}
+
+engine::Sequence MoveCamera::DelayedState(float delay, CameraState state) {
+    co_await engine::Wait(delay);
+    if (Player* player = cmpPlayer.get()) player->canFire = false;
+    cstate = state;
+}
+
+engine::Sequence MoveCamera::TitleDelay(float delay) {
+    co_await engine::Wait(delay);
+    cstate = CameraState::LookTitleMove;
+}
+
+engine::Vec3 MoveCamera::PlayerPoint() const {
+    engine::GameObject* player = objPlayer.get();
+    if (!player) return gameObject().position();
+    return {player->position().x, player->position().y, -10};
+}
+
+void MoveCamera::GlideToPlayer(float dt, float rate) {
+    const engine::Vec3 target = PlayerPoint();
+    const engine::Vec3 at = gameObject().position();
+    const engine::Vec3 next = at + (target - at) * (dt * rate);
+    gameObject().SetPosition(next);
+    if (std::fabs(next.x - target.x) < 0.1f && std::fabs(next.y - target.y) < 0.1f) SetState(CameraState::Stay);
+}
+
+void MoveCamera::Update(float) {
+    const float dt = world().time.unscaledDeltaTime;
+    switch (cstate) {
+        case CameraState::Stay: break;
+        case CameraState::LookClearHole: {
+            engine::GameObject* hole = objClearHole.get();
+            engine::GameObject* player = objPlayer.get();
+            const float d = hole && player ? engine::Distance(hole->position(), player->position()) : 0.0f;
+            const engine::Vec3 target = PlayerPoint();
+            const engine::Vec3 at = gameObject().position();
+            const engine::Vec3 toward = (target - at).Normalized();
+            // Never past the player: a slow frame would otherwise swing the camera back and forth.
+            const float stepLength = std::min(dt * (5 + 0.1f * d), engine::Distance(at, target));
+            gameObject().SetPosition(at + toward * stepLength);
+            if (engine::Distance(gameObject().position(), target) < 0.2f) {
+                if (Player* p = cmpPlayer.get()) p->canFire = true;
+                SetState(CameraState::Stay);
+            }
+            break;
+        }
+        case CameraState::TracePlayer: {
+            engine::GameObject* player = objPlayer.get();
+            if (player && player->position().x == gameObject().position().x) SetState(CameraState::Stay);
+            gameObject().SetPosition(PlayerPoint());
+            break;
+        }
+        case CameraState::GoToTarget: GlideToPlayer(dt, 3); break;
+        case CameraState::LookTitle: StartSequence(TitleDelay(1)); break;
+        case CameraState::LookTitleMove: GlideToPlayer(dt, 1); break;
+    }
+}
+
+}  // namespace swapshot

@@ -1,0 +1,39 @@
+#pragma once
+// The main camera's state machine: shows the clear hole at a stage's start and travels to the player
+// (blocking fire meanwhile), glides after the player during a shift, and holds still otherwise.
+#include "engine/object.h"
+
+namespace swapshot {
+
+class Player;
+
+enum class CameraState : int { Stay = 0, LookClearHole = 1, TracePlayer = 2, GoToTarget = 3, LookTitle = 4, LookTitleMove = 5 };
+
+class MoveCamera : public engine::Component {
+public:
+    /// True until the first visit to the title has started its look.
+    static inline bool firstTitleScene = true;
+
+    const char* TypeName() const override { return "MoveCamera"; }
+    void Start() override { Init(); }
+    void Update(float dt) override;
+
+    void Init();
+    /// Requests a state (Stay, LookClearHole, TracePlayer, GoToTarget; others are ignored).
+    void SetState(CameraState state);
+    CameraState GetStats() const { return cstate; }
+
+private:
+    engine::Sequence DelayedState(float delay, CameraState state);
+    engine::Sequence TitleDelay(float delay);
+    void GlideToPlayer(float dt, float rate);
+    engine::Vec3 PlayerPoint() const;
+
+    engine::Ref<engine::GameObject> objPlayer;
+    engine::Ref<engine::GameObject> objCamera;
+    CameraState cstate = CameraState::TracePlayer;
+    engine::Ref<engine::GameObject> objClearHole;
+    engine::Ref<Player> cmpPlayer;
+};
+
+}  // namespace swapshot

@@ -1,0 +1,26 @@
+#pragma once
+// While the pointer is held, a line from the player shows where a shot released now would go.
+#include "engine/object.h"
+
+namespace engine {
+class LineRenderer;
+}
+
+namespace swapshot {
+
+class PredictionLine : public engine::Component {
+public:
+    /// Every layer but 2 (shots) and 8 (the player).
+    static constexpr int kLayerMask = -261;
+    static constexpr float kLength = 12;
+
+    const char* TypeName() const override { return "PredictionLine"; }
+    void Start() override;
+    void Update(float dt) override;
+
+private:
+    engine::Ref<engine::GameObject> player;
+    engine::Ref<engine::LineRenderer> line;
+};
+
+}  // namespace swapshot

@@ -1,0 +1,56 @@
+#include "objects/shift_bullet.h"
+
+#include "engine/camera.h"
+#include "engine/physics.h"
+#include "engine/resources.h"
+#include "engine/world.h"
+#include "objects/player.h"
+#include "sound/se_player.h"
+
+namespace swapshot {
+
+void ShiftBullet::Init() {
+    Item::Init();
+    StartSequence(LifeSpan());
+    sotype = SOType::ShiftBullet;
+}
+
+engine::Sequence ShiftBullet::LifeSpan() {
+    co_await engine::Wait(LIFESPAN);
+    world().Destroy(&gameObject());
+}
+
+void ShiftBullet::Fire(engine::Vec2 velocity) {
+    if (auto* body = gameObject().GetComponent<engine::Rigidbody2D>()) body->SetVelocity(velocity * BULLETSPEED);
+}
+
+void ShiftBullet::Update(float) {
+    engine::Camera* camera = world().mainCamera();
+    if (!camera) return;
+    const engine::Vec2 v = camera->WorldToViewportPoint(gameObject().position());
+    if (v.x < 0 || v.x > 1 || v.y < 0 || v.y > 1) world().Destroy(&gameObject());
+}
+
+void ShiftBullet::OnCollisionEnter(const engine::Collision& collision) {
+    engine::GameObject* other = collision.gameObject;
+    if (!other || gameObject().IsDestroying()) return;
+    if (other->tag == "ShiftableEnemy" || other->tag == "ShiftableItem") {
+        if (Player* player = cmpPlayer.get()) player->Shift(other);
+    } else {
+        SEPlayer::PlaySE("disapear");
+    }
+    auto* so = other->GetComponent<StageObject>();
+    if (!so || !Survives(so->sotype)) Die();
+}
+
+void ShiftBullet::Die() {
+    if (gameObject().IsDestroying()) return;  // one death, one effect
+    if (!DieEffect.empty())
+        if (const engine::ObjectTemplate* effect = engine::Resources::Template(DieEffect.name)) {
+            const engine::Vec3 here = gameObject().position();
+            engine::Instantiate(*effect, {here.x, here.y, 0}, 0, nullptr);
+        }
+    Item::Die();
+}
+
+}  // namespace swapshot

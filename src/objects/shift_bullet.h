@@ -1,0 +1,30 @@
+#pragma once
+// The shift bullet: flies from the player; a shiftable object it strikes starts a shift.
+#include "engine/registry.h"
+#include "objects/stage_object.h"
+
+namespace swapshot {
+
+class ShiftBullet : public Item {
+public:
+    // Template-set values.
+    float LIFESPAN = 3;
+    float BULLETSPEED = 18;
+    engine::TemplateRef DieEffect;
+
+    const char* TypeName() const override { return "ShiftBullet"; }
+    void Init() override;
+    void Die() override;
+    /// Leaving the camera's view removes the bullet (no effect, no sound).
+    void Update(float dt) override;
+    void OnCollisionEnter(const engine::Collision& collision) override;
+
+    /// Sends the bullet along `velocity` (a unit direction) at BULLETSPEED.
+    void Fire(engine::Vec2 velocity);
+
+private:
+    engine::Sequence LifeSpan();
+    static bool Survives(SOType kind) { return kind == SOType::ReflectionWall || kind == SOType::TeleportWall; }
+};
+
+}  // namespace swapshot

@@ -1,0 +1,19 @@
+#include "objects/touch_panel.h"
+
+#include "engine/world.h"
+#include "objects/player.h"
+
+namespace swapshot {
+
+void TouchPanel::Start() {
+    player_ = world().FindWithTag("Player");
+    cmpPlayer_ = player_ ? player_->GetComponent<Player>() : nullptr;
+}
+
+void TouchPanel::Update(float) {
+    const engine::Input& input = world().input;
+    if (!input.pointerReleased || input.pointerOverUI) return;
+    if (Player* player = cmpPlayer_.get()) player->Fire();
+}
+
+}  // namespace swapshot

@@ -1,0 +1,20 @@
+#pragma once
+// The play field's pointer-up handler: every release that no control above takes fires the player.
+#include "engine/object.h"
+
+namespace swapshot {
+
+class Player;
+
+class TouchPanel : public engine::Component {
+public:
+    const char* TypeName() const override { return "TouchPanel"; }
+    void Start() override;
+    void Update(float dt) override;
+
+private:
+    engine::Ref<engine::GameObject> player_;
+    engine::Ref<Player> cmpPlayer_;
+};
+
+}  // namespace swapshot

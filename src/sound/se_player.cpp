@@ -1,0 +1,76 @@
+#include "sound/se_player.h"
+
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/resources.h"
+#include "engine/world.h"
+
+namespace swapshot {
+
+void SEData::Rebuild() {
+    SEList.clear();
+    SEVolumeList.clear();
+    for (auto& entry : SEsource) {
+        if (SEList.count(entry.SEname)) continue;
+        SEList[entry.SEname] = entry.audioClip;
+        SEVolumeList[entry.SEname] = entry.volume;
+    }
+}
+
+std::shared_ptr<SEData> LoadSEData(const std::string& path, std::string* error) {
+    static std::map<std::string, std::shared_ptr<SEData>> cache;
+    const std::string file = engine::Resources::PathOf(path + ".json");
+    if (auto it = cache.find(file); it != cache.end()) return it->second;
+    engine::SoundTable table = engine::LoadSoundTable(file, engine::Resources::root(), "SEsource", "SEname");
+    if (!table.ok()) {
+        if (error)
+            *error = table.error;
+        else
+            engine::Log::Write(table.error);
+        return nullptr;
+    }
+    auto data = std::make_shared<SEData>();
+    for (auto& e : table.entries) data->SEsource.push_back({e.name, e.clip, e.volume});
+    data->Rebuild();
+    return cache[file] = data;
+}
+
+void SEPlayer::PlaySE(const std::string& keyname) {
+    engine::GameObject* object = audioObject.get();
+    const long long frame = engine::World::hasCurrent() ? engine::World::current().time.frameCount : 0;
+    requests.push_back({keyname, frame});
+    if (!object) return;
+    if (!SE_Data || !SE_Data->SEList.count(keyname)) {
+        engine::Log::Write("KeyNotFoundException: no sound effect named \"" + keyname + "\"");
+        return;
+    }
+    auto* channel = object->AddComponent<engine::AudioSource>();
+    channel->SetClip(SE_Data->SEList[keyname]);
+    channel->SetVolume(SE_Data->SEVolumeList[keyname] * engine::Prefs().GetFloat("SEVolume", 1.0f));
+    channel->loop = false;
+    channel->Play();
+}
+
+void SEPlayer::ResetState() {
+    audioObject.reset();
+    SE_Data.reset();
+    requests.clear();
+}
+
+void SESourceScript::Awake() {
+    if (world().FindGameObjectsWithTag("SESource").size() >= 2) {
+        world().Destroy(&gameObject());
+        return;
+    }
+    if (world().activeSceneName() != "_CreateStage") gameObject().DontDestroyOnLoad();
+    SEPlayer::SetAudioObject(&gameObject());
+    SEPlayer::SetSEData(LoadSEData("Data/SE_Data"));
+}
+
+void SESourceScript::Update(float) {
+    if (gameObject().IsDestroying()) return;
+    for (auto* channel : gameObject().GetComponents<engine::AudioSource>())
+        if (!channel->isPlaying()) gameObject().RemoveComponent(channel);
+}
+
+}  // namespace swapshot

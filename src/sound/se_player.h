@@ -1,0 +1,61 @@
+#pragma once
+// Sound effects by name, fire and forget: each request plays on a fresh channel of the persistent sound
+// object, so any number overlap; finished channels are removed the frame after.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio.h"
+#include "engine/object.h"
+
+namespace swapshot {
+
+struct SE {
+    std::string SEname;
+    std::shared_ptr<engine::AudioClip> audioClip;
+    float volume = 1;
+};
+
+struct SEData {
+    std::vector<SE> SEsource;
+    std::map<std::string, std::shared_ptr<engine::AudioClip>> SEList;
+    std::map<std::string, float> SEVolumeList;
+    /// Rebuilds both maps from SEsource; the first entry of a name wins.
+    void Rebuild();
+};
+
+/// Reads the sound table at a resource path ("Data/SE_Data"); null (with a log line) when it cannot be read.
+std::shared_ptr<SEData> LoadSEData(const std::string& path, std::string* error = nullptr);
+
+class SEPlayer {
+public:
+    /// Plays the named sound once at its table volume × the "SEVolume" preference.
+    static void PlaySE(const std::string& keyname);
+    static void SetAudioObject(engine::GameObject* object) { audioObject = object; }
+    static void SetSEData(std::shared_ptr<SEData> data) { SE_Data = std::move(data); }
+
+    /// Every effect requested so far this run: name and the frame it was asked for in.
+    struct Request {
+        std::string name;
+        long long frame;
+    };
+    static const std::vector<Request>& Requests() { return requests; }
+    static void ResetState();
+
+    static inline engine::Ref<engine::GameObject> audioObject;
+    static inline std::shared_ptr<SEData> SE_Data;
+
+private:
+    static inline std::vector<Request> requests;
+};
+
+/// The persistent sound object: registers with SEPlayer and removes finished channels every frame.
+class SESourceScript : public engine::Component {
+public:
+    const char* TypeName() const override { return "SESourceScript"; }
+    void Awake() override;
+    void Update(float dt) override;
+};
+
+}  // namespace swapshot
