@@ -1,0 +1,294 @@
+// Stage building and one headless frame, each side by side with the same bodies in a bare Box2D world.
+//
+// The stage: a 40 × 25 grid of unit cells, a rock in every fifth cell and a wall in the others (800 walls,
+// 200 rocks, one stage-code line each). Rocks fit inside their cells with room to spin, so the frame
+// measures what every frame of a built stage pays: behaviour steps, the broad phase of 200 spinning bodies
+// next to their neighbours, and poses copied back to the objects.
+//
+// Run: build/stage_bench (the summary lines at the end give both ratios against their targets).
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/game_components.h"
+#include "devices/rock.h"
+#include "engine/math.h"
+#include "engine/physics.h"
+#include "engine/resources.h"
+#include "engine/world.h"
+#include "stagecode/decode_stage_script.h"
+#include "stagecode/stage_object_data.h"
+
+namespace {
+
+constexpr int kColumns = 40;
+constexpr int kRows = 25;
+constexpr int kCells = kColumns * kRows;
+constexpr int kRockEvery = 5;
+constexpr float kFrame = 1.0f / 60.0f;
+// Rocks slow down under their angular drag and would fall asleep after about 90 s of game time; the frame
+// benchmarks give them their start spin back every ten seconds so each measured frame moves them.
+constexpr int kFramesPerRespin = 600;
+
+bool IsRockCell(int cell) { return cell % kRockEvery == kRockEvery / 2; }
+float CellX(int cell) { return static_cast<float>(cell % kColumns); }
+float CellY(int cell) { return static_cast<float>(cell / kColumns); }
+
+// Everything the benchmarks read from the game's data, loaded once.
+struct StageData {
+    const swapshot::StageObjectData* catalogue = nullptr;
+    swapshot::TextResource code;
+    // Shapes as the templates declare them, for the bare side.
+    engine::Vec2 wallSize{1, 1};
+    float wallFriction = 0.4f;
+    std::vector<b2Vec2> rockPoints;
+    float rockFriction = 0.4f;
+    float rockDensity = 1;
+    float rockLinearDrag = 0, rockAngularDrag = 0, rockGravityScale = 1;
+    std::string error;
+};
+
+// Reads a component's fields from a template's root node, for the shapes the bare world must copy.
+const nlohmann::json* FieldOf(const engine::TemplateNode& node, const std::string& type, const std::string& field) {
+    for (const auto& spec : node.components) {
+        if (spec.type->name != type) continue;
+        for (size_t i = 0; i < spec.fields.size(); ++i)
+            if (spec.fieldNames[i] == field) return &spec.fields[i].second;
+    }
+    return nullptr;
+}
+
+const StageData& Data() {
+    static StageData data = [] {
+        StageData d;
+        engine::Resources::SetRoot(SWAPSHOT_SOURCE_DIR "/assets");
+        swapshot::RegisterGameComponents();
+        engine::LoadError error;
+        d.catalogue = swapshot::LoadStageObjectData("Data/StageObjectData", &error);
+        if (!d.catalogue) {
+            d.error = error.ToString();
+            return d;
+        }
+        const int wall = d.catalogue->IndexOf("Wall");
+        const int rock = d.catalogue->IndexOf("Rock");
+        const engine::ObjectTemplate* wallTemplate = engine::Resources::Template("Wall", &error);
+        const engine::ObjectTemplate* rockTemplate =
+            wallTemplate ? engine::Resources::Template("Rock", &error) : nullptr;
+        if (wall < 0 || rock < 0 || !wallTemplate || !rockTemplate) {
+            d.error = wall < 0 || rock < 0 ? "the catalogue lacks Wall or Rock" : error.ToString();
+            return d;
+        }
+        // Group 0 and no status values: walls and rocks take none.
+        d.code.name = "generated stage";
+        for (int cell = 0; cell < kCells; ++cell)
+            d.code.text += std::to_string(IsRockCell(cell) ? rock : wall) + " " +
+                           swapshot::FormatStageFloat(CellX(cell)) + " " + swapshot::FormatStageFloat(CellY(cell)) +
+                           " 0" + (cell + 1 < kCells ? "\n" : "");
+
+        const engine::TemplateNode& w = wallTemplate->root;
+        if (auto* f = FieldOf(w, "BoxCollider2D", "size")) d.wallSize = {(*f)[0].get<float>(), (*f)[1].get<float>()};
+        if (auto* f = FieldOf(w, "BoxCollider2D", "friction")) d.wallFriction = f->get<float>();
+        const engine::TemplateNode& r = rockTemplate->root;
+        if (auto* f = FieldOf(r, "PolygonCollider2D", "points"))
+            for (const auto& p : *f) d.rockPoints.push_back({p[0].get<float>(), p[1].get<float>()});
+        if (auto* f = FieldOf(r, "PolygonCollider2D", "friction")) d.rockFriction = f->get<float>();
+        if (auto* f = FieldOf(r, "PolygonCollider2D", "density")) d.rockDensity = f->get<float>();
+        if (auto* f = FieldOf(r, "Rigidbody2D", "linearDrag")) d.rockLinearDrag = f->get<float>();
+        if (auto* f = FieldOf(r, "Rigidbody2D", "angularDrag")) d.rockAngularDrag = f->get<float>();
+        if (auto* f = FieldOf(r, "Rigidbody2D", "gravityScale")) d.rockGravityScale = f->get<float>();
+        if (d.rockPoints.size() < 3) d.error = "the Rock template has no polygon";
+        return d;
+    }();
+    return data;
+}
+
+// ---- the game's side ----
+
+// A fresh world with the object the stage's containers are filed under.
+std::unique_ptr<engine::World> NewStageWorld() {
+    auto world = std::make_unique<engine::World>();
+    world->CreateObject("Stage");
+    return world;
+}
+
+// Builds the stage into `world`; false (and the benchmark skipped) when a line did not build.
+bool BuildStage(benchmark::State& state, engine::World& world) {
+    const StageData& d = Data();
+    const int built = swapshot::DecodeStageScript::Build(world, *d.catalogue, d.code);
+    if (built == kCells) return true;
+    state.SkipWithError(("only " + std::to_string(built) + " of " + std::to_string(kCells) + " lines built").c_str());
+    return false;
+}
+
+void BM_StageBuild(benchmark::State& state) {
+    if (!Data().error.empty()) return state.SkipWithError(Data().error.c_str());
+    // A first build outside the timing fills the template caches, as the game's first stage does.
+    {
+        auto world = NewStageWorld();
+        if (!BuildStage(state, *world)) return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = NewStageWorld();
+        state.ResumeTiming();
+        if (!BuildStage(state, *world)) break;
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.counters["bodies"] = static_cast<double>(kCells);
+}
+
+// Rock bodies of a built stage, for giving back their spin.
+std::vector<engine::Rigidbody2D*> RockBodies(engine::World& world) {
+    std::vector<engine::Rigidbody2D*> rocks;
+    for (auto* rock : world.FindGameObjectsWithTag("ShiftableItem"))
+        if (auto* body = rock->GetComponent<engine::Rigidbody2D>()) rocks.push_back(body);
+    return rocks;
+}
+
+void BM_StageFrame(benchmark::State& state) {
+    if (!Data().error.empty()) return state.SkipWithError(Data().error.c_str());
+    auto world = NewStageWorld();
+    if (!BuildStage(state, *world)) return;
+    // The first frame starts every object (rocks begin to spin); the benchmark measures the frames after it.
+    world->Frame(kFrame);
+    const std::vector<engine::Rigidbody2D*> rocks = RockBodies(*world);
+    if (rocks.size() != static_cast<size_t>(kCells / kRockEvery)) return state.SkipWithError("rocks missing");
+    long long steps = 0;
+    int frame = 0;
+    for (auto _ : state) {
+        if (++frame == kFramesPerRespin) {
+            state.PauseTiming();
+            frame = 0;
+            for (auto* body : rocks) body->SetAngularVelocity(swapshot::Rock::kStartSpin);
+            state.ResumeTiming();
+        }
+        world->Frame(kFrame);
+        steps += world->fixedStepsLastFrame();
+    }
+    state.counters["steps/frame"] = static_cast<double>(steps) / static_cast<double>(state.iterations());
+    state.counters["spin deg/s"] = rocks.front()->angularVelocity();
+}
+
+// ---- the bare Box2D side ----
+
+// The same 1,000 bodies made straight in Box2D: static boxes for walls, dynamic polygons for rocks.
+void BuildBare(b2World& world, std::vector<b2Body*>* rocks) {
+    const StageData& d = Data();
+    b2PolygonShape wallShape;
+    wallShape.SetAsBox(d.wallSize.x * 0.5f, d.wallSize.y * 0.5f);
+    b2PolygonShape rockShape;
+    rockShape.Set(d.rockPoints.data(), static_cast<int>(d.rockPoints.size()));
+    for (int cell = 0; cell < kCells; ++cell) {
+        b2BodyDef def;
+        def.position.Set(CellX(cell), CellY(cell));
+        b2FixtureDef fixture;
+        if (IsRockCell(cell)) {
+            def.type = b2_dynamicBody;
+            def.gravityScale = d.rockGravityScale;
+            def.linearDamping = d.rockLinearDrag;
+            def.angularDamping = d.rockAngularDrag;
+            def.angularVelocity = swapshot::Rock::kStartSpin * engine::kDegToRad;
+            fixture.shape = &rockShape;
+            fixture.friction = d.rockFriction;
+            fixture.density = d.rockDensity;
+        } else {
+            fixture.shape = &wallShape;
+            fixture.friction = d.wallFriction;
+        }
+        b2Body* body = world.CreateBody(&def);
+        body->CreateFixture(&fixture);
+        if (rocks && IsRockCell(cell)) rocks->push_back(body);
+    }
+}
+
+// The game's physics world has the same gravity; rocks ignore it through their gravity scale.
+const b2Vec2 kGravity(0, -9.81f);
+
+void BM_BareBuild(benchmark::State& state) {
+    if (!Data().error.empty()) return state.SkipWithError(Data().error.c_str());
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<b2World>(kGravity);
+        state.ResumeTiming();
+        BuildBare(*world, nullptr);
+        benchmark::DoNotOptimize(world->GetBodyCount());
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.counters["bodies"] = static_cast<double>(kCells);
+}
+
+void BM_BareFrame(benchmark::State& state) {
+    if (!Data().error.empty()) return state.SkipWithError(Data().error.c_str());
+    b2World world(kGravity);
+    std::vector<b2Body*> rocks;
+    BuildBare(world, &rocks);
+    // Matches the game's first frame, which is not measured either.
+    world.Step(kFrame, 8, 3);
+    int frame = 0;
+    for (auto _ : state) {
+        if (++frame == kFramesPerRespin) {
+            state.PauseTiming();
+            frame = 0;
+            for (auto* body : rocks) body->SetAngularVelocity(swapshot::Rock::kStartSpin * engine::kDegToRad);
+            state.ResumeTiming();
+        }
+        world.Step(kFrame, 8, 3);
+    }
+    state.counters["spin deg/s"] = rocks.front()->GetAngularVelocity() * engine::kRadToDeg;
+}
+
+BENCHMARK(BM_StageBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StageFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareFrame)->Unit(benchmark::kMicrosecond);
+
+// Keeps each benchmark's mean time per iteration (in ms) for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> milliseconds;
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration && run.iterations > 0)
+                milliseconds[run.benchmark_name()] =
+                    run.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+// Prints "what: game X vs bare Y → ratio (target)" for two benchmarks that both ran.
+void PrintRatio(const SummaryReporter& r, const char* what, const std::string& game, const std::string& bare,
+                double maxRatio, double maxMs) {
+    auto g = r.milliseconds.find(game), b = r.milliseconds.find(bare);
+    if (g == r.milliseconds.end() || b == r.milliseconds.end()) return;
+    const double ratio = g->second / b->second;
+    const bool met = ratio <= maxRatio && (maxMs <= 0 || g->second <= maxMs);
+    std::printf("%-12s game %9.4f ms  bare %9.4f ms  ratio %5.2fx  (target <= %.1fx", what, g->second, b->second, ratio,
+                maxRatio);
+    if (maxMs > 0) std::printf(", <= %.0f ms", maxMs);
+    std::printf(") %s\n", met ? "met" : "MISSED");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    PrintRatio(reporter, "stage build", "BM_StageBuild", "BM_BareBuild", 3.0, 5.0);
+    PrintRatio(reporter, "frame", "BM_StageFrame", "BM_BareFrame", 1.3, 0);
+    benchmark::Shutdown();
+    return 0;
+}
