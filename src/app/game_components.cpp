@@ -14,7 +14,11 @@
 #include "engine/registry.h"
 #include "objects/player.h"
 #include "objects/stage_object.h"
-#include "play/clear_hole.h"
+#include "play/holes.h"
+#include "play/stage_controllers.h"
+#include "play/time_counter.h"
+#include "menus/stage_select.h"
+#include "menus/tutorial.h"
 #include "stagecode/decode_stage_script.h"
 #include "stagecode/making_from_text.h"
 #include "stagecode/trial_code.h"
@@ -59,7 +63,39 @@ void RegisterGameComponents() {
         .Field("DieEffect", &ShiftBullet::DieEffect);
     StageObjectType<Wall>("Wall").Field("CollideEffect", &Wall::CollideEffect);
     StageObjectType<Rock>("Rock");
-    StageObjectType<ClearHole>("ClearHole");
+    StageObjectType<ClearHole>("ClearHole").Field("LoadSceneName", &ClearHole::LoadSceneName);
+    StageObjectType<LoadMenuHole>("LoadMenuHole");
+    StageObjectType<LoadTitleHole>("LoadTitleHole");
+    StageObjectType<TitleHole>("TitleHole").Field("ResetData", &TitleHole::ResetData);
+    StageObjectType<ClearStand>("ClearStand");
+    r.Register<SceneChanger>("SceneChanger");
+    r.Register<PlayStageController>("PlayStageController").Field("tutorialHighlight", &PlayStageController::tutorialHighlight);
+    r.Register<ClearController>("ClearController")
+        .Field("ScreenPanel", &ClearController::ScreenPanel)
+        .Field("WaitTime", &ClearController::WaitTime);
+    r.Register<StageHoleManager>("StageHoleManager")
+        .Field("stageCodeData", &StageHoleManager::stageCodeData)
+        .Field("stageObjectData", &StageHoleManager::stageObjectData)
+        .Field("SelectHoleTemplate", &StageHoleManager::SelectHoleTemplate);
+    StageObjectType<StageSelectHole>("StageSelectHole")
+        .Field("preCountBall", &StageSelectHole::preCountBall)
+        .Field("LoadSceneName", &StageSelectHole::LoadSceneName)
+        .Field("StageID", &StageSelectHole::StageID)
+        .Field("isBoss", &StageSelectHole::isBoss);
+    r.Register<MenuButtons>("MenuButtons")
+        .Field("previous", &MenuButtons::previous)
+        .Field("next", &MenuButtons::next)
+        .Field("title", &MenuButtons::title);
+    r.Register<MenuController>("MenuController").Field("preLoadTitleHole", &MenuController::preLoadTitleHole);
+    StageObjectType<MenuGate>("MenuGate").Field("StageSet", &MenuGate::StageSet);
+    r.Register<TimeCounter>("TimeCounter");
+    r.Register<Timer>("Timer");
+    r.Register<Tutorial>("Tutorial")
+        .Field("TouchList", &Tutorial::TouchList)
+        .Field("highlightTemplate", &Tutorial::highlightTemplate);
+    r.Register<TitleTutorialManager>("TitleTutorialManager")
+        .Field("highlightTemplate", &TitleTutorialManager::highlightTemplate)
+        .Field("highlightPos", &TitleTutorialManager::highlightPos);
 
     r.Register<TargetStatus>("TargetStatus")
         .Field("abilityID", &TargetStatus::abilityID)

@@ -8,6 +8,7 @@
 #include "engine/line_renderer.h"
 #include "engine/particles.h"
 #include "engine/resources.h"
+#include "engine/ui.h"
 #include "engine/lifetime.h"
 #include "engine/physics.h"
 #include "engine/registry.h"
@@ -175,6 +176,17 @@ void RegisterEngineComponents() {
             return true;
         });
     r.Register<AudioSource>("AudioSource").Field("loop", &AudioSource::loop);
+    {
+        auto b = r.Register<UIButton>("UIButton");
+        RendererFields(b);
+        b.Field("rect", &UIButton::rect)
+            .Field("label", &UIButton::label)
+            .Field("textSize", &UIButton::textSize)
+            .Field("color", &UIButton::color)
+            .Field("hoverColor", &UIButton::hoverColor)
+            .Field("textColor", &UIButton::textColor)
+            .Field("outlineColor", &UIButton::outlineColor);
+    }
     r.Register<Camera>("Camera")
         .Field("orthographicSize", &Camera::orthographicSize)
         .Field("rect", &Camera::rect)

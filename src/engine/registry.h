@@ -49,13 +49,11 @@ bool ReadValue(const nlohmann::json& j, std::vector<T>& out, FieldContext& ctx, 
         error = "expected a list";
         return false;
     }
+    // Sized first and read in place: object references resolve later through the elements' addresses.
     out.clear();
-    out.reserve(j.size());
-    for (auto& item : j) {
-        T value{};
-        if (!ReadValue(item, value, ctx, error)) return false;
-        out.push_back(std::move(value));
-    }
+    out.resize(j.size());
+    for (size_t i = 0; i < j.size(); ++i)
+        if (!ReadValue(j[i], out[i], ctx, error)) return false;
     return true;
 }
 

@@ -11,7 +11,7 @@
 namespace engine {
 
 namespace {
-std::string gFontPath = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+std::string gFontPath = "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf";
 
 SDL_Color ToSdl(Color c) {
     auto b = [](float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255)); };

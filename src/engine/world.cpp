@@ -7,6 +7,7 @@
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/render.h"
+#include "engine/ui.h"
 
 namespace engine {
 
@@ -19,6 +20,21 @@ void WalkActive(GameObject& o, Visit&& visit) {
     visit(o);
     const auto& kids = o.children();
     for (size_t i = 0; i < kids.size(); ++i) WalkActive(*kids[i], visit);
+}
+
+// The first object active in the hierarchy that `match` accepts, depth first. The finders run once per
+// placed object while a stage is built, so they walk the tree directly rather than through Walk's
+// std::function.
+template <class Match>
+GameObject* FindActive(const std::vector<std::unique_ptr<GameObject>>& objects, Match&& match) {
+    for (size_t i = 0; i < objects.size(); ++i) {
+        GameObject& o = *objects[i];
+        if (!o.activeSelf()) continue;
+        if (match(o)) return &o;
+        if (o.children().empty()) continue;
+        if (GameObject* found = FindActive(o.children(), match)) return found;
+    }
+    return nullptr;
 }
 }  // namespace
 
@@ -139,33 +155,20 @@ void World::Walk(const std::function<bool(const GameObject&)>& visit) const {
 }
 
 GameObject* World::FindWithTag(const std::string& tag) const {
-    GameObject* found = nullptr;
-    Walk([&](const GameObject& o) {
-        if (found || !o.activeSelf()) return false;
-        if (o.tag == tag) found = const_cast<GameObject*>(&o);
-        return !found;
-    });
-    return found;
+    return FindActive(roots_, [&](const GameObject& o) { return o.tag == tag; });
 }
 
 std::vector<GameObject*> World::FindGameObjectsWithTag(const std::string& tag) const {
     std::vector<GameObject*> out;
-    Walk([&](const GameObject& o) {
-        if (!o.activeSelf()) return false;
-        if (o.tag == tag) out.push_back(const_cast<GameObject*>(&o));
-        return true;
-    });
+    for (size_t i = 0; i < roots_.size(); ++i)
+        WalkActive(*roots_[i], [&](GameObject& o) {
+            if (o.tag == tag) out.push_back(&o);
+        });
     return out;
 }
 
 GameObject* World::Find(const std::string& name) const {
-    GameObject* found = nullptr;
-    Walk([&](const GameObject& o) {
-        if (found || !o.activeSelf()) return false;
-        if (o.name == name) found = const_cast<GameObject*>(&o);
-        return !found;
-    });
-    return found;
+    return FindActive(roots_, [&](const GameObject& o) { return o.name == name; });
 }
 
 // ---- frame ----
@@ -196,11 +199,22 @@ void World::Update(float unscaledDelta) {
     SequenceClock::scaledClock = time.time;
     SequenceClock::frame = time.frameCount;
 
+    RunUI();
     RunStarts();
     RunUpdates(time.deltaTime);
     RunSequences();
     RunLateUpdates(time.deltaTime);
     RunFixedSteps();
+}
+
+void World::RunUI() {
+    // Buttons take the pointer before anything else reads it this frame.
+    input.pointerOverUI = false;
+    for (size_t i = 0; i < roots_.size(); ++i)
+        WalkActive(*roots_[i], [&](GameObject& o) {
+            for (auto& c : o.components_)
+                if (auto* b = dynamic_cast<UIButton*>(c.get()); b && b->enabled() && !c->removed_) b->TakePointer();
+        });
 }
 
 void World::RunStarts() {

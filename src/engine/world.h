@@ -132,6 +132,7 @@ public:
 
 private:
     friend class GameObject;
+    void RunUI();
     void RunStarts();
     void RunUpdates(float dt);
     void RunSequences();

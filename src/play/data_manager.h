@@ -21,6 +21,20 @@ public:
     /// Back to "no stage chosen" (tests).
     static void ResetCurrentStage();
 
+    // ---- progress (stored as "Progress": the furthest stage the player may enter) ----
+    /// Stored progress, 11 when nothing is stored.
+    static int LoadProgress();
+    /// Records the clear of the current stage: unlocks its successor when it was the frontier stage.
+    static void SaveProgress();
+    /// Back to the first stage.
+    static void SaveProgressZero();
+    /// The single instance (it carries no state; it serves StageSetNum and StageNum).
+    static DataManager& Instance();
+    /// Set of the frontier stage (progress / 10).
+    int StageSetNum() const { return LoadProgress() / 10; }
+    /// Stage number of the frontier stage (progress mod 10).
+    int StageNum() const { return LoadProgress() % 10; }
+
     static inline int PlayStageID = 0;
     static inline std::optional<TextResource> PlayStagecodeText;
 };

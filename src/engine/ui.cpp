@@ -1,0 +1,42 @@
+#include "engine/ui.h"
+
+#include "engine/camera.h"
+#include "engine/world.h"
+
+namespace engine {
+
+Rect UIButton::PixelRect() const {
+    Rect view{0, 0, static_cast<float>(world().screenWidth), static_cast<float>(world().screenHeight)};
+    if (Camera* camera = world().mainCamera()) view = camera->pixelRect();
+    return {view.x + rect.x * view.width, view.y + rect.y * view.height, rect.width * view.width,
+            rect.height * view.height};
+}
+
+void UIButton::TakePointer() {
+    Input& input = world().input;
+    const Rect r = PixelRect();
+    const Vec2 p = input.pointer;
+    hover_ = p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
+    clicked_ = false;
+    if (input.pointerPressed && hover_) pressedHere_ = true;
+    if (hover_ && (input.pointerPressed || input.pointerHeld || input.pointerReleased)) input.pointerOverUI = true;
+    if (input.pointerReleased) {
+        clicked_ = hover_ && pressedHere_;
+        if (pressedHere_) input.pointerOverUI = true;  // a press that began here is ours wherever it ends
+        pressedHere_ = false;
+    }
+}
+
+void UIButton::Render(Canvas& canvas) {
+    const Rect r = PixelRect();
+    canvas.FillRectScreen(r, hover_ ? hoverColor : color);
+    const float t = 2;
+    canvas.FillRectScreen({r.x, r.y, r.width, t}, outlineColor);
+    canvas.FillRectScreen({r.x, r.y + r.height - t, r.width, t}, outlineColor);
+    canvas.FillRectScreen({r.x, r.y, t, r.height}, outlineColor);
+    canvas.FillRectScreen({r.x + r.width - t, r.y, t, r.height}, outlineColor);
+    const Rect v = canvas.viewport();
+    canvas.DrawTextScreen(label, {r.x + r.width * 0.5f, r.y + r.height * 0.5f}, textSize * v.height, textColor);
+}
+
+}  // namespace engine

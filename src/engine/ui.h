@@ -1,0 +1,39 @@
+#pragma once
+// On-screen buttons: drawn over the world in screen space; a press on one is taken by it, so the play field
+// under it never hears that pointer.
+#include <string>
+
+#include "engine/render.h"
+
+namespace engine {
+
+class UIButton : public Renderer {
+public:
+    /// Placement in the camera's viewport, 0..1 from the top-left corner: x, y, width, height.
+    Rect rect{0.02f, 0.02f, 0.1f, 0.08f};
+    std::string label;
+    /// Text height as a fraction of the viewport height.
+    float textSize = 0.045f;
+    Color color{0.11f, 0.12f, 0.17f, 0.85f};
+    Color hoverColor{0.2f, 0.22f, 0.3f, 0.95f};
+    Color textColor{0.92f, 0.94f, 1.0f, 1.0f};
+    Color outlineColor{0.34f, 0.71f, 0.91f, 0.9f};
+
+    UIButton() { sortingOrder = 900; }
+    const char* TypeName() const override { return "UIButton"; }
+    void Render(Canvas& canvas) override;
+
+    /// Released over the button this frame.
+    bool clicked() const { return clicked_; }
+    /// The button's rectangle in screen pixels (top-left origin).
+    Rect PixelRect() const;
+    /// Called by the world before the frame's steps: takes the pointer when it is over the button.
+    void TakePointer();
+
+private:
+    bool clicked_ = false;
+    bool hover_ = false;
+    bool pressedHere_ = false;
+};
+
+}  // namespace engine

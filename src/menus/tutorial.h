@@ -1,0 +1,38 @@
+#pragma once
+// First-play hints: a highlight that shows where to shoot, stepped on as the player shifts with each target.
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/registry.h"
+
+namespace swapshot {
+
+class Player;
+class MoveCamera;
+
+class Tutorial : public engine::Component {
+public:
+    std::vector<engine::Ref<engine::GameObject>> TouchList;
+    engine::TemplateRef highlightTemplate;
+    engine::Ref<engine::GameObject> currentObject;
+    engine::Ref<Player> playerComp;
+    engine::Ref<MoveCamera> cameraComp;
+    bool shifting = false;
+    int currentNum = 0;
+
+    const char* TypeName() const override { return "Tutorial"; }
+    void Start() override;
+    void Update(float dt) override;
+};
+
+/// The title's hint: one highlight at a fixed spot while nothing has been cleared.
+class TitleTutorialManager : public engine::Component {
+public:
+    engine::TemplateRef highlightTemplate;
+    engine::Vec3 highlightPos;
+
+    const char* TypeName() const override { return "TitleTutorialManager"; }
+    void Start() override;
+};
+
+}  // namespace swapshot

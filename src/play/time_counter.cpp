@@ -1,0 +1,42 @@
+#include "play/time_counter.h"
+
+#include <sstream>
+
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/world.h"
+
+namespace swapshot {
+
+void TimeCounter::Awake() {
+    if (world().FindGameObjectsWithTag("TimeCounter").size() > 1) {
+        world().Destroy(&gameObject());
+        return;
+    }
+    gameObject().DontDestroyOnLoad();
+    startTime = engine::Prefs().GetFloat("elapsedTime", 0);
+}
+
+void TimeCounter::Save() {
+    if (gameObject().IsDestroying()) return;
+    elapsedTime = static_cast<float>(world().time.time) + startTime;
+    engine::Prefs().SetFloat("elapsedTime", elapsedTime);
+    std::ostringstream line;
+    line << "Time updated: " << engine::Prefs().GetFloat("elapsedTime", 0);
+    engine::Log::Write(line.str());
+}
+
+void TimeCounter::OnApplicationPause(bool paused) {
+    if (paused) Save();
+}
+
+void TimeCounter::OnApplicationQuit() { Save(); }
+
+void TimeCounter::OnActiveSceneChanged() { Save(); }
+
+void Timer::Update(float) {
+    if (world().input.KeyPressed("space")) isPaused = !isPaused;
+    world().time.timeScale = isPaused ? 0.0f : 1.0f;
+}
+
+}  // namespace swapshot
