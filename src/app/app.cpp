@@ -27,6 +27,7 @@
 #include "objects/stage_object.h"
 #include "play/data_manager.h"
 #include "play/main_controller.h"
+#include "play/time_counter.h"
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
 #include "stagecode/stage_code_data.h"
@@ -145,6 +146,16 @@ Session::Session(const Options& options, std::string dataDir) : options_(options
 
 Session::~Session() = default;
 
+void Session::LoadFirstScene() {
+    world_.LoadSceneNow(FirstScene());
+    if (options_.debug) {
+        // The debug pause lives for the whole run, whatever scene is on.
+        engine::GameObject* debug = world_.CreateObject("DebugControls");
+        debug->DontDestroyOnLoad();
+        debug->AddComponent<Timer>();
+    }
+}
+
 std::string Session::FirstScene() const {
     if (!options_.scene.empty()) return options_.scene;
     if (options_.stage || !options_.stageFile.empty()) return "DecodeStage";
@@ -212,7 +223,7 @@ int Session::RunHeadless(InputScript& script) {
     SDL_Init(0);
     TTF_Init();
     engine::Audio::Init(true);
-    world_.LoadSceneNow(FirstScene());
+    LoadFirstScene();
     const long long limit = std::min<long long>(options_.frames, 36000);
     for (long long frame = 1; frame <= limit && !world_.quitRequested; ++frame) {
         world_.input.BeginFrame();
@@ -257,7 +268,7 @@ int Session::RunWindow() {
     world_.screenWidth = width;
     world_.screenHeight = height;
     auto canvas = std::make_unique<engine::Canvas>(renderer, width, height);
-    world_.LoadSceneNow(FirstScene());
+    LoadFirstScene();
 
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     const double frameSeconds = 1.0 / 60.0;

@@ -26,6 +26,7 @@ public:
 
 private:
     std::string FirstScene() const;
+    void LoadFirstScene();
     /// Writes the screenshot and the dump, however the run ended.
     void Finish();
 
