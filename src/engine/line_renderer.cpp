@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace engine {
 
@@ -16,7 +17,6 @@ Color LerpColor(Color a, Color b, float t) {
     return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t), Lerp(a.a, b.a, t)};
 }
 
-float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
 float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 Vec2 LeftNormal(Vec2 direction) { return {-direction.y, direction.x}; }
 
@@ -31,35 +31,102 @@ struct Node {
 class Mesh {
 public:
     void Triangle(Vec2 a, SDL_Color ca, Vec2 b, SDL_Color cb, Vec2 c, SDL_Color cc) {
-        vertices_.push_back({{a.x, a.y}, ca, {0, 0}});
-        vertices_.push_back({{b.x, b.y}, cb, {0, 0}});
-        vertices_.push_back({{c.x, c.y}, cc, {0, 0}});
+        for (auto [p, color] : {std::pair{a, ca}, std::pair{b, cb}, std::pair{c, cc}}) {
+            vertices_.push_back({{p.x, p.y}, color, {0, 0}});
+            translucent_ = translucent_ || color.a < 255;
+        }
     }
     // A quad from the pair (leftA, rightA) at one node to (leftB, rightB) at the next.
     void Quad(Vec2 leftA, Vec2 rightA, SDL_Color ca, Vec2 leftB, Vec2 rightB, SDL_Color cb) {
         Triangle(leftA, ca, rightA, ca, rightB, cb);
         Triangle(leftA, ca, rightB, cb, leftB, cb);
     }
-    // A pie slice around `center` from the direction `from` turning by `angle` radians.
-    void Fan(Vec2 center, float radius, Vec2 from, float angle, SDL_Color color) {
-        const int steps =
-            std::clamp(static_cast<int>(std::ceil(std::fabs(angle) * std::max(2.0f, radius) * 0.35f)), 2, 32);
-        const float start = std::atan2(from.y, from.x);
-        Vec2 previous = center + from * radius;
+    // A whole disc: it overlaps the quads around it, which also hides the rasteriser's seams along shared edges.
+    void Disc(Vec2 center, float radius, SDL_Color color) {
+        const int steps = std::clamp(static_cast<int>(radius * 1.2f), 8, 48);
+        Vec2 previous = center + Vec2{radius, 0};
         for (int i = 1; i <= steps; ++i) {
-            const float a = start + angle * static_cast<float>(i) / static_cast<float>(steps);
+            const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(steps);
             const Vec2 next = center + Vec2{std::cos(a), std::sin(a)} * radius;
             Triangle(center, color, previous, color, next, color);
             previous = next;
         }
+        overlaps_ = true;
     }
-    void Draw(SDL_Renderer* renderer) const {
+
+    // See-through parts that overlap would show darker where they cover each other, so such a mesh is first
+    // written (not blended) into a texture over its bounds, which is then blended in once.
+    void Draw(SDL_Renderer* renderer) {
         if (vertices_.empty()) return;
-        SDL_RenderGeometry(renderer, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
+        if (!translucent_ || !overlaps_ || !DrawFlattened(renderer))
+            SDL_RenderGeometry(renderer, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
     }
 
 private:
+    // False when the renderer cannot draw into a texture; the caller then blends directly.
+    bool DrawFlattened(SDL_Renderer* renderer) {
+        int outputW = 0, outputH = 0;
+        SDL_Texture* previousTarget = SDL_GetRenderTarget(renderer);
+        if (previousTarget) {
+            SDL_QueryTexture(previousTarget, nullptr, nullptr, &outputW, &outputH);
+        } else if (SDL_GetRendererOutputSize(renderer, &outputW, &outputH) != 0) {
+            return false;
+        }
+        float minX = vertices_[0].position.x, maxX = minX, minY = vertices_[0].position.y, maxY = minY;
+        for (const SDL_Vertex& v : vertices_) {
+            minX = std::min(minX, v.position.x);
+            maxX = std::max(maxX, v.position.x);
+            minY = std::min(minY, v.position.y);
+            maxY = std::max(maxY, v.position.y);
+        }
+        SDL_Rect bounds{static_cast<int>(std::floor(minX)) - 1, static_cast<int>(std::floor(minY)) - 1, 0, 0};
+        bounds.w = static_cast<int>(std::ceil(maxX)) + 2 - bounds.x;
+        bounds.h = static_cast<int>(std::ceil(maxY)) + 2 - bounds.y;
+        const SDL_Rect output{0, 0, outputW, outputH};
+        SDL_Rect visible;
+        if (!SDL_IntersectRect(&bounds, &output, &visible)) return true;  // none of it is on the target
+        SDL_Texture* layer =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, visible.w, visible.h);
+        if (!layer) return false;
+
+        // Switching targets resets viewport and clipping: put back exactly what the canvas had set.
+        SDL_Rect viewport, clip;
+        SDL_RenderGetViewport(renderer, &viewport);
+        const bool clipped = SDL_RenderIsClipEnabled(renderer);
+        SDL_RenderGetClipRect(renderer, &clip);
+        SDL_BlendMode drawBlend;
+        SDL_GetRenderDrawBlendMode(renderer, &drawBlend);
+        Uint8 r, g, b, a;
+        SDL_GetRenderDrawColor(renderer, &r, &g, &b, &a);
+
+        const bool drawn = SDL_SetRenderTarget(renderer, layer) == 0;
+        if (drawn) {
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+            SDL_RenderClear(renderer);
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+            std::vector<SDL_Vertex> shifted = vertices_;
+            for (SDL_Vertex& v : shifted) {
+                v.position.x -= static_cast<float>(visible.x);
+                v.position.y -= static_cast<float>(visible.y);
+            }
+            SDL_RenderGeometry(renderer, nullptr, shifted.data(), static_cast<int>(shifted.size()), nullptr, 0);
+            SDL_SetRenderTarget(renderer, previousTarget);
+            SDL_RenderSetViewport(renderer, &viewport);
+            SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
+            SDL_SetRenderDrawBlendMode(renderer, drawBlend);
+            SDL_SetRenderDrawColor(renderer, r, g, b, a);
+            SDL_SetTextureBlendMode(layer, SDL_BLENDMODE_BLEND);
+            // Copies are placed relative to the viewport; the mesh is in whole-target pixels.
+            const SDL_Rect destination{visible.x - viewport.x, visible.y - viewport.y, visible.w, visible.h};
+            SDL_RenderCopy(renderer, layer, nullptr, &destination);
+        }
+        SDL_DestroyTexture(layer);
+        return drawn;
+    }
+
     std::vector<SDL_Vertex> vertices_;
+    bool translucent_ = false;
+    bool overlaps_ = false;
 };
 
 // Where the strip's two edges pass a node: the end of the incoming segment and the start of the outgoing one.
@@ -162,11 +229,8 @@ void LineRenderer::Render(Canvas& canvas) {
             const Vec2 offset = miter * reach;
             return JointEdges{n.p + offset, n.p - offset, n.p + offset, n.p - offset};
         }
-        // Too sharp: each segment ends square at the point and a round wedge fills the outer corner.
-        const float turn =
-            std::atan2(Cross(direction[inSeg], direction[outSeg]), Dot(direction[inSeg], direction[outSeg]));
-        const float outerSign = turn > 0 ? -1.0f : 1.0f;
-        mesh.Fan(n.p, n.halfWidth, n0 * outerSign, turn, n.color);
+        // Too sharp: each segment ends square at the point and a disc rounds the corner.
+        mesh.Disc(n.p, n.halfWidth, n.color);
         return JointEdges{n.p + n0 * n.halfWidth, n.p - n0 * n.halfWidth, n.p + n1 * n.halfWidth,
                           n.p - n1 * n.halfWidth};
     };
@@ -177,10 +241,8 @@ void LineRenderer::Render(Canvas& canvas) {
         mesh.Quad(edges[i].outLeft, edges[i].outRight, nodes[i].color, edges[i + 1].inLeft, edges[i + 1].inRight,
                   nodes[i + 1].color);
     if (roundCaps && !closed) {
-        const Node& first = nodes.front();
-        const Node& last = nodes.back();
-        mesh.Fan(first.p, first.halfWidth, LeftNormal(direction.front()), kPi, first.color);
-        mesh.Fan(last.p, last.halfWidth, -LeftNormal(direction.back()), kPi, last.color);
+        mesh.Disc(nodes.front().p, nodes.front().halfWidth, nodes.front().color);
+        mesh.Disc(nodes.back().p, nodes.back().halfWidth, nodes.back().color);
     }
     mesh.Draw(canvas.sdl());
 }

@@ -162,6 +162,50 @@ TEST_F(LineRendererTest, HairpinBendIsRoundedInsteadOfSpiking) {
         for (float y : {-0.3f, -0.15f, 0.0f, 0.15f, 0.3f}) EXPECT_FALSE(Drawn({x, y})) << x << ", " << y;
 }
 
+TEST_F(LineRendererTest, SeeThroughLineIsLaidDownOnceWhereItsPartsOverlap) {
+    line->SetPositions({{-3, 0, 0}, {0, 0, 0}, {-3, 0.3f, 0}});
+    line->startWidth = line->endWidth = 1;
+    line->roundCaps = true;
+    line->startColor = line->endColor = {1, 1, 1, 0.5f};
+    Draw();
+    const int single = PixelAt({-2.9f, -0.4f}).r;  // only the first segment covers this
+    EXPECT_NEAR(single, 128, 3);
+    EXPECT_NEAR(PixelAt({-0.5f, 0}).r, single, 2) << "both segments";
+    EXPECT_NEAR(PixelAt({0.1f, 0}).r, single, 2) << "segment and rounded joint";
+    EXPECT_NEAR(PixelAt({-3.2f, 0}).r, single, 2) << "cap";
+}
+
+TEST_F(LineRendererTest, SeeThroughLineKeepsTheTargetAndClipForWhatIsDrawnAfterIt) {
+    camera->rect = {0, 0, 0.5f, 1};  // the left half of the target
+    line->SetPositions({{-6, 0, 0}, {6, 0, 0}, {-6, 1, 0}});
+    line->startWidth = line->endWidth = 0.5f;
+    line->startColor = line->endColor = {1, 1, 1, 0.5f};
+    auto* later = world.CreateObject("Later")->AddComponent<ShapeRenderer>();
+    later->sortingOrder = 1;
+    later->size = {20, 1};
+    later->gameObject().SetPosition({0, -3, 0});
+    // Drawn into a texture, as a scaled window does: the renderer does not keep this target's clip by itself.
+    SDL_Texture* frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, kSize, kSize);
+    ASSERT_NE(frame, nullptr) << SDL_GetError();
+    ASSERT_EQ(SDL_SetRenderTarget(renderer, frame), 0);
+    world.Render(*canvas);
+    std::vector<Uint8> pixels(kSize * kSize * 4);
+    ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), kSize * 4), 0);
+    EXPECT_EQ(SDL_GetRenderTarget(renderer), frame);
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_DestroyTexture(frame);
+    auto drawnAtPixel = [&](int x, int y) {
+        const Uint8* p = pixels.data() + (y * kSize + x) * 4;
+        return p[0] + p[1] + p[2] > 0;
+    };
+    const int lineY = static_cast<int>(camera->WorldToScreenPoint({0, 0, 0}).y);
+    const int boxY = static_cast<int>(camera->WorldToScreenPoint({0, -3, 0}).y);
+    EXPECT_TRUE(drawnAtPixel(kSize / 4, lineY));
+    EXPECT_TRUE(drawnAtPixel(kSize / 4, boxY));
+    EXPECT_FALSE(drawnAtPixel(kSize * 3 / 4, lineY));
+    EXPECT_FALSE(drawnAtPixel(kSize * 3 / 4, boxY));
+}
+
 TEST_F(LineRendererTest, LoopClosesWithAJointAtTheFirstPoint) {
     line->SetPositions({{-2, -2, 0}, {2, -2, 0}, {2, 2, 0}, {-2, 2, 0}});
     line->startWidth = line->endWidth = 0.6f;
