@@ -144,7 +144,7 @@ TEST_F(LineRendererTest, RightAngleBendIsMitredWithoutGapOrDoubleBlend) {
     Draw();
     // The outer corner of the bend is filled: square ends of two quads would leave it empty.
     EXPECT_TRUE(Drawn({0.4f, -0.4f}));
-    // Where the two segments meet, the half-transparent colour is laid down once, as on a straight part.
+    // Where the two segments meet, the half-transparent colour is laid down once, as on a straight stretch.
     const SDL_Color joint = PixelAt({0.2f, -0.1f}), straight = PixelAt({-2, 0.1f});
     EXPECT_NEAR(joint.r, straight.r, 2);
     EXPECT_NEAR(straight.r, 128, 3);
