@@ -266,7 +266,10 @@ void Preferences::DeleteAll() {
 
 nlohmann::json Preferences::ToJson() const {
     json plain = json::object();
-    for (const auto& [key, value] : values_) std::visit([&](const auto& v) { plain[key] = v; }, value);
+    for (const auto& entry : values_) {
+        const std::string& key = entry.first;
+        std::visit([&](const auto& v) { plain[key] = v; }, entry.second);
+    }
     return plain;
 }
 
