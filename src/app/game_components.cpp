@@ -3,6 +3,7 @@
 
 #include "camera/fix_camera_size.h"
 #include "camera/move_camera.h"
+#include "objects/feedback.h"
 #include "objects/prediction_line.h"
 #include "objects/shift_bullet.h"
 #include "objects/touch_panel.h"
@@ -108,6 +109,8 @@ void RegisterGameComponents() {
     r.Register<MakingFromText>("MakingFromText").Field("stageObjectData", &MakingFromText::stageObjectData);
     r.Register<TrialCode>("TrialCode").Field("encodetext", &TrialCode::encodetext);
     r.Register<TouchPanel>("TouchPanel");
+    r.Register<TapRipple>("TapRipple").Field("preRipple", &TapRipple::preRipple);
+    r.Register<FreezeTint>("FreezeTint").Field("strength", &FreezeTint::strength).Field("speed", &FreezeTint::speed);
     r.Register<PredictionLine>("PredictionLine");
     r.Register<MoveCamera>("MoveCamera");
     r.Register<Main>("Main")
