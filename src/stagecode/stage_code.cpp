@@ -107,31 +107,11 @@ bool ParseStageLine(const std::string& line, StageCodeLine& out, std::string& er
 
 std::string FormatStageFloat(float value) {
     if (value == 0) return "0";
-    const double v = value;
-    const double magnitude = std::fabs(v);
+    // %G chooses between the two forms from the value already rounded to seven digits, so 0.0001f (a hair
+    // below 1E-04 as a float) stays "0.0001"; it also drops trailing zeros and writes two exponent digits.
     char buffer[64];
-    if (magnitude < 1e-4 || magnitude >= 1e7) {
-        // Exponent form with a sign and at least two exponent digits: 1E-05, -2.5E+07.
-        std::snprintf(buffer, sizeof buffer, "%.6E", v);
-        std::string s = buffer;
-        const size_t e = s.find('E');
-        std::string mantissa = s.substr(0, e), exponent = s.substr(e + 1);
-        if (mantissa.find('.') != std::string::npos) {
-            while (mantissa.back() == '0') mantissa.pop_back();
-            if (mantissa.back() == '.') mantissa.pop_back();
-        }
-        const char sign = exponent[0];
-        std::string digits = exponent.substr(1);
-        while (digits.size() > 2 && digits[0] == '0') digits.erase(0, 1);
-        return mantissa + "E" + sign + digits;
-    }
-    std::snprintf(buffer, sizeof buffer, "%.7G", v);
-    std::string s = buffer;
-    if (s.find('.') != std::string::npos && s.find('E') == std::string::npos) {
-        while (s.back() == '0') s.pop_back();
-        if (s.back() == '.') s.pop_back();
-    }
-    return s;
+    std::snprintf(buffer, sizeof buffer, "%.7G", static_cast<double>(value));
+    return buffer;
 }
 
 void ReportStageCodeError(const TextResource& source, int lineNumber, const std::string& message) {

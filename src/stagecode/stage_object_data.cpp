@@ -43,15 +43,22 @@ const StageObjectData* LoadStageObjectData(const std::string& path, engine::Load
     }
     std::string text;
     engine::Resources::ReadText(relative, text);
-    auto fail = [&](int entry, const std::string& message) -> const StageObjectData* {
+    auto fail = [&](int entry, const std::string& message, const std::string& field = "") -> const StageObjectData* {
         // Point at the entry's line: count "template" keys up to it.
         int line = 0;
-        size_t at = 0;
+        size_t at = 0, entryAt = std::string::npos;
         for (int k = 0; k <= entry; ++k) {
             const size_t found = text.find("\"template\"", at);
             if (found == std::string::npos) break;
             line = engine::LineOf(text, "\"template\"", found);
+            entryAt = found;
             at = found + 1;
+        }
+        // An entry written over several lines: the line of the bad field itself, when it follows "template".
+        if (!field.empty() && entryAt != std::string::npos) {
+            const size_t fieldAt = text.find("\"" + field + "\"", entryAt);
+            if (fieldAt != std::string::npos && fieldAt < text.find("\"template\"", entryAt + 1))
+                line = engine::LineOf(text, "\"" + field + "\"", entryAt);
         }
         if (error) *error = {key, line, message};
         return nullptr;
@@ -67,14 +74,14 @@ const StageObjectData* LoadStageObjectData(const std::string& path, engine::Load
         if (!std::filesystem::exists(engine::Resources::TemplateFile(d.templateName)))
             return fail(index, where + "no template named \"" + d.templateName + "\"");
         if (!e.contains("parentName") || !e["parentName"].is_string() || !ParentNameFromText(e["parentName"].get<std::string>(), d.parentName))
-            return fail(index, where + "\"parentName\" must be one of Player, Blocks, Enemies, Items, Others, ButtonAndWalls, Reflections, walls");
+            return fail(index, where + "\"parentName\" must be one of Player, Blocks, Enemies, Items, Others, ButtonAndWalls, Reflections, walls", "parentName");
         for (auto [name, flag] : {std::pair{"isBlocked", &d.isBlocked}, {"NoParent", &d.NoParent}, {"haveID", &d.haveID}}) {
             if (!e.contains(name)) continue;
-            if (!e[name].is_boolean()) return fail(index, where + "\"" + name + "\" must be true or false");
+            if (!e[name].is_boolean()) return fail(index, where + "\"" + name + "\" must be true or false", name);
             *flag = e[name].get<bool>();
         }
         if (e.contains("statusTagList")) {
-            if (!e["statusTagList"].is_array()) return fail(index, where + "\"statusTagList\" must be a list");
+            if (!e["statusTagList"].is_array()) return fail(index, where + "\"statusTagList\" must be a list", "statusTagList");
             for (auto& s : e["statusTagList"]) {
                 StatusData sd;
                 if (!s.is_object() || !s.contains("statusName") || !s["statusName"].is_string())

@@ -1,0 +1,244 @@
+// The command line, run as a person or a script would: the real binary, always headless, with its own
+// data folder in a temporary directory.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+std::string Fixture(const std::string& relative) { return std::string(SWAPSHOT_TEST_DIR) + "/fixtures/" + relative; }
+
+int LineOf(const std::string& text, const std::string& needle) {
+    const size_t at = text.find(needle);
+    if (at == std::string::npos) return 0;
+    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+struct RunResult {
+    int status = -1;
+    std::string out, err;
+};
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '-';
+        dir = fs::temp_directory_path() / ("swapshot-cli-" + name + "-" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        dataDir = dir / "data";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs the game headless with this test's data folder and the given further arguments.
+    RunResult Run(const std::string& args) {
+        const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
+        const std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + SWAPSHOT_BINARY +
+                                    "' --headless --data-dir '" + dataDir.string() + "' " + args + " >'" +
+                                    out.string() + "' 2>'" + err.string() + "' </dev/null";
+        RunResult r;
+        const int raw = std::system(command.c_str());
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = ReadFile(out);
+        r.err = ReadFile(err);
+        return r;
+    }
+
+    fs::path dir, dataDir;
+};
+
+TEST_F(CliTest, HelpAndVersionExitCleanly) {
+    RunResult help = Run("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--stage-file"), std::string::npos) << help.out;
+    RunResult version = Run("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("swapshot ") + SWAPSHOT_VERSION + "\n");
+    EXPECT_FALSE(fs::exists(dataDir));
+}
+
+TEST_F(CliTest, StartUpErrorsExitWithOneLineNamingTheCulprit) {
+    const std::string missing = (dir / "missing.txt").string();
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"--frobnicate", "--frobnicate"},
+        {"--stage-file '" + missing + "'", missing},
+        {"--input '" + missing + "'", missing},
+        {"--stage 19", "19"},
+    };
+    for (auto& [args, named] : cases) {
+        SCOPED_TRACE(args);
+        RunResult r = Run(args);
+        EXPECT_EQ(r.status, 2);
+        const auto lines = Lines(r.err);
+        ASSERT_EQ(lines.size(), 1u) << r.err;
+        EXPECT_NE(lines[0].find(named), std::string::npos) << lines[0];
+        EXPECT_FALSE(fs::exists(dataDir));
+    }
+}
+
+struct Damage {
+    const char* name;
+    const char* file;  // under the assets folder
+    const char* from;  // text replaced
+    const char* to;
+    const char* lineOf;  // the reported line is the one holding this text (after the damage)
+};
+
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+
+class DamagedAssetsTest : public CliTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedAssetsTest, StopTheGameBeforeAnythingIsWritten) {
+    const Damage& d = GetParam();
+    const fs::path assets = dir / "assets";
+    fs::copy(std::string(SWAPSHOT_SOURCE_DIR) + "/assets", assets, fs::copy_options::recursive);
+    const fs::path file = assets / d.file;
+    std::string text = ReadFile(file);
+    const size_t at = text.find(d.from);
+    ASSERT_NE(at, std::string::npos) << d.file << " no longer holds " << d.from;
+    text.replace(at, std::string(d.from).size(), d.to);
+    WriteFile(file, text);
+
+    RunResult r = Run("--frames 3 --assets '" + assets.string() + "'");
+    EXPECT_EQ(r.status, 2);
+    const auto lines = Lines(r.err);
+    ASSERT_EQ(lines.size(), 1u) << r.err;
+    const std::string where = file.string() + ":" + std::to_string(LineOf(text, d.lineOf)) + ":";
+    EXPECT_NE(lines[0].find(where), std::string::npos) << lines[0] << "\nexpected " << where;
+    EXPECT_FALSE(fs::exists(dataDir));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedAssetsTest,
+    ::testing::Values(Damage{"TemplateNotJson", "templates/Wall.json", "\"components\":", "\"components\"",
+                             "\"components\""},
+                      Damage{"UnknownComponent", "templates/Rock.json", "\"components\": [",
+                             "\"components\": [{\"type\": \"Boulder\"}, ", "Boulder"},
+                      Damage{"UnknownField", "templates/Wall.json", "\"type\": \"Wall\"",
+                             "\"type\": \"Wall\", \"hardness\": 3", "hardness"},
+                      Damage{"SceneUnknownComponent", "scenes/DecodeStage.json", "\"components\": [",
+                             "\"components\": [{\"type\": \"MoveKamera\"}, ", "MoveKamera"},
+                      Damage{"CatalogueBadParentName", "Data/StageObjectData.json", "\"parentName\": \"Items\"",
+                             "\"parentName\": \"Item\"", "\"parentName\": \"Item\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Objects of the dump at exactly this path.
+std::vector<nlohmann::json> ObjectsAt(const nlohmann::json& dump, const std::string& path) {
+    std::vector<nlohmann::json> out;
+    for (auto& o : dump.at("objects"))
+        if (o.at("path") == path) out.push_back(o);
+    return out;
+}
+
+TEST_F(CliTest, DumpShowsBuiltWallsWithTheirOwnKind) {
+    RunResult r = Run("--frames 3 --stage 11 --dump -");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const nlohmann::json dump = nlohmann::json::parse(r.out);
+    EXPECT_EQ(dump.at("scene"), "DecodeStage");
+
+    // As many walls as the stage code has Wall lines, each seen as kind Wall after its Init.
+    const nlohmann::json catalogue =
+        nlohmann::json::parse(ReadFile(std::string(SWAPSHOT_SOURCE_DIR) + "/assets/Data/StageObjectData.json"));
+    int wallIndex = -1;
+    for (size_t i = 0; i < catalogue.at("objectList").size(); ++i)
+        if (catalogue["objectList"][i].at("template") == "Wall") wallIndex = static_cast<int>(i);
+    ASSERT_GE(wallIndex, 0);
+    int wallLines = 0;
+    for (const std::string& line : Lines(ReadFile(std::string(SWAPSHOT_SOURCE_DIR) + "/assets/stages/set1/11.txt")))
+        if (line.substr(0, line.find(' ')) == std::to_string(wallIndex)) ++wallLines;
+    ASSERT_GT(wallLines, 0);
+
+    const auto walls = ObjectsAt(dump, "Stage/Blocks/Wall");
+    EXPECT_EQ(static_cast<int>(walls.size()), wallLines);
+    for (auto& o : walls) EXPECT_EQ(o.at("sotype"), 25);
+}
+
+TEST_F(CliTest, MalformedStageFileBuildsTheLinesBeforeTheBadOneAndPlaysOn) {
+    const std::string stageFile = Fixture("stagecodes/bad_third_line.txt");
+    const fs::path dumpFile = dir / "dump.json";
+    RunResult r = Run("--frames 10 --stage-file '" + stageFile + "' --dump '" + dumpFile.string() + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const nlohmann::json dump = nlohmann::json::parse(ReadFile(dumpFile));
+    EXPECT_EQ(dump.at("frame"), 10);
+
+    std::string message;
+    for (auto& line : dump.at("log")) {
+        const std::string text = line.get<std::string>();
+        if (text.rfind("DecodeStage: line 3: ", 0) == 0)
+            message = text.substr(std::string("DecodeStage: line 3: ").size());
+    }
+    ASSERT_FALSE(message.empty()) << dump.at("log").dump();
+    EXPECT_NE(r.err.find(stageFile + ":3: " + message), std::string::npos) << r.err;
+    // Line 1 (the player) and line 2 (one wall) stand; lines 3 and 4 were never built.
+    EXPECT_EQ(ObjectsAt(dump, "Stage/Blocks/Wall").size(), 1u);
+    EXPECT_EQ(ObjectsAt(dump, "Stage/Player/Player").size(), 1u);
+}
+
+TEST_F(CliTest, ScreenshotShowsTheStage) {
+    // A 3 × 3 block of walls at x 5..7 around y 0, the player at the origin, where the camera rests.
+    const fs::path shot = dir / "shot.png";
+    RunResult r = Run("--frames 60 --width 640 --height 360 --stage-file '" + Fixture("stagecodes/wall_block.txt") +
+                      "' --screenshot '" + shot.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string bytes = ReadFile(shot);
+    ASSERT_GE(bytes.size(), 8u);
+    EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+
+    SDL_Surface* loaded = IMG_Load(shot.string().c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->w, 640);
+    ASSERT_EQ(image->h, 360);
+    auto pixel = [&](int x, int y) {
+        return static_cast<const Uint32*>(image->pixels)[y * (image->pitch / 4) + x] & 0xFFFFFFu;
+    };
+    // 16 world units fill the 360 pixels: 22.5 pixels a unit, the origin at the centre.
+    auto at = [&](float wx, float wy) {
+        return pixel(320 + static_cast<int>(wx * 22.5f), 180 - static_cast<int>(wy * 22.5f));
+    };
+    const Uint32 wall = at(6, 0), background = at(2.5f, 3), otherBackground = at(-3, -3);
+    EXPECT_NE(wall, background);
+    EXPECT_EQ(background, otherBackground);
+    EXPECT_EQ(wall, at(6.3f, 0.8f)) << "the block is filled in one colour";
+    std::set<Uint32> colours;
+    for (int y = 0; y < image->h; y += 4)
+        for (int x = 0; x < image->w; x += 4) colours.insert(pixel(x, y));
+    EXPECT_GE(colours.size(), 3u);
+    SDL_FreeSurface(image);
+}
+
+}  // namespace

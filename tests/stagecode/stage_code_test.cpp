@@ -1,0 +1,77 @@
+// Reading and writing the numbers of a stage code line.
+#include "stagecode/stage_code.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace swapshot {
+namespace {
+
+TEST(StageCodeNumbers, IntegersAcceptSurroundingWhiteSpaceAndNothingElse) {
+    const std::vector<std::pair<std::string, std::optional<int>>> cases = {
+        {"12", 12},
+        {"-3", -3},
+        {" 7 ", 7},
+        {"4\r", 4},
+        {"\t-0\t", 0},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"", std::nullopt},
+        {"  ", std::nullopt},
+        {"-", std::nullopt},
+        {"1x", std::nullopt},
+        {"1 2", std::nullopt},
+        {"1.0", std::nullopt},
+        {"0x10", std::nullopt},
+        {"2147483648", std::nullopt},
+        {"-2147483649", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+    };
+    for (auto& [text, expected] : cases) EXPECT_EQ(ParseStageInt(text), expected) << '"' << text << '"';
+}
+
+TEST(StageCodeNumbers, DecimalsAcceptSurroundingWhiteSpaceAndNothingElse) {
+    const std::vector<std::pair<std::string, std::optional<float>>> cases = {
+        {"3", 3.0f},
+        {"-2.5", -2.5f},
+        {" 0.25\r", 0.25f},
+        {".5", 0.5f},
+        {"1E-05", 1e-05f},
+        {"1.234568E+07", 1.234568e+07f},
+        {"", std::nullopt},
+        {" ", std::nullopt},
+        {"-", std::nullopt},
+        {".", std::nullopt},
+        {"1,5", std::nullopt},
+        {"2.5.1", std::nullopt},
+        {"1E", std::nullopt},
+        {"nan", std::nullopt},
+        {"inf", std::nullopt},
+        {"0x1p3", std::nullopt},
+        {"1E+40", std::nullopt},
+    };
+    for (auto& [text, expected] : cases) EXPECT_EQ(ParseStageFloat(text), expected) << '"' << text << '"';
+}
+
+TEST(StageCodeNumbers, DecimalsAreWrittenWithSevenSignificantDigits) {
+    const std::vector<std::pair<float, std::string>> cases = {
+        {3.0f, "3"},
+        {-2.5f, "-2.5"},
+        {0.25f, "0.25"},
+        {1e-05f, "1E-05"},
+        {12345678.0f, "1.234568E+07"},
+        {0.0001f, "0.0001"},  // as a float a hair below 1E-04: the form follows the rounded value
+        {0.00012345678f, "0.0001234568"},
+        {0.1f, "0.1"},
+        {123456.7f, "123456.7"},
+        {9999999.0f, "9999999"},
+        {1e7f, "1E+07"},
+        {-0.5f, "-0.5"},
+        {0.0f, "0"},
+    };
+    for (auto& [value, expected] : cases) EXPECT_EQ(FormatStageFloat(value), expected) << value;
+}
+
+}  // namespace
+}  // namespace swapshot

@@ -1,0 +1,76 @@
+#include "stage_world.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "app/game_components.h"
+#include "engine/log.h"
+#include "engine/registry.h"
+#include "engine/resources.h"
+#include "play/data_manager.h"
+
+namespace swapshot::test {
+
+void StatsProbe::SetStats(std::span<const int> stats) {
+    statsCalls.emplace_back(stats.begin(), stats.end());
+    statsLog.emplace_back(stats.begin(), stats.end());
+}
+
+void StatsProbe::Init() {
+    StageObject::Init();
+    // The builder promises SetStats first; remember whether that held when Init came.
+    statsBeforeInit = !statsCalls.empty();
+    ++initCalls;
+}
+
+void RegisterTestComponents() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    RegisterGameComponents();
+    auto& r = engine::Registry::Get();
+    r.Register<StatsProbe>("StatsProbe");
+    r.Register<Ticker>("Ticker");
+}
+
+std::string RepoAssets() { return std::string(SWAPSHOT_SOURCE_DIR) + "/assets"; }
+
+std::string FixturePath(const std::string& relative) {
+    return std::string(SWAPSHOT_TEST_DIR) + "/fixtures/" + relative;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void StageWorldTest::SetUp() {
+    RegisterTestComponents();
+    engine::Resources::SetRoot(RepoAssets());
+    engine::Log::Clear();
+    DataManager::ResetCurrentStage();
+    StatsProbe::statsLog.clear();
+}
+
+void StageWorldTest::TearDown() {
+    DataManager::ResetCurrentStage();
+    engine::Resources::SetRoot(RepoAssets());
+}
+
+void StageWorldTest::UseFixtureAssets(const std::string& folder) { engine::Resources::SetRoot(FixturePath(folder)); }
+
+engine::GameObject* StageWorldTest::MakeStageHolder() { return world.CreateObject("Stage"); }
+
+std::vector<engine::GameObject*> StageWorldTest::Probes() const {
+    std::vector<engine::GameObject*> out;
+    world.Walk([&](const engine::GameObject& o) {
+        if (!o.activeInHierarchy()) return false;
+        if (o.GetComponent<StatsProbe>()) out.push_back(const_cast<engine::GameObject*>(&o));
+        return true;
+    });
+    return out;
+}
+
+}  // namespace swapshot::test
