@@ -298,7 +298,10 @@ GameObject* BuildNode(World& world, const TemplateNode& node, GameObject* parent
     return o;
 }
 
-GameObject* Instantiate(const ObjectTemplate& tmpl, GameObject* parent) {
+namespace {
+// Builds the tree, lets `place` move its root, then resolves references and runs the creation hooks.
+template <class Place>
+GameObject* InstantiateWith(const ObjectTemplate& tmpl, GameObject* parent, Place&& place) {
     World& world = parent ? parent->world() : World::current();
     std::vector<std::function<void()>> pending;
     FieldContext ctx{nullptr, &pending};
@@ -306,24 +309,22 @@ GameObject* Instantiate(const ObjectTemplate& tmpl, GameObject* parent) {
     GameObject* o = BuildNode(world, tmpl.root, parent, ctx, errors);
     for (auto& e : errors) Log::Write(tmpl.file + ": " + e);
     if (!o) return nullptr;
+    place(*o);
     for (auto& resolve : pending) resolve();
     world.FinishCreation(o);
     return o;
 }
+}  // namespace
+
+GameObject* Instantiate(const ObjectTemplate& tmpl, GameObject* parent) {
+    return InstantiateWith(tmpl, parent, [](GameObject&) {});
+}
 
 GameObject* Instantiate(const ObjectTemplate& tmpl, Vec3 position, float rotation, GameObject* parent) {
-    World& world = parent ? parent->world() : World::current();
-    std::vector<std::function<void()>> pending;
-    FieldContext ctx{nullptr, &pending};
-    std::vector<std::string> errors;
-    GameObject* o = BuildNode(world, tmpl.root, parent, ctx, errors);
-    for (auto& e : errors) Log::Write(tmpl.file + ": " + e);
-    if (!o) return nullptr;
-    o->SetPosition(position);
-    o->SetRotation(rotation);
-    for (auto& resolve : pending) resolve();
-    world.FinishCreation(o);
-    return o;
+    return InstantiateWith(tmpl, parent, [&](GameObject& o) {
+        o.SetPosition(position);
+        o.SetRotation(rotation);
+    });
 }
 
 }  // namespace engine

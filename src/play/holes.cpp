@@ -80,37 +80,32 @@ engine::Sequence ClearHole::MoveScene() {
 
 // ---- LoadMenuHole ----
 
-void LoadMenuHole::Init() {
+void HoleBase::FindScreenPanel() {
     Item::Init();
     ScreenPanel = world().Find("ScreenPanel");
 }
 
-void LoadMenuHole::OnTriggerEnter(engine::Collider2D& other) {
+void LoadMenuHole::Init() { FindScreenPanel(); }
+
+bool HoleBase::ExitEntry(engine::Collider2D& other) {
     engine::GameObject* entering = EnteringObject(other);
     engine::Log::Write(entering->name);
-    if (entering->tag != "Player" || hasEnter) return;
+    if (entering->tag != "Player" || hasEnter) return false;
     Spin(*entering);
     hasEnter = true;
     SetFadeIn();
     BGMPlayer::FadeoutBGM(0.009f);
+    return true;
 }
+
+void LoadMenuHole::OnTriggerEnter(engine::Collider2D& other) { ExitEntry(other); }
 
 // ---- LoadTitleHole ----
 
-void LoadTitleHole::Init() {
-    Item::Init();
-    ScreenPanel = world().Find("ScreenPanel");
-}
+void LoadTitleHole::Init() { FindScreenPanel(); }
 
 void LoadTitleHole::OnTriggerEnter(engine::Collider2D& other) {
-    engine::GameObject* entering = EnteringObject(other);
-    engine::Log::Write(entering->name);
-    if (entering->tag != "Player" || hasEnter) return;
-    Spin(*entering);
-    hasEnter = true;
-    SetFadeIn();
-    BGMPlayer::FadeoutBGM(0.009f);
-    StartSequence(MoveScene());
+    if (ExitEntry(other)) StartSequence(MoveScene());
 }
 
 engine::Sequence LoadTitleHole::MoveScene() {

@@ -29,6 +29,11 @@ protected:
     static engine::GameObject* EnteringObject(engine::Collider2D& other);
     void Spin(engine::GameObject& player);
     void SetFadeIn();
+    /// Item's initialisation, then the panel named "ScreenPanel".
+    void FindScreenPanel();
+    /// The exit holes' entry: logs the entering object; for the player's first entry spins, fades the
+    /// screen and the music and returns true.
+    bool ExitEntry(engine::Collider2D& other);
     engine::Ref<engine::GameObject> ScreenPanel;
 };
 
