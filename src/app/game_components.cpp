@@ -86,7 +86,8 @@ void RegisterGameComponents() {
     r.Register<MenuButtons>("MenuButtons")
         .Field("previous", &MenuButtons::previous)
         .Field("next", &MenuButtons::next)
-        .Field("title", &MenuButtons::title);
+        .Field("title", &MenuButtons::title)
+        .Field("setLabel", &MenuButtons::setLabel);
     r.Register<MenuController>("MenuController").Field("preLoadTitleHole", &MenuController::preLoadTitleHole);
     StageObjectType<MenuGate>("MenuGate").Field("StageSet", &MenuGate::StageSet);
     r.Register<TimeCounter>("TimeCounter");

@@ -3,6 +3,7 @@
 #include "engine/animator.h"
 #include "engine/log.h"
 #include "engine/particles.h"
+#include "engine/render.h"
 #include "engine/physics.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
@@ -107,6 +108,10 @@ void StageSelectHole::Init() {
         if (isBoss) ps->SetStartColor({0.78431374f, 0, 0, 0.50980395f});
     }
     ScreenPanel = world().Find("ScreenPanel");
+    // The hole's name plate: set-stage, as the player knows the stages.
+    if (engine::GameObject* label = gameObject().FindChild("Label"))
+        if (auto* text = label->GetComponent<engine::TextRenderer>())
+            text->text = std::to_string(StageID / 10) + "-" + std::to_string(StageID % 10);
 }
 
 engine::Sequence StageSelectHole::CountBalls() {
@@ -175,6 +180,12 @@ engine::Sequence MenuGate::MoveScene() {
 #include "engine/ui.h"
 
 namespace swapshot {
+
+void MenuButtons::Start() {
+    if (engine::GameObject* label = setLabel.get())
+        if (auto* b = label->GetComponent<engine::UIButton>())
+            b->label = "Set " + std::to_string(StageHoleManager::currentStageSetNum());
+}
 
 void MenuButtons::Update(float) {
     auto clicked = [](const engine::Ref<engine::GameObject>& o) {

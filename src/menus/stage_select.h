@@ -87,9 +87,10 @@ namespace swapshot {
 /// The stage select world's controls: previous set, next set, back to the title.
 class MenuButtons : public engine::Component {
 public:
-    engine::Ref<engine::GameObject> previous, next, title;
+    engine::Ref<engine::GameObject> previous, next, title, setLabel;
 
     const char* TypeName() const override { return "MenuButtons"; }
+    void Start() override;
     void Update(float dt) override;
 };
 
