@@ -44,11 +44,20 @@ protected:
 };
 
 TEST_F(BuilderTest, CreatesLinesByAscendingIndexAndKeepsTextOrderForEqualIndices) {
-    // Entries 1 and 2 share container ButtonAndWalls4, so sibling order shows creation order.
-    EXPECT_EQ(Build("2 1 0 4\n1 2 0 4\n2 3 0 4\n1 4 0 4"), 4);
+    // Entries 1 and 2 share container ButtonAndWalls4, so sibling order shows creation order. Enough
+    // lines that an unstable sort would show.
+    std::string text;
+    std::vector<float> expected, later;
+    for (int i = 0; i < 40; ++i) {
+        const int index = i % 2 ? 1 : 2;
+        text += (i ? "\n" : "") + std::to_string(index) + " " + std::to_string(i) + " 0 4";
+        (index == 1 ? expected : later).push_back(static_cast<float>(i));
+    }
+    expected.insert(expected.end(), later.begin(), later.end());
+    EXPECT_EQ(Build(text), 40);
     engine::GameObject* container = world.Find("ButtonAndWalls4");
     ASSERT_NE(container, nullptr);
-    EXPECT_EQ(ChildXs(container), (std::vector<float>{2, 4, 1, 3}));
+    EXPECT_EQ(ChildXs(container), expected);
 }
 
 TEST_F(BuilderTest, HandsEveryLineItsStatusValuesBeforeInit) {
@@ -126,7 +135,7 @@ struct BadCode {
     const char* text;
     int built;         // objects that stay
     int line;          // line named in the report
-    const char* what;  // part of the message
+    const char* what;  // text the message holds
 };
 
 void PrintTo(const BadCode& c, std::ostream* os) { *os << c.name; }
