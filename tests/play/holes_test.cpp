@@ -1,0 +1,264 @@
+// Leaving a stage: the clear hole (progress, the scene it leads to, trial play), the load-title hole, the title
+// hole, and the rounding the clear stand uses. Stages are the shipped ones, built by the real play scene.
+#include "play/holes.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/analytics.h"
+#include "engine/animator.h"
+#include "engine/log.h"
+#include "engine/physics.h"
+#include "engine/prefs.h"
+#include "engine/resources.h"
+#include "engine/scene.h"
+#include "objects/player.h"
+#include "play/data_manager.h"
+#include "sound/bgm_player.h"
+#include "sound/se_player.h"
+#include "support/stage_world.h"
+
+namespace swapshot::test {
+namespace {
+
+int CountLines(const std::string& line) {
+    int n = 0;
+    for (auto& l : engine::Log::Lines()) n += l == line;
+    return n;
+}
+
+// Remembers every sensor it overlapped, so a test knows an entry really happened.
+class TriggerRecorder : public engine::Component {
+public:
+    std::vector<std::string> entered;
+    const char* TypeName() const override { return "TriggerRecorder"; }
+    void OnTriggerEnter(engine::Collider2D& other) override { entered.push_back(other.gameObject().name); }
+};
+
+// The play scene with the game's own scenes, stores in memory, and the shipped stage catalogue.
+class HoleTest : public StageWorldTest {
+protected:
+    void SetUp() override {
+        StageWorldTest::SetUp();
+        engine::Prefs().OpenInMemory();
+        engine::AnalyticsService().OpenInMemory();
+        BGMPlayer::ResetState();
+        SEPlayer::ResetState();
+        std::vector<std::string> order;
+        engine::LoadError error;
+        ASSERT_TRUE(engine::LoadBuildOrder(order, error)) << error.ToString();
+        world.SetBuildOrder(order);
+        world.SetSceneBuilder([](engine::World& w, const std::string& name) { return engine::BuildScene(w, name); });
+    }
+    void TearDown() override {
+        world.time.timeScale = 1;
+        StageWorldTest::TearDown();
+    }
+    void Play(int stageID, int progress) {
+        engine::Prefs().SetInt("Progress", progress);
+        ASSERT_TRUE(DataManager::SetPlayStageData(stageID));
+        world.LoadSceneNow("DecodeStage");
+        Step();
+        player = world.FindWithTag("Player");
+        hole = world.Find("ClearHole");
+        ASSERT_NE(player, nullptr);
+        ASSERT_NE(hole, nullptr);
+    }
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            world.input.BeginFrame();
+            world.Frame(1.0f / 60);
+        }
+    }
+    // Puts the player on the clear hole and runs frames until the hole has seen it (at most a few).
+    int EnterClearHole(const std::function<bool()>& seen) {
+        player->SetPosition(hole->position());
+        for (int frames = 1; frames <= 5; ++frames) {
+            Step();
+            if (seen()) return frames;
+        }
+        ADD_FAILURE() << "the hole never reacted";
+        return 0;
+    }
+    Player& playerComponent() const { return *player->GetComponent<Player>(); }
+    ClearHole& clearHole() const { return *hole->GetComponent<ClearHole>(); }
+    engine::Rigidbody2D& playerBody() const { return *player->GetComponent<engine::Rigidbody2D>(); }
+    bool FadeIn() const { return world.Find("ScreenPanel")->GetComponent<engine::Animator>()->GetBool("FadeIn"); }
+    // A bare body with `tag` placed on the clear hole.
+    TriggerRecorder* DropBody(const std::string& name, const std::string& tag) {
+        engine::GameObject* o = world.CreateObjectDeferred(name, nullptr);
+        o->tag = tag;
+        o->SetPosition(hole->position());
+        auto* body = o->AddComponent<engine::Rigidbody2D>();
+        body->gravityScale = 0;
+        o->AddComponent<engine::CircleCollider2D>()->radius = 0.3f;
+        auto* recorder = o->AddComponent<TriggerRecorder>();
+        world.FinishCreation(o);
+        return recorder;
+    }
+
+    engine::GameObject* player = nullptr;
+    engine::GameObject* hole = nullptr;
+};
+
+bool ProgressSaved() { return CountLines("SaveProgress called") > 0; }
+
+TEST_F(HoleTest, ClearHoleIgnoresEverythingButThePlayer) {
+    Play(11, 11);
+    TriggerRecorder* enemy = DropBody("Enemy", "Enemy");
+    TriggerRecorder* bullet = DropBody("Bullet", "Bullet");
+    Step(180);
+    // Both really overlapped the hole (as does the stage's own rock, which starts in it).
+    EXPECT_EQ(enemy->entered, std::vector<std::string>{"ClearHole"});
+    EXPECT_EQ(bullet->entered, std::vector<std::string>{"ClearHole"});
+    EXPECT_FALSE(clearHole().hasEnter);
+    EXPECT_EQ(CountLines("SaveProgress called"), 0);
+    EXPECT_TRUE(engine::AnalyticsService().Events().empty());
+    EXPECT_EQ(world.time.timeScale, 1.0f);
+    EXPECT_FALSE(FadeIn());
+    EXPECT_EQ(world.scenesLoaded(), std::vector<std::string>{"DecodeStage"});
+}
+
+TEST_F(HoleTest, ClearHoleReactsToThePlayerOnce) {
+    // The last stage at the frontier: every clear of it would report again, so a second reaction would show.
+    Play(13, 13);
+    EnterClearHole(ProgressSaved);
+    EXPECT_TRUE(clearHole().hasEnter);
+    EXPECT_TRUE(playerComponent().isInvulnerable);
+    EXPECT_NEAR(playerBody().angularVelocity(), 50 * 3.1415927f, 0.01f);
+
+    playerBody().SetAngularVelocity(0);
+    clearHole().OnTriggerEnter(*player->GetComponent<engine::Collider2D>());
+    EXPECT_EQ(playerBody().angularVelocity(), 0.0f) << "no second spin";
+    EXPECT_EQ(CountLines("SaveProgress called"), 1);
+    EXPECT_EQ(engine::AnalyticsService().Events().size(), 1u);
+    Step(150);
+    EXPECT_EQ(world.scenesLoaded(), (std::vector<std::string>{"DecodeStage", "Clear"}));
+}
+
+TEST_F(HoleTest, ClearHoleLeavesForClearTwoRealSecondsAfterEntryAtHalfSpeed) {
+    Play(11, 11);
+    EnterClearHole(ProgressSaved);
+    EXPECT_EQ(world.time.timeScale, 0.5f);
+    EXPECT_TRUE(FadeIn());
+    EXPECT_TRUE(BGMPlayer::IsFadeoutBGM());
+    EXPECT_EQ(engine::Prefs().GetInt("Progress"), 12);
+    Step(114);
+    EXPECT_EQ(world.activeSceneName(), "DecodeStage") << "1 s of scaled time at 0.5 is 2 s of real time";
+    EXPECT_EQ(world.time.timeScale, 0.5f);
+    Step(10);
+    EXPECT_EQ(world.activeSceneName(), "Clear");
+    EXPECT_EQ(world.time.timeScale, 1.0f);
+}
+
+TEST_F(HoleTest, InTrialPlayTheClearHoleOnlyShieldsThePlayerAndSaysSo) {
+    Play(11, 11);
+    world.CreateObject("Trial")->tag = "trialTag";
+    EnterClearHole([] { return CountLines("Clear!!!!!!!!!") > 0; });
+    EXPECT_TRUE(playerComponent().isInvulnerable);
+    EXPECT_FALSE(clearHole().hasEnter);
+    EXPECT_EQ(playerBody().angularVelocity(), 0.0f);
+    EXPECT_EQ(world.time.timeScale, 1.0f);
+    Step(240);
+    EXPECT_EQ(world.scenesLoaded(), std::vector<std::string>{"DecodeStage"});
+    EXPECT_EQ(CountLines("SaveProgress called"), 0);
+    EXPECT_FALSE(engine::Prefs().HasKey("LastPlayStage"));
+    EXPECT_EQ(engine::Prefs().GetInt("Progress"), 11);
+    EXPECT_TRUE(engine::AnalyticsService().Events().empty());
+    EXPECT_FALSE(FadeIn());
+    // Every later entry says it again.
+    clearHole().OnTriggerEnter(*player->GetComponent<engine::Collider2D>());
+    EXPECT_EQ(CountLines("Clear!!!!!!!!!"), 2);
+}
+
+struct FinalStageCase {
+    const char* what;
+    int stageID, progress;
+    const char* scene;
+};
+
+class ClearHoleTarget : public HoleTest, public ::testing::WithParamInterface<FinalStageCase> {};
+
+TEST_P(ClearHoleTarget, OnlyTheFinalStageAtTheFrontierLeadsToTheEnding) {
+    const FinalStageCase& c = GetParam();
+    Play(11, c.progress);
+    // The stage built is the first one; only the current stage's number matters to the hole.
+    DataManager::PlayStageID = c.stageID;
+    EnterClearHole([&] { return clearHole().hasEnter; });
+    ASSERT_TRUE(clearHole().hasEnter);
+    EXPECT_EQ(clearHole().LoadSceneName, c.scene);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClearHoleTarget,
+                         ::testing::Values(FinalStageCase{"FinalAtFrontier", 71, 71, "Message"},
+                                           FinalStageCase{"FinalBelowFrontier", 71, 13, "Clear"},
+                                           FinalStageCase{"OtherStageAtProgress71", 11, 71, "Clear"}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(HoleTest, LoadTitleHoleLeavesForTitleAfterTwoScaledSeconds) {
+    Play(11, 11);
+    const engine::ObjectTemplate* tmpl = engine::Resources::Template("LoadTitleHole");
+    ASSERT_NE(tmpl, nullptr);
+    engine::Instantiate(*tmpl, player->position(), 0, nullptr);
+    Step();
+    EXPECT_TRUE(FadeIn());
+    EXPECT_NEAR(playerBody().angularVelocity(), 50 * 3.1415927f, 0.01f);
+    EXPECT_EQ(world.time.timeScale, 1.0f) << "the hole leaves the time scale alone";
+    // At half speed the two seconds take four.
+    world.time.timeScale = 0.5f;
+    Step(235);
+    EXPECT_EQ(world.activeSceneName(), "DecodeStage");
+    Step(10);
+    EXPECT_EQ(world.activeSceneName(), "Title");
+}
+
+class TitleHoleReset : public HoleTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TitleHoleReset, ResetsTheProgressWhenAskedThenReturnsToTheTitle) {
+    const bool resetData = GetParam();
+    Play(11, 13);
+    engine::GameObject* o = world.CreateObjectDeferred("TitleHole", nullptr);
+    o->SetPosition(player->position());
+    o->AddComponent<TitleHole>()->ResetData = resetData;
+    auto* sensor = o->AddComponent<engine::CircleCollider2D>();
+    sensor->isTrigger = true;
+    sensor->radius = 0.6f;
+    world.FinishCreation(o);
+    player->SetPosition(player->position());  // wake the resting body so the new sensor meets it
+    Step(2);
+    EXPECT_EQ(engine::Prefs().GetInt("Progress"), resetData ? 11 : 13);
+    // The return has begun: the exit hole stands at the player.
+    engine::GameObject* exit = world.Find("LoadMenuHole");
+    ASSERT_NE(exit, nullptr);
+    EXPECT_NEAR(exit->position().x, player->position().x, 1e-3);
+    Step(125);
+    EXPECT_EQ(world.activeSceneName(), "Title");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TitleHoleReset, ::testing::Bool());
+
+// ---- Maths.RoundVector ----
+
+struct RoundCase {
+    engine::Vec2 in, out;
+};
+
+class RoundVector : public ::testing::TestWithParam<RoundCase> {};
+
+TEST_P(RoundVector, RoundsEachComponentWithHalvesToEven) {
+    const engine::Vec2 got = Maths::RoundVector(GetParam().in);
+    EXPECT_EQ(got.x, GetParam().out.x) << "x of (" << GetParam().in.x << ", " << GetParam().in.y << ")";
+    EXPECT_EQ(got.y, GetParam().out.y) << "y of (" << GetParam().in.x << ", " << GetParam().in.y << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RoundVector,
+                         ::testing::Values(RoundCase{{0.5f, 1.5f}, {0, 2}}, RoundCase{{2.5f, -0.5f}, {2, 0}},
+                                           RoundCase{{-1.5f, 0.7f}, {-2, 1}}, RoundCase{{-0.2f, 0}, {0, 0}},
+                                           RoundCase{{2.5f, -2.5f}, {2, -2}}, RoundCase{{3.5f, -3.5f}, {4, -4}},
+                                           RoundCase{{0.1f, -0.9f}, {0, -1}}, RoundCase{{-2.6f, 4.49f}, {-3, 4}}));
+
+}  // namespace
+}  // namespace swapshot::test
