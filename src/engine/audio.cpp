@@ -35,8 +35,9 @@ struct State {
 };
 
 State& state() {
-    static State s;
-    return s;
+    // Never destroyed: clips kept by other statics (the sound tables' caches) may be released after it at exit.
+    static State* s = new State;
+    return *s;
 }
 
 template <class T>
