@@ -1,0 +1,123 @@
+// Every shipped stage can be cleared: its solution script (tests/replays/<StageID>.txt) is played by the real
+// game, headless, on a data folder of its own, and the run must go from the stage through "Clear" to "Title"
+// with the clear recorded the way a player's would be.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/resources.h"
+#include "stagecode/stage_code_data.h"
+#include "support/stage_world.h"
+
+namespace swapshot::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path ReplayDir() { return fs::path(SWAPSHOT_TEST_DIR) / "replays"; }
+
+// The StageIDs that have a solution script, in ascending order.
+std::vector<int> ReplayStages() {
+    std::vector<int> ids;
+    for (auto& entry : fs::directory_iterator(ReplayDir())) {
+        const std::string stem = entry.path().stem().string();
+        if (entry.path().extension() == ".txt" && !stem.empty() &&
+            std::all_of(stem.begin(), stem.end(), [](unsigned char c) { return std::isdigit(c); }))
+            ids.push_back(std::stoi(stem));
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+const StageCodeData& Catalogue() {
+    engine::Resources::SetRoot(RepoAssets());
+    engine::LoadError error;
+    const StageCodeData* data = LoadStageCodeData("Data/StageCode_Data", &error);
+    if (!data) ADD_FAILURE() << error.ToString();
+    static const StageCodeData empty;
+    return data ? *data : empty;
+}
+
+class Replay : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("swapshot-replay-" + std::to_string(GetParam()) + "-" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        dataDir = dir / "data";
+        fs::create_directories(dataDir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Plays the stage's script to its end; the dump of the final state.
+    nlohmann::json Run() {
+        const int id = GetParam();
+        const fs::path dump = dir / "dump.json", out = dir / "stdout.txt", err = dir / "stderr.txt";
+        const std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + SWAPSHOT_BINARY +
+                                    "' --headless --stage " + std::to_string(id) + " --input '" +
+                                    (ReplayDir() / (std::to_string(id) + ".txt")).string() + "' --dump '" +
+                                    dump.string() + "' --data-dir '" + dataDir.string() + "' >'" + out.string() +
+                                    "' 2>'" + err.string() + "' </dev/null";
+        const int raw = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << "the game failed: " << ReadFile(err.string());
+        std::ifstream in(dump);
+        return nlohmann::json::parse(in, nullptr, false);
+    }
+
+    fs::path dir, dataDir;
+};
+
+TEST_P(Replay, ClearsTheStageAndReturnsToTheTitle) {
+    const int id = GetParam();
+    // Stage 11 starts from a data folder the game has never seen; a later stage is played as the frontier
+    // stage, which is how a player reaches it.
+    if (id != 11)
+        std::ofstream(dataDir / "prefs.json") << nlohmann::json{{"Progress", {{"type", "int"}, {"value", id}}}}.dump();
+    const int expectedProgress = Catalogue().Successor(id).value_or(id);
+    const std::string clearEvent = "StageClear" + std::to_string(id / 10) + "-" + std::to_string(id % 10);
+
+    nlohmann::json dump = Run();
+    ASSERT_TRUE(dump.is_object()) << "no dump was written";
+    EXPECT_EQ(dump["scenesLoaded"], (nlohmann::json{"DecodeStage", "Clear", "Title"}));
+    const nlohmann::json& log = dump["log"];
+    EXPECT_NE(std::find(log.begin(), log.end(), "SaveProgress called"), log.end()) << log.dump();
+    EXPECT_EQ(dump["prefs"]["Progress"], expectedProgress);
+    ASSERT_EQ(dump["events"].size(), 1u) << dump["events"].dump();
+    EXPECT_EQ(dump["events"][0]["event"], clearEvent);
+    EXPECT_EQ(dump["events"][0]["params"], (nlohmann::json{{"IsClear", true}}));
+
+    // What the next run of the game will find in the data folder.
+    nlohmann::json stored = nlohmann::json::parse(ReadFile((dataDir / "prefs.json").string()), nullptr, false);
+    ASSERT_TRUE(stored.is_object());
+    EXPECT_EQ(stored["Progress"]["value"], expectedProgress);
+    std::istringstream lines(ReadFile((dataDir / "analytics.jsonl").string()));
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(nlohmann::json::parse(line, nullptr, false)["event"], clearEvent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, Replay, ::testing::ValuesIn(ReplayStages()),
+                         [](const auto& info) { return "Stage" + std::to_string(info.param); });
+
+TEST(ReplayCoverage, EveryCatalogueStageHasASolutionScript) {
+    const StageCodeData& catalogue = Catalogue();
+    const std::vector<int> replays = ReplayStages();
+    ASSERT_GT(catalogue.SetCount(), 0);
+    for (int set = 1; set <= catalogue.SetCount(); ++set)
+        for (int stage = 1; stage <= catalogue.StageCount(set); ++stage)
+            EXPECT_NE(std::find(replays.begin(), replays.end(), set * 10 + stage), replays.end())
+                << "tests/replays/" << set * 10 + stage << ".txt is missing";
+}
+
+}  // namespace
+}  // namespace swapshot::test
