@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/analytics.h"
+#include "engine/physics.h"
 #include "engine/prefs.h"
 #include "engine/scene.h"
 #include "objects/player.h"
@@ -180,7 +181,9 @@ TEST_F(CameraTest, OnlyTheFirstTitleVisitHoldsStillBeforeGliding) {
 
     world.LoadSceneNow("Title");
     Bind();
+    // Off the camera's line, and held there so nothing in the world nudges it.
     playerObject->SetPosition({1, -4, 0});
+    playerObject->GetComponent<engine::Rigidbody2D>()->SetSimulated(false);
     Step();
     EXPECT_EQ(camera->GetStats(), CameraState::TracePlayer) << "a later visit follows the player at once";
     EXPECT_EQ(cameraObject->position(), PlayerPoint());
