@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -44,13 +45,12 @@ float CellY(int cell) { return static_cast<float>(cell / kColumns); }
 struct StageData {
     const swapshot::StageObjectData* catalogue = nullptr;
     swapshot::TextResource code;
-    // Shapes as the templates declare them, for the bare side.
-    engine::Vec2 wallSize{1, 1};
-    float wallFriction = 0.4f;
+    // Shapes and settings as the templates declare them (the components' defaults otherwise), for the bare side.
+    engine::Vec2 wallSize;
+    float wallFriction = 0;
     std::vector<b2Vec2> rockPoints;
-    float rockFriction = 0.4f;
-    float rockDensity = 1;
-    float rockLinearDrag = 0, rockAngularDrag = 0, rockGravityScale = 1;
+    float rockFriction = 0, rockDensity = 0;
+    float rockLinearDrag = 0, rockAngularDrag = 0, rockGravityScale = 0;
     std::string error;
 };
 
@@ -91,6 +91,16 @@ const StageData& Data() {
                            swapshot::FormatStageFloat(CellX(cell)) + " " + swapshot::FormatStageFloat(CellY(cell)) +
                            " 0" + (cell + 1 < kCells ? "\n" : "");
 
+        const engine::BoxCollider2D box;
+        const engine::PolygonCollider2D polygon;
+        const engine::Rigidbody2D body;
+        d.wallSize = box.size;
+        d.wallFriction = box.friction;
+        d.rockFriction = polygon.friction;
+        d.rockDensity = polygon.density;
+        d.rockLinearDrag = body.linearDrag;
+        d.rockAngularDrag = body.angularDrag;
+        d.rockGravityScale = body.gravityScale;
         const engine::TemplateNode& w = wallTemplate->root;
         if (auto* f = FieldOf(w, "BoxCollider2D", "size")) d.wallSize = {(*f)[0].get<float>(), (*f)[1].get<float>()};
         if (auto* f = FieldOf(w, "BoxCollider2D", "friction")) d.wallFriction = f->get<float>();
@@ -145,6 +155,8 @@ void BM_StageBuild(benchmark::State& state) {
     state.counters["bodies"] = static_cast<double>(kCells);
 }
 
+std::string DifferenceFromBare(engine::World& world);
+
 // Rock bodies of a built stage, for giving back their spin.
 std::vector<engine::Rigidbody2D*> RockBodies(engine::World& world) {
     std::vector<engine::Rigidbody2D*> rocks;
@@ -161,6 +173,8 @@ void BM_StageFrame(benchmark::State& state) {
     world->Frame(kFrame);
     const std::vector<engine::Rigidbody2D*> rocks = RockBodies(*world);
     if (rocks.size() != static_cast<size_t>(kCells / kRockEvery)) return state.SkipWithError("rocks missing");
+    if (const std::string difference = DifferenceFromBare(*world); !difference.empty())
+        return state.SkipWithError(difference.c_str());
     long long steps = 0;
     int frame = 0;
     for (auto _ : state) {
@@ -212,6 +226,40 @@ void BuildBare(b2World& world, std::vector<b2Body*>* rocks) {
 // The game's physics world has the same gravity; rocks ignore it through their gravity scale.
 const b2Vec2 kGravity(0, -9.81f);
 
+// What the two sides must agree on for the comparison to be fair.
+struct BodySummary {
+    int bodies = 0, dynamicBodies = 0, fixtures = 0, contacts = 0;
+    double mass = 0;
+};
+
+BodySummary Summarize(b2World& world) {
+    BodySummary s;
+    for (b2Body* body = world.GetBodyList(); body; body = body->GetNext()) {
+        ++s.bodies;
+        if (body->GetType() == b2_dynamicBody) ++s.dynamicBodies;
+        s.mass += body->GetMass();
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) ++s.fixtures;
+    }
+    s.contacts = world.GetContactCount();
+    return s;
+}
+
+// Empty when the game's world after its first frame holds what a bare world holds after its first step.
+std::string DifferenceFromBare(engine::World& world) {
+    b2World bare(kGravity);
+    BuildBare(bare, nullptr);
+    bare.Step(kFrame, 8, 3);
+    const BodySummary g = Summarize(world.physics().box2d()), b = Summarize(bare);
+    if (g.bodies == b.bodies && g.dynamicBodies == b.dynamicBodies && g.fixtures == b.fixtures &&
+        g.contacts == b.contacts && std::fabs(g.mass - b.mass) <= 1e-4 * b.mass)
+        return "";
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "game and bare worlds differ: bodies %d/%d, fixtures %d/%d, contacts %d/%d, mass %g/%g", g.bodies,
+                  b.bodies, g.fixtures, b.fixtures, g.contacts, b.contacts, g.mass, b.mass);
+    return text;
+}
+
 void BM_BareBuild(benchmark::State& state) {
     if (!Data().error.empty()) return state.SkipWithError(Data().error.c_str());
     for (auto _ : state) {
@@ -247,21 +295,28 @@ void BM_BareFrame(benchmark::State& state) {
     state.counters["spin deg/s"] = rocks.front()->GetAngularVelocity() * engine::kRadToDeg;
 }
 
-BENCHMARK(BM_StageBuild)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareBuild)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StageFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareFrame)->Unit(benchmark::kMicrosecond);
+// Other work on the machine only ever adds time, so the summary compares the fastest of the repetitions.
+double Fastest(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
-// Keeps each benchmark's mean time per iteration (in ms) for the summary.
+BENCHMARK(BM_StageBuild)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_BareBuild)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_StageFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_BareFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+
+// Keeps each benchmark's time per iteration (in ms) for the summary: the fastest repetition when the run
+// was repeated, else the single run.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> milliseconds;
 
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration && run.iterations > 0)
-                milliseconds[run.benchmark_name()] =
-                    run.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const bool fastest = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
+            if (!fastest && (run.run_type != Run::RT_Iteration || run.iterations <= 0)) continue;
+            milliseconds[run.run_name.function_name] =
+                run.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -282,6 +337,13 @@ void PrintRatio(const SummaryReporter& r, const char* what, const std::string& g
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Five repetitions by default; flags given on the command line come later and win.
+    std::vector<char*> args{argv[0], const_cast<char*>("--benchmark_repetitions=5"),
+                            const_cast<char*>("--benchmark_report_aggregates_only=true")};
+    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+    argc = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     SummaryReporter reporter;
