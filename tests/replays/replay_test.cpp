@@ -1,6 +1,6 @@
 // Every shipped stage can be cleared: its solution script (tests/replays/<StageID>.txt) is played by the real
-// game, headless, on a data folder of its own, and the run must go from the stage through "Clear" to "Title"
-// with the clear recorded the way a player's would be.
+// game, headless, on a data folder of its own. The run must reach the clear hole and record the clear the way a
+// player's would be: through "Clear" back to "Title", or into the ending for the final stage at the frontier.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,18 +77,27 @@ protected:
     fs::path dir, dataDir;
 };
 
-TEST_P(Replay, ClearsTheStageAndReturnsToTheTitle) {
+TEST_P(Replay, ClearsTheStage) {
     const int id = GetParam();
+    if (!Catalogue().StageCode(id)) GTEST_SKIP() << "the stage catalogue holds no stage " << id;
     // Stage 11 starts from a data folder the game has never seen; a later stage is played as the frontier
     // stage, which is how a player reaches it.
     if (id != 11)
         std::ofstream(dataDir / "prefs.json") << nlohmann::json{{"Progress", {{"type", "int"}, {"value", id}}}}.dump();
     const int expectedProgress = Catalogue().Successor(id).value_or(id);
     const std::string clearEvent = "StageClear" + std::to_string(id / 10) + "-" + std::to_string(id % 10);
+    // The final stage cleared at the frontier leads to the ending instead.
+    const bool ending = id == 71;
 
     nlohmann::json dump = Run();
     ASSERT_TRUE(dump.is_object()) << "no dump was written";
-    EXPECT_EQ(dump["scenesLoaded"], (nlohmann::json{"DecodeStage", "Clear", "Title"}));
+    if (ending) {
+        ASSERT_GE(dump["scenesLoaded"].size(), 2u) << dump["scenesLoaded"].dump();
+        EXPECT_EQ(dump["scenesLoaded"][0], "DecodeStage");
+        EXPECT_EQ(dump["scenesLoaded"][1], "Message");
+    } else {
+        EXPECT_EQ(dump["scenesLoaded"], (nlohmann::json{"DecodeStage", "Clear", "Title"}));
+    }
     const nlohmann::json& log = dump["log"];
     EXPECT_NE(std::find(log.begin(), log.end(), "SaveProgress called"), log.end()) << log.dump();
     EXPECT_EQ(dump["prefs"]["Progress"], expectedProgress);
