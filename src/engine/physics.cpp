@@ -222,9 +222,15 @@ void Rigidbody2D::EnsureBody() {
     body_ = world().physics().box2d().CreateBody(&def);
     world().physics().RegisterBody(this);
     ApplySettings();
-    // Colliders already built below take this body from now on.
-    for (auto* c : object.GetComponentsInChildren<Collider2D>(true))
-        if (c->attachedRigidbody() != this && c->isActiveAndEnabled()) c->Rebuild();
+    // Colliders already built below take this body from now on (none, while a template is being created).
+    std::function<void(GameObject&)> adopt = [&](GameObject& o) {
+        for (auto& c : o.components())
+            if (auto* collider = dynamic_cast<Collider2D*>(c.get());
+                collider && collider->attachedRigidbody() != this && !collider->fixtures().empty())
+                collider->Rebuild();
+        for (auto& child : o.children()) adopt(*child);
+    };
+    adopt(object);
 }
 
 void Rigidbody2D::ApplySettings() {
@@ -424,7 +430,15 @@ void BoxCollider2D::BuildShapes(b2Body* body, const b2FixtureDef& def, const std
     b2Vec2 corners[4] = {toBody(offset + Vec2{-h.x, -h.y}), toBody(offset + Vec2{h.x, -h.y}),
                          toBody(offset + Vec2{h.x, h.y}), toBody(offset + Vec2{-h.x, h.y})};
     b2PolygonShape shape;
-    shape.Set(corners, 4);
+    // An axis-aligned box in the body's space (the usual wall) skips the general hull computation.
+    if (corners[0].y == corners[1].y && corners[1].x == corners[2].x && corners[2].y == corners[3].y &&
+        corners[3].x == corners[0].x && corners[0].x != corners[1].x && corners[1].y != corners[2].y) {
+        const b2Vec2 center = 0.5f * (corners[0] + corners[2]);
+        shape.SetAsBox(std::fabs(corners[1].x - corners[0].x) * 0.5f, std::fabs(corners[2].y - corners[1].y) * 0.5f,
+                       center, 0);
+    } else {
+        shape.Set(corners, 4);
+    }
     b2FixtureDef d = def;
     d.shape = &shape;
     body->CreateFixture(&d);

@@ -93,9 +93,9 @@ public:
                 static_cast<C&>(static_cast<T&>(c)).*member = static_cast<E>(j.get<int>());
                 return true;
             }
-            if (j.is_string())
+            if (const auto* text = j.get_ptr<const std::string*>())
                 for (auto& [n, v] : names)
-                    if (n == j.get<std::string>()) {
+                    if (n == *text) {
                         static_cast<C&>(static_cast<T&>(c)).*member = static_cast<E>(v);
                         return true;
                     }

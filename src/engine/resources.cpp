@@ -320,6 +320,11 @@ GameObject* Instantiate(const ObjectTemplate& tmpl, GameObject* parent) {
     return InstantiateWith(tmpl, parent, [](GameObject&) {});
 }
 
+GameObject* InstantiateAt(const ObjectTemplate& tmpl, GameObject* parent, Vec3 position) {
+    // Placed before the creation hooks, so bodies are made where they belong.
+    return InstantiateWith(tmpl, parent, [&](GameObject& o) { o.SetPosition(position); });
+}
+
 GameObject* Instantiate(const ObjectTemplate& tmpl, Vec3 position, float rotation, GameObject* parent) {
     return InstantiateWith(tmpl, parent, [&](GameObject& o) {
         o.SetPosition(position);

@@ -82,6 +82,8 @@ private:
 /// Creates an instance of a template under `parent` keeping the template's local placement, runs its
 /// creation hooks and returns its root.
 GameObject* Instantiate(const ObjectTemplate& tmpl, GameObject* parent = nullptr);
+/// The same with the root placed at a world position (the template's rotation and scale kept).
+GameObject* InstantiateAt(const ObjectTemplate& tmpl, GameObject* parent, Vec3 position);
 /// The same at a world position and rotation.
 GameObject* Instantiate(const ObjectTemplate& tmpl, Vec3 position, float rotation, GameObject* parent = nullptr);
 /// Builds the objects of a node tree without running hooks (scenes build all roots first).

@@ -1,6 +1,7 @@
 #include "stagecode/decode_stage_script.h"
 
 #include <algorithm>
+#include <map>
 #include <numeric>
 
 #include "engine/log.h"
@@ -64,6 +65,8 @@ int DecodeStageScript::Build(engine::World& world, const StageObjectData& catalo
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
 
+    // Containers are made at most once per name, so a name once found stays found for this build.
+    std::map<std::string, engine::Ref<engine::GameObject>> containers;
     int built = 0;
     for (size_t i : order) {
         const int lineNumber = static_cast<int>(i) + 1;
@@ -83,7 +86,12 @@ int DecodeStageScript::Build(engine::World& world, const StageObjectData& catalo
         const ObjectData& entry = catalogue.objectList[static_cast<size_t>(line.objectIndex)];
         engine::GameObject* parent = nullptr;
         if (!entry.NoParent) {
-            parent = FindOrCreateContainer(world, entry, line.groupID, error);
+            const std::string kind = ParentNameText(entry.parentName);
+            const std::string name = entry.haveID ? kind + std::to_string(line.groupID) : kind;
+            auto known = containers.find(name);
+            parent = known != containers.end() ? known->second.get() : nullptr;
+            if (!parent) parent = FindOrCreateContainer(world, entry, line.groupID, error);
+            if (parent) containers[name] = parent;
             if (!parent) {
                 ReportStageCodeError(source, lineNumber, "NullReferenceException: " + error);
                 return built;
@@ -95,12 +103,11 @@ int DecodeStageScript::Build(engine::World& world, const StageObjectData& catalo
             ReportStageCodeError(source, lineNumber, "NullReferenceException: " + loadError.ToString());
             return built;
         }
-        engine::GameObject* instance = engine::Instantiate(*tmpl, parent);
+        engine::GameObject* instance = engine::InstantiateAt(*tmpl, parent, {line.x, line.y, 0});
         if (!instance) {
             ReportStageCodeError(source, lineNumber, "NullReferenceException: template " + entry.templateName + " could not be built");
             return built;
         }
-        instance->SetPosition({line.x, line.y, 0});
         auto* so = instance->GetComponent<StageObject>();
         if (!so) {
             ReportStageCodeError(source, lineNumber,

@@ -1,5 +1,6 @@
 #include "stagecode/stage_code.h"
 
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -13,7 +14,7 @@ namespace swapshot {
 namespace {
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
-std::string Trim(const std::string& s) {
+std::string_view Trim(std::string_view s) {
     size_t a = 0, b = s.size();
     while (a < b && IsSpace(s[a])) ++a;
     while (b > a && IsSpace(s[b - 1])) --b;
@@ -30,21 +31,20 @@ std::vector<std::string> SplitStageLines(const std::string& text) {
     return lines;
 }
 
-std::optional<int> ParseStageInt(const std::string& field) {
-    const std::string t = Trim(field);
-    if (t.empty()) return std::nullopt;
-    size_t i = (t[0] == '-' || t[0] == '+') ? 1 : 0;
-    if (i == t.size()) return std::nullopt;
-    for (size_t k = i; k < t.size(); ++k)
+std::optional<int> ParseStageInt(std::string_view field) {
+    std::string_view t = Trim(field);
+    if (!t.empty() && t[0] == '+') t.remove_prefix(1);
+    if (t.empty() || (t[0] == '-' && t.size() == 1)) return std::nullopt;
+    for (size_t k = t[0] == '-' ? 1 : 0; k < t.size(); ++k)
         if (t[k] < '0' || t[k] > '9') return std::nullopt;
-    errno = 0;
-    const long long v = std::strtoll(t.c_str(), nullptr, 10);
-    if (errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return std::nullopt;
-    return static_cast<int>(v);
+    int v = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec != std::errc() || end != t.data() + t.size()) return std::nullopt;  // overflow included
+    return v;
 }
 
-std::optional<float> ParseStageFloat(const std::string& field) {
-    const std::string t = Trim(field);
+std::optional<float> ParseStageFloat(std::string_view field) {
+    std::string_view t = Trim(field);
     if (t.empty()) return std::nullopt;
     // Digits with an optional sign, point and exponent; nothing else (no "nan", "inf" or hex).
     size_t i = 0;
@@ -64,20 +64,21 @@ std::optional<float> ParseStageFloat(const std::string& field) {
         if (!expDigits) return std::nullopt;
     }
     if (i != t.size()) return std::nullopt;
-    const float v = std::strtof(t.c_str(), nullptr);
-    if (!std::isfinite(v)) return std::nullopt;
+    if (t[0] == '+') t.remove_prefix(1);
+    float v = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 
-std::optional<int> StageLineKey(const std::string& line) {
-    const size_t space = line.find(' ');
-    return ParseStageInt(space == std::string::npos ? line : line.substr(0, space));
+std::optional<int> StageLineKey(std::string_view line) {
+    return ParseStageInt(line.substr(0, line.find(' ')));
 }
 
-bool ParseStageLine(const std::string& line, StageCodeLine& out, std::string& error) {
-    std::vector<std::string> fields;
+bool ParseStageLine(std::string_view line, StageCodeLine& out, std::string& error) {
+    std::vector<std::string_view> fields;
     size_t start = 0;
-    for (size_t sp; (sp = line.find(' ', start)) != std::string::npos; start = sp + 1)
+    for (size_t sp; (sp = line.find(' ', start)) != std::string_view::npos; start = sp + 1)
         fields.push_back(line.substr(start, sp - start));
     fields.push_back(line.substr(start));
     if (fields.size() < 4) {
@@ -88,10 +89,10 @@ bool ParseStageLine(const std::string& line, StageCodeLine& out, std::string& er
     auto x = ParseStageFloat(fields[1]);
     auto y = ParseStageFloat(fields[2]);
     auto group = ParseStageInt(fields[3]);
-    if (!index) return error = "object index \"" + fields[0] + "\" is not an integer", false;
-    if (!x) return error = "x \"" + fields[1] + "\" is not a number", false;
-    if (!y) return error = "y \"" + fields[2] + "\" is not a number", false;
-    if (!group) return error = "group id \"" + fields[3] + "\" is not an integer", false;
+    if (!index) return error = "object index \"" + std::string(fields[0]) + "\" is not an integer", false;
+    if (!x) return error = "x \"" + std::string(fields[1]) + "\" is not a number", false;
+    if (!y) return error = "y \"" + std::string(fields[2]) + "\" is not a number", false;
+    if (!group) return error = "group id \"" + std::string(fields[3]) + "\" is not an integer", false;
     out.objectIndex = *index;
     out.x = *x;
     out.y = *y;
@@ -99,7 +100,7 @@ bool ParseStageLine(const std::string& line, StageCodeLine& out, std::string& er
     out.status.clear();
     for (size_t i = 4; i < fields.size(); ++i) {
         auto v = ParseStageInt(fields[i]);
-        if (!v) return error = "status value \"" + fields[i] + "\" is not an integer", false;
+        if (!v) return error = "status value \"" + std::string(fields[i]) + "\" is not an integer", false;
         out.status.push_back(*v);
     }
     return true;

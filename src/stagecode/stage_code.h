@@ -2,6 +2,7 @@
 // The stage code text: one line per placed object, "index x y group status…", fields split by one space.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace swapshot {
@@ -23,13 +24,13 @@ struct StageCodeLine {
 /// Lines split at every line feed; nothing trimmed, empty lines kept.
 std::vector<std::string> SplitStageLines(const std::string& text);
 /// An integer in decimal, white space allowed around it; nothing for anything else (empty, overflow).
-std::optional<int> ParseStageInt(const std::string& field);
+std::optional<int> ParseStageInt(std::string_view field);
 /// A decimal number with a point (exponent form allowed), white space allowed around it.
-std::optional<float> ParseStageFloat(const std::string& field);
+std::optional<float> ParseStageFloat(std::string_view field);
 /// The sort key: the text before the first space read as an integer.
-std::optional<int> StageLineKey(const std::string& line);
+std::optional<int> StageLineKey(std::string_view line);
 /// Reads every field of a line; false with `error` for fewer than four fields or a bad field.
-bool ParseStageLine(const std::string& line, StageCodeLine& out, std::string& error);
+bool ParseStageLine(std::string_view line, StageCodeLine& out, std::string& error);
 /// Writes a decimal number as stage codes do: at most seven significant digits, exponent form for very
 /// small or very large magnitudes ("3", "-2.5", "0.25", "1E-05").
 std::string FormatStageFloat(float value);
