@@ -123,13 +123,14 @@ TEST_F(HoleTest, ClearHoleIgnoresEverythingButThePlayer) {
 }
 
 TEST_F(HoleTest, ClearHoleReactsToThePlayerOnce) {
-    // The last stage at the frontier: every clear of it would report again, so a second reaction would show.
-    Play(13, 13);
+    Play(11, 11);
     EnterClearHole(ProgressSaved);
     EXPECT_TRUE(clearHole().hasEnter);
     EXPECT_TRUE(playerComponent().isInvulnerable);
     EXPECT_NEAR(playerBody().angularVelocity(), 50 * 3.1415927f, 0.01f);
 
+    // Back at the frontier, so that a second reaction would record and report the clear again.
+    engine::Prefs().SetInt("Progress", 11);
     playerBody().SetAngularVelocity(0);
     clearHole().OnTriggerEnter(*player->GetComponent<engine::Collider2D>());
     EXPECT_EQ(playerBody().angularVelocity(), 0.0f) << "no second spin";
