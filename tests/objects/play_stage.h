@@ -1,0 +1,195 @@
+#pragma once
+// The play scene stepped frame by frame exactly as the headless runner steps it: the game's own session
+// world (scene builder and physics layers as the game sets them up), pointer input aimed at world points,
+// and a probe that looks at the world after every per-frame step and before the frame's physics.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "app/session.h"
+#include "camera/move_camera.h"
+#include "engine/audio.h"
+#include "engine/camera.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/resources.h"
+#include "engine/world.h"
+#include "objects/player.h"
+#include "objects/shift_bullet.h"
+#include "play/data_manager.h"
+#include "sound/bgm_player.h"
+#include "sound/se_player.h"
+#include "stagecode/stage_object_data.h"
+#include "support/stage_world.h"
+
+namespace swapshot::test {
+
+/// Calls `onLate` in its late step: after every per-frame step of the frame, before the frame's physics,
+/// so a test sees what the behaviours left before a physics step moves anything.
+class LateProbe : public engine::Component {
+public:
+    std::function<void()> onLate;
+    const char* TypeName() const override { return "LateProbe"; }
+    void LateUpdate(float) override {
+        if (onLate) onLate();
+    }
+};
+
+/// One stage-code line: a catalogue template placed at (x, y).
+struct Placement {
+    std::string templateName;
+    float x = 0, y = 0;
+};
+
+/// A play scene on the real assets, with every static service of the game reset around each test.
+class PlayStageTest : public ::testing::Test {
+protected:
+    static constexpr double kFrame = 1.0 / 60.0;
+
+    void SetUp() override {
+        RegisterTestComponents();
+        engine::Resources::SetRoot(RepoAssets());
+        engine::Prefs().OpenInMemory();
+        engine::Audio::Init(true);
+        ResetStatics();
+        session = std::make_unique<Session>(Options{}, std::string());
+    }
+
+    void TearDown() override {
+        session.reset();
+        ResetStatics();
+        engine::Prefs().OpenInMemory();
+    }
+
+    static void ResetStatics() {
+        DataManager::ResetCurrentStage();
+        BGMPlayer::ResetState();
+        SEPlayer::ResetState();
+        engine::Log::Clear();
+    }
+
+    engine::World& world() { return session->world(); }
+
+    /// Makes catalogue stage `id` the current stage and loads the play scene.
+    void LoadStage(int id) {
+        ASSERT_TRUE(DataManager::SetPlayStageData(id));
+        world().LoadSceneNow("DecodeStage");
+    }
+
+    /// The stage-code text of these placements (catalogue indices looked up by template name).
+    static std::string StageCodeOf(const std::vector<Placement>& placements) {
+        const StageObjectData* catalogue = LoadStageObjectData("Data/StageObjectData");
+        std::ostringstream text;
+        for (size_t i = 0; i < placements.size(); ++i) {
+            const int index = catalogue ? catalogue->IndexOf(placements[i].templateName) : -1;
+            EXPECT_GE(index, 0) << placements[i].templateName;
+            if (i) text << "\n";
+            text << index << " " << placements[i].x << " " << placements[i].y << " 0";
+        }
+        return text.str();
+    }
+
+    /// Loads the play scene on a stage code made of these placements.
+    void LoadPlacements(const std::vector<Placement>& placements) {
+        DataManager::SetPlayStagecodeTextDirect({"test stage", StageCodeOf(placements)});
+        world().LoadSceneNow("DecodeStage");
+    }
+
+    /// One frame in the headless runner's order; `input` runs where the runner feeds the script's events.
+    void Step(const std::function<void(engine::Input&)>& input = {}, double dt = kFrame) {
+        engine::World& w = world();
+        w.input.BeginFrame();
+        if (input) input(w.input);
+        engine::Audio::Advance(dt);
+        w.Update(static_cast<float>(dt));
+        w.GUI();
+        w.EndFrame();
+    }
+
+    void Steps(int frames) {
+        for (int i = 0; i < frames; ++i) Step();
+    }
+
+    /// Steps until `done` holds after a frame; false when `cap` frames pass first.
+    bool StepUntil(const std::function<bool()>& done, int cap) {
+        for (int i = 0; i < cap; ++i) {
+            Step();
+            if (done()) return true;
+        }
+        return false;
+    }
+
+    /// Screen pixel of a world point through the main camera as it stands now.
+    engine::Vec2 ScreenOf(engine::Vec2 at) {
+        engine::Camera* camera = world().mainCamera();
+        return camera ? camera->WorldToScreenPoint({at.x, at.y, 0}) : engine::Vec2{};
+    }
+
+    /// A frame in which the pointer goes down over a world point.
+    void Press(engine::Vec2 at) {
+        const engine::Vec2 screen = ScreenOf(at);
+        Step([&](engine::Input& in) { in.Press(screen); });
+    }
+    /// A frame in which the pointer is lifted over a world point (the frame the panel fires).
+    void Release(engine::Vec2 at) {
+        const engine::Vec2 screen = ScreenOf(at);
+        Step([&](engine::Input& in) { in.Release(screen); });
+    }
+    /// Press in one frame, release in the next, both aimed through the camera of the press frame.
+    void Tap(engine::Vec2 at) {
+        const engine::Vec2 screen = ScreenOf(at);
+        Step([&](engine::Input& in) { in.Press(screen); });
+        Step([&](engine::Input& in) { in.Release(screen); });
+    }
+
+    /// Steps until the camera has come back to the player and taps fire.
+    void WaitUntilReady() {
+        const bool ready = StepUntil(
+            [&] {
+                auto* mover = world().mainCamera()->gameObject().GetComponent<MoveCamera>();
+                return player()->canFire && mover && mover->GetStats() == CameraState::Stay && world().time.time > 0.5;
+            },
+            600);
+        ASSERT_TRUE(ready) << "the camera never handed control to the player";
+    }
+
+    engine::GameObject* playerObject() { return world().FindWithTag("Player"); }
+    Player* player() {
+        engine::GameObject* o = playerObject();
+        return o ? o->GetComponent<Player>() : nullptr;
+    }
+    engine::GameObject* Named(const std::string& name) { return world().Find(name); }
+
+    /// Shift bullets still in the scene (not about to be destroyed).
+    std::vector<engine::GameObject*> Bullets() {
+        std::vector<engine::GameObject*> out;
+        world().Walk([&](const engine::GameObject& o) {
+            if (o.GetComponent<ShiftBullet>() && !o.IsDestroying()) out.push_back(const_cast<engine::GameObject*>(&o));
+            return true;
+        });
+        return out;
+    }
+
+    /// Names of the sound effects requested so far, in order.
+    static std::vector<std::string> Sounds() {
+        std::vector<std::string> names;
+        for (auto& r : SEPlayer::Requests()) names.push_back(r.name);
+        return names;
+    }
+
+    /// A probe on a new object of the scene; it runs from the next frame on.
+    LateProbe* AddProbe(std::function<void()> onLate) {
+        auto* probe = world().CreateObject("Probe")->AddComponent<LateProbe>();
+        probe->onLate = std::move(onLate);
+        return probe;
+    }
+
+    std::unique_ptr<Session> session;
+};
+
+}  // namespace swapshot::test

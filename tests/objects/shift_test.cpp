@@ -1,0 +1,239 @@
+// The shift on stage 11: the bullet strikes the rock resting in the clear hole, the world stops, the player
+// and the rock glide into each other's places and arrive exactly swapped. Checked frame by frame in a
+// stepped world and end to end through the game binary with an input script.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/physics.h"
+#include "play_stage.h"
+
+namespace swapshot::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the glide law promises per frame of 1/60 s: every gap shrinks by this factor.
+constexpr double kGlideFactor = 1.0 - 4.0 / 60.0;
+
+class ShiftTest : public PlayStageTest {
+protected:
+    void SetUp() override {
+        PlayStageTest::SetUp();
+        LoadStage(11);
+        WaitUntilReady();
+    }
+
+    engine::GameObject* rock() { return Named("Rock"); }
+    engine::Vec3 PlayerAt() { return playerObject()->position(); }
+    engine::Vec3 RockAt() { return rock()->position(); }
+    bool Simulated(engine::GameObject* o) { return o->GetComponent<engine::Rigidbody2D>()->simulated(); }
+
+    /// Taps the rock and steps to the end of the frame in which the bullet strikes it; the positions
+    /// then are the ones the shift starts from.
+    void ShootTheRock() {
+        Tap(RockAt().xy());
+        ASSERT_TRUE(StepUntil([&] { return player()->isShifting; }, 120)) << "the bullet never reached the rock";
+        shiftFrame = world().time.frameCount;
+        playerStart = PlayerAt();
+        rockStart = RockAt();
+    }
+
+    /// Records every glide step from the probe's place in the frame (after the steps, before physics).
+    void WatchTheGlide() {
+        AddProbe([this, wasShifting = true]() mutable {
+            if (wasShifting) {
+                gaps.push_back(std::fabs(PlayerAt().x - rockStart.x));
+                rockGaps.push_back(std::fabs(RockAt().x - playerStart.x));
+                if (!player()->isShifting) {
+                    endFrame = world().time.frameCount;
+                    playerEnd = PlayerAt();
+                    rockEnd = RockAt();
+                    timeScaleAtEnd = world().time.timeScale;
+                    simulatedAtEnd = Simulated(playerObject()) && Simulated(rock());
+                }
+            }
+            wasShifting = player()->isShifting;
+        });
+    }
+
+    long long shiftFrame = 0, endFrame = 0;
+    engine::Vec3 playerStart, rockStart, playerEnd, rockEnd;
+    std::vector<double> gaps, rockGaps;  // X distance left to go, player and rock, after each glide step
+    float timeScaleAtEnd = -1;
+    bool simulatedAtEnd = false;
+};
+
+TEST_F(ShiftTest, GlideShrinksBothGapsAtFourPerSecondAndEndsExactlySwapped) {
+    ShootTheRock();
+    EXPECT_EQ(world().time.timeScale, 0.0f);
+    EXPECT_FALSE(Simulated(playerObject()));
+    EXPECT_FALSE(Simulated(rock()));
+    EXPECT_EQ(Sounds(), (std::vector<std::string>{"bullet", "shift"}));
+    EXPECT_EQ(SEPlayer::Requests().back().frame, shiftFrame);
+    EXPECT_TRUE(Bullets().empty()) << "the bullet dies on the rock";
+    const double startGap = std::fabs(rockStart.x - playerStart.x);
+    ASSERT_GT(startGap, 9);
+
+    WatchTheGlide();
+    ASSERT_TRUE(StepUntil([&] { return endFrame != 0; }, 300)) << "the glide never ended";
+
+    // Exactly swapped, with the world running again, as left by the last glide step.
+    EXPECT_EQ(playerEnd.x, rockStart.x);
+    EXPECT_EQ(playerEnd.y, rockStart.y);
+    EXPECT_EQ(playerEnd.z, 0.0f);
+    EXPECT_EQ(rockEnd.x, playerStart.x);
+    EXPECT_EQ(rockEnd.y, playerStart.y);
+    EXPECT_EQ(timeScaleAtEnd, 1.0f);
+    EXPECT_TRUE(simulatedAtEnd);
+
+    // gaps[0] follows the first glide step; the last entry is the snap to the end.
+    ASSERT_GE(gaps.size(), 3u);
+    EXPECT_NEAR(gaps[0], startGap * kGlideFactor, 1e-4);
+    for (size_t i = 1; i + 1 < gaps.size(); ++i) {
+        EXPECT_NEAR(gaps[i] / gaps[i - 1], kGlideFactor, 1e-3) << "glide step " << i;
+        EXPECT_NEAR(rockGaps[i], gaps[i], 1e-3) << "the rock mirrors the player";
+    }
+    // The ending step is the first that starts with the gap below 0.05.
+    const size_t n = gaps.size();
+    EXPECT_LT(gaps[n - 2], 0.05);
+    EXPECT_GE(gaps[n - 3], 0.05);
+    EXPECT_EQ(endFrame, shiftFrame + static_cast<long long>(n));
+    EXPECT_EQ(Sounds(), (std::vector<std::string>{"bullet", "shift"}));
+}
+
+TEST_F(ShiftTest, LongFrameInTheMiddleOfAGlideStillEndsOnTheSwap) {
+    ShootTheRock();
+    WatchTheGlide();
+    Steps(20);
+    ASSERT_TRUE(player()->isShifting);
+    const double before = std::fabs(PlayerAt().x - rockStart.x);
+
+    // Half a second of real time in one frame: the world clamps it to 0.1 s, so the step closes 40 %.
+    Step({}, 0.5);
+    EXPECT_FLOAT_EQ(world().time.unscaledDeltaTime, 0.1f);
+    const double after = std::fabs(PlayerAt().x - rockStart.x);
+    EXPECT_NEAR(after / before, 0.6, 1e-3);
+    EXPECT_LT(std::fabs(PlayerAt().x - playerStart.x), std::fabs(rockStart.x - playerStart.x))
+        << "the long frame overshot the destination";
+
+    ASSERT_TRUE(StepUntil([&] { return endFrame != 0; }, 300)) << "the glide never ended";
+    EXPECT_EQ(playerEnd.x, rockStart.x);
+    EXPECT_EQ(playerEnd.y, rockStart.y);
+    EXPECT_EQ(rockEnd.x, playerStart.x);
+    EXPECT_EQ(rockEnd.y, playerStart.y);
+    EXPECT_EQ(timeScaleAtEnd, 1.0f);
+}
+
+// ---- the game binary ----
+
+struct Dump {
+    nlohmann::json json;
+    const nlohmann::json* Object(const std::string& path) const {
+        for (auto& o : json["objects"])
+            if (o["path"] == path) return &o;
+        return nullptr;
+    }
+};
+
+class ShiftBinaryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "swapshot-shift-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    /// Runs the game headless on stage 11 with the script for `frames` frames, each run on a fresh data folder.
+    Dump Run(long long frames) {
+        const fs::path data = folder / ("data" + std::to_string(++runs));
+        const fs::path dump = folder / ("dump" + std::to_string(runs) + ".json");
+        std::ostringstream command;
+        command << "'" << SWAPSHOT_BINARY << "' --headless --stage 11 --frames " << frames << " --input '" << script
+                << "' --dump '" << dump.string() << "' --data-dir '" << data.string() << "' >/dev/null 2>&1";
+        const int status = std::system(command.str().c_str());
+        EXPECT_EQ(status, 0) << command.str();
+        std::ifstream in(dump);
+        Dump d;
+        if (in) d.json = nlohmann::json::parse(in, nullptr, false);
+        EXPECT_TRUE(d.json.is_object()) << "no dump after " << frames << " frames";
+        return d;
+    }
+
+    /// The frame of the script's tap.
+    long long TapFrame() const {
+        std::ifstream in(script);
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream words(line);
+            long long frame = 0;
+            std::string verb;
+            if (words >> frame >> verb && verb == "tapw") return frame;
+        }
+        return -1;
+    }
+
+    const std::string script = SWAPSHOT_TEST_DIR "/scripts/shift11.txt";
+    fs::path folder;
+    int runs = 0;
+};
+
+engine::Vec2 At(const nlohmann::json* o) { return {o->at("x").get<float>(), o->at("y").get<float>()}; }
+
+TEST_F(ShiftBinaryTest, TappingTheRockOnStage11SwapsItWithThePlayer) {
+    const long long tap = TapFrame();
+    ASSERT_GT(tap, 0);
+
+    // The sounds of the whole attempt: the shot in the release frame, then the shift.
+    const Dump whole = Run(tap + 300);
+    ASSERT_GE(whole.json["sounds"].size(), 2u);
+    EXPECT_EQ(whole.json["sounds"][0]["name"], "bullet");
+    EXPECT_EQ(whole.json["sounds"][0]["frame"], tap + 1) << "the shot leaves in the frame the tap is released";
+    EXPECT_EQ(whole.json["sounds"][1]["name"], "shift");
+    const long long shiftFrame = whole.json["sounds"][1]["frame"].get<long long>();
+
+    // Where the shift starts: the frame of the hit, with the world already stopped.
+    const Dump start = Run(shiftFrame);
+    EXPECT_EQ(start.json["timeScale"], 0.0);
+    const nlohmann::json* player0 = start.Object("Stage/Player/Player");
+    const nlohmann::json* rock0 = start.Object("Stage/Items/Rock");
+    ASSERT_TRUE(player0 && rock0);
+
+    // The first frame in which the world runs again is the one in which the glide ended.
+    long long stopped = shiftFrame, running = shiftFrame + 300;
+    Dump end;
+    while (running - stopped > 1) {
+        const long long mid = (stopped + running) / 2;
+        Dump d = Run(mid);
+        if (d.json["timeScale"].get<double>() == 0.0) {
+            stopped = mid;
+        } else {
+            running = mid;
+            end = std::move(d);
+        }
+    }
+    ASSERT_TRUE(end.json.is_object()) << "the world never ran again after the shift";
+    EXPECT_EQ(end.json["scene"], "DecodeStage");
+    // The player enters the clear hole in that same frame, which slows the world to half speed.
+    EXPECT_GT(end.json["timeScale"].get<double>(), 0.0);
+    const nlohmann::json* player1 = end.Object("Stage/Player/Player");
+    const nlohmann::json* rock1 = end.Object("Stage/Items/Rock");
+    ASSERT_TRUE(player1 && rock1);
+    // The clear hole holds the player still; the rock has had one physics step of its own spin since.
+    EXPECT_NEAR(At(player1).x, At(rock0).x, 1e-5);
+    EXPECT_NEAR(At(player1).y, At(rock0).y, 1e-5);
+    EXPECT_NEAR(At(rock1).x, At(player0).x, 1e-3);
+    EXPECT_NEAR(At(rock1).y, At(player0).y, 1e-3);
+    ASSERT_EQ(end.json["sounds"].size(), 2u);
+    EXPECT_EQ(end.json["sounds"][1]["name"], "shift");
+}
+
+}  // namespace
+}  // namespace swapshot::test
