@@ -1,0 +1,102 @@
+// Walks through the worlds with the real game, headless, as a player would: from a fresh data folder through the
+// title world into the set-1 world, stage 11, "Clear" and back; and from the final stage into the ending, by the
+// name path and by the short path, back to the title.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "support/stage_world.h"
+
+namespace swapshot::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Walk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("swapshot-walk-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    void WritePrefs(const std::string& json) { std::ofstream(dir / "data" / "prefs.json") << json; }
+
+    // Plays a walk script to its end; the dump of the final state.
+    nlohmann::json Run(const std::string& script, const std::string& extra = "") {
+        const fs::path dump = dir / "dump.json", err = dir / "stderr.txt";
+        const std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + SWAPSHOT_BINARY +
+                                    "' --headless " + extra + " --input '" + std::string(SWAPSHOT_TEST_DIR) +
+                                    "/replays/" + script + "' --dump '" + dump.string() + "' --data-dir '" +
+                                    (dir / "data").string() + "' >/dev/null 2>'" + err.string() + "' </dev/null";
+        const int raw = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << "the game failed: " << ReadFile(err.string());
+        std::ifstream in(dump);
+        return nlohmann::json::parse(in, nullptr, false);
+    }
+
+    static std::vector<std::string> Scenes(const nlohmann::json& dump) {
+        return dump.value("scenesLoaded", std::vector<std::string>{});
+    }
+    // The "ClearEvent" events of a run, each as its one parameter's name.
+    static std::vector<std::string> ClearEvents(const nlohmann::json& dump) {
+        std::vector<std::string> out;
+        for (auto& e : dump.value("events", nlohmann::json::array()))
+            if (e.value("event", "") == "ClearEvent")
+                for (auto& [name, value] : e["params"].items())
+                    if (value == true) out.push_back(name);
+        return out;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(Walk, FreshGameFromTheTitleThroughTheFirstStageAndBack) {
+    const nlohmann::json dump = Run("walk-title-to-clear.txt");
+    ASSERT_TRUE(dump.is_object());
+    EXPECT_EQ(Scenes(dump), (std::vector<std::string>{"Title", "Menu", "DecodeStage", "Clear", "Title"}));
+    EXPECT_EQ(dump["prefs"].value("LastPlayStage", 0), 11);
+    EXPECT_EQ(dump["prefs"].value("Progress", 0), 12);
+}
+
+TEST_F(Walk, DeathlessEndingTakesTheNameAndReturnsToTheTitle) {
+    WritePrefs(R"({"Progress": {"type": "int", "value": 71}})");
+    const nlohmann::json dump = Run("walk-ending-named.txt", "--stage 71");
+    ASSERT_TRUE(dump.is_object());
+    EXPECT_EQ(Scenes(dump), (std::vector<std::string>{"DecodeStage", "Message", "Title"}));
+    EXPECT_EQ(dump["prefs"].value("PlayerName", ""), "ゆうしゃ");
+    EXPECT_EQ(dump["prefs"].value("NoDeathClear", 0), 1);
+    EXPECT_EQ(ClearEvents(dump), std::vector<std::string>{"no_death_clear"});
+    // The title that follows shows the name in place of the logo.
+    std::vector<std::string> letters;
+    bool logoShown = true;
+    for (auto& o : dump["objects"]) {
+        if (o["name"] == "NameLetter") letters.push_back(o["path"]);
+        if (o["path"] == "Logo") logoShown = o["active"];
+    }
+    EXPECT_EQ(letters.size(), 4u);
+    EXPECT_FALSE(logoShown);
+}
+
+TEST_F(Walk, EndingWithDeathsTakesTheShortPath) {
+    WritePrefs(R"({"Progress": {"type": "int", "value": 71}, "DieCount": {"type": "int", "value": 12}})");
+    const nlohmann::json dump = Run("walk-ending-deaths.txt", "--stage 71");
+    ASSERT_TRUE(dump.is_object());
+    EXPECT_EQ(Scenes(dump), (std::vector<std::string>{"DecodeStage", "Message", "Title"}));
+    EXPECT_EQ(ClearEvents(dump), std::vector<std::string>{"death_clear"});
+    EXPECT_FALSE(dump["prefs"].contains("PlayerName"));
+    EXPECT_FALSE(dump["prefs"].contains("NoDeathClear"));
+}
+
+}  // namespace
+}  // namespace swapshot::test
