@@ -38,12 +38,16 @@ void MessageManager::Update(float) {
     }
     if (!world().input.pointerReleased) return;
     switch (m) {
-        case 1: SetMessage(engine::Prefs().GetInt("DieCount", 0) == 0 ? 3 : 2); break;
+        case 1:
+            SetMessage(engine::Prefs().GetInt("DieCount", 0) == 0 ? 3 : 2);
+            break;
         case 2:
             SetMessage(6);
             engine::AnalyticsService().Send("ClearEvent", {{"death_clear", true}});
             break;
-        case 3: SetMessage(4); break;
+        case 3:
+            SetMessage(4);
+            break;
         case 4:
             if (_hasAnswerd) SetMessage(5);
             break;
@@ -51,7 +55,8 @@ void MessageManager::Update(float) {
             SetMessage(6);
             engine::AnalyticsService().Send("ClearEvent", {{"no_death_clear", true}});
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -12,9 +12,12 @@ std::string MessageText::Text(MessageType type, float elapsedTime, int dieCount)
     const long long t = static_cast<long long>(std::trunc(elapsedTime));
     const std::string minutes = std::to_string(t / 60), seconds = std::to_string(t % 60);
     switch (type) {
-        case MessageType::ElapsedTime: return "\n\n" + minutes + "分" + seconds + "秒過ごし...";
-        case MessageType::ElapsedTime_NoDeath: return "\n\n" + minutes + "分" + seconds + "秒過ごしました。";
-        case MessageType::DieCount: return "\n\n\n\n" + std::string(22, ' ') + std::to_string(dieCount) + "回死にました";
+        case MessageType::ElapsedTime:
+            return "\n\n" + minutes + "分" + seconds + "秒過ごし...";
+        case MessageType::ElapsedTime_NoDeath:
+            return "\n\n" + minutes + "分" + seconds + "秒過ごしました。";
+        case MessageType::DieCount:
+            return "\n\n\n\n" + std::string(22, ' ') + std::to_string(dieCount) + "回死にました";
     }
     return {};
 }

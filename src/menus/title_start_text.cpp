@@ -13,7 +13,8 @@ namespace swapshot {
 void StartText::Init() {
     Item::Init();
     pss.clear();
-    for (engine::ParticleSystem* ps : gameObject().GetComponentsInChildren<engine::ParticleSystem>()) pss.emplace_back(ps);
+    for (engine::ParticleSystem* ps : gameObject().GetComponentsInChildren<engine::ParticleSystem>())
+        pss.emplace_back(ps);
     cmpText = gameObject().GetComponent<engine::TextRenderer>();
     // The word "stage" is hidden until the player comes to the starting place.
     if (engine::TextRenderer* label = cmpText.get(); label && label->text == "stage") label->color.a -= 1;

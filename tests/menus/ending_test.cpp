@@ -95,7 +95,9 @@ protected:
                 for (auto& [name, value] : e["params"].items()) out.push_back(name);
         return out;
     }
-    TextInputField* Field() { return engine::ResolvePath(world, nullptr, "/Ending/Messages/Msg4/NameField")->GetComponent<TextInputField>(); }
+    TextInputField* Field() {
+        return engine::ResolvePath(world, nullptr, "/Ending/Messages/Msg4/NameField")->GetComponent<TextInputField>();
+    }
 
     engine::Animator* anim = nullptr;
 };
@@ -112,10 +114,12 @@ TEST_F(EndingTest, WithDeathsTheTapsLeadThroughTheRecordsBackToTheTitle) {
     EXPECT_EQ(Message(), 2);
     // The records screen carries the stored time and deaths.
     Frames(2);
-    EXPECT_EQ(engine::ResolvePath(world, nullptr, "/Ending/Messages/Msg2/Time")->GetComponent<engine::TextRenderer>()->text,
-              "\n\n2分5秒過ごし...");
-    EXPECT_EQ(engine::ResolvePath(world, nullptr, "/Ending/Messages/Msg2/Deaths")->GetComponent<engine::TextRenderer>()->text,
-              "\n\n\n\n" + std::string(22, ' ') + "3回死にました");
+    EXPECT_EQ(
+        engine::ResolvePath(world, nullptr, "/Ending/Messages/Msg2/Time")->GetComponent<engine::TextRenderer>()->text,
+        "\n\n2分5秒過ごし...");
+    EXPECT_EQ(
+        engine::ResolvePath(world, nullptr, "/Ending/Messages/Msg2/Deaths")->GetComponent<engine::TextRenderer>()->text,
+        "\n\n\n\n" + std::string(22, ' ') + "3回死にました");
     Settle();
     Tap();
     EXPECT_EQ(Message(), 6);
@@ -145,7 +149,10 @@ TEST_F(EndingTest, WithoutDeathsTheNameIsAskedForAndRecorded) {
     EXPECT_EQ(Message(), 4);
     EXPECT_FALSE(engine::Prefs().HasKey("PlayerName"));
     Frame([](engine::Input& in) { in.text = "ゆうしゃ"; });
-    Frame([](engine::Input& in) { in.KeyUp("return"); in.KeyDown("return"); });
+    Frame([](engine::Input& in) {
+        in.KeyUp("return");
+        in.KeyDown("return");
+    });
     Frame();  // the field, below the manager, reports return to it in the next frame
     EXPECT_EQ(engine::Prefs().GetString("PlayerName"), "ゆうしゃ");
     EXPECT_EQ(engine::Prefs().GetInt("NoDeathClear", 0), 1);
@@ -169,7 +176,8 @@ TEST_F(EndingTest, TheButtonUnderTheFieldConfirmsTheName) {
     Tap();
     Settle();
     Frame([](engine::Input& in) { in.text = "Ada"; });
-    auto* button = engine::ResolvePath(world, nullptr, "/Ending/Messages/Msg4/Confirm")->GetComponent<engine::UIButton>();
+    auto* button =
+        engine::ResolvePath(world, nullptr, "/Ending/Messages/Msg4/Confirm")->GetComponent<engine::UIButton>();
     const engine::Rect r = button->PixelRect();
     Tap({r.x + r.width / 2, r.y + r.height / 2});
     EXPECT_EQ(engine::Prefs().GetString("PlayerName"), "Ada");
@@ -181,14 +189,25 @@ TEST_F(EndingTest, NameFieldTakesWholeCharactersUpToItsLimit) {
     engine::GameObject* o = world.CreateObject("Field");
     auto* field = o->AddComponent<TextInputField>();
     field->characterLimit = 4;
-    Frame([](engine::Input& in) { in.text = "あい\x07" "b"; in.composition = "う"; });
+    Frame([](engine::Input& in) {
+        in.text =
+            "あい\x07"
+            "b";
+        in.composition = "う";
+    });
     EXPECT_EQ(field->text, "あいb");  // the control character is dropped, the composition is not typed yet
     Frame([](engine::Input& in) { in.text = "cde"; });
     EXPECT_EQ(field->text, "あいbc");
     Frame([](engine::Input& in) { in.KeyDown("backspace"); });
-    Frame([](engine::Input& in) { in.KeyUp("backspace"); in.KeyDown("backspace"); });
+    Frame([](engine::Input& in) {
+        in.KeyUp("backspace");
+        in.KeyDown("backspace");
+    });
     EXPECT_EQ(field->text, "あい");
-    Frame([](engine::Input& in) { in.KeyUp("backspace"); in.KeyDown("backspace"); });
+    Frame([](engine::Input& in) {
+        in.KeyUp("backspace");
+        in.KeyDown("backspace");
+    });
     EXPECT_EQ(field->text, "あ");
     EXPECT_FALSE(field->submitted());
     Frame([](engine::Input& in) { in.KeyDown("return"); });
@@ -196,7 +215,11 @@ TEST_F(EndingTest, NameFieldTakesWholeCharactersUpToItsLimit) {
     Frame();
     EXPECT_FALSE(field->submitted());
     field->SetReadOnly(true);
-    Frame([](engine::Input& in) { in.text = "x"; in.KeyUp("backspace"); in.KeyDown("backspace"); });
+    Frame([](engine::Input& in) {
+        in.text = "x";
+        in.KeyUp("backspace");
+        in.KeyDown("backspace");
+    });
     EXPECT_EQ(field->text, "あ");
 }
 

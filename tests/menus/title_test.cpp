@@ -14,8 +14,8 @@
 #include "engine/physics.h"
 #include "engine/prefs.h"
 #include "engine/registry.h"
-#include "engine/resources.h"
 #include "engine/render.h"
+#include "engine/resources.h"
 #include "engine/scene.h"
 #include "menus/stage_select.h"
 #include "menus/title_start_text.h"
@@ -91,9 +91,10 @@ TEST_F(TitleTest, FlipTableTurnsArrowsAndTheStartWordAndLeavesOtherTextsAlone) {
         std::string from;
         int set;
         std::string to;
-    } cases[] = {{"→", 1, "←"},    {"←", 1, "→"},      {"↑", 1, "↓"},   {"↓", 1, "↑"},
-                 {"Start", 1, "stage"}, {"stage", 6, "Start"}, {"stage", 7, "End"}, {"End", 7, "End"},
-                 {"swapshot", 1, "swapshot"}, {"", 1, ""}};
+    } cases[] = {{"→", 1, "←"},       {"←", 1, "→"},         {"↑", 1, "↓"},
+                 {"↓", 1, "↑"},       {"Start", 1, "stage"}, {"stage", 6, "Start"},
+                 {"stage", 7, "End"}, {"End", 7, "End"},     {"swapshot", 1, "swapshot"},
+                 {"", 1, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from + " with progress set " + std::to_string(c.set));
         EXPECT_EQ(StartText::FlippedText(c.from, c.set), c.to);
@@ -119,10 +120,12 @@ TEST_F(TitleTest, ChainedFlipsFollowTheArrowRoles) {
         SCOPED_TRACE(c.name);
         engine::GameObject* parent = world.CreateObject("Group");
         std::vector<StartText*> letters;
-        for (size_t i = 0; i < c.arrows.size(); ++i) letters.push_back(AddLetter(parent, "↑", c.arrows[i], c.active[i]));
+        for (size_t i = 0; i < c.arrows.size(); ++i)
+            letters.push_back(AddLetter(parent, "↑", c.arrows[i], c.active[i]));
         letters[static_cast<size_t>(c.hit)]->OnCollisionEnter(engine::Collision{});
         for (size_t i = 0; i < letters.size(); ++i)
-            EXPECT_EQ(letters[i]->gameObject().GetComponent<engine::TextRenderer>()->text, c.after[i]) << "letter " << i;
+            EXPECT_EQ(letters[i]->gameObject().GetComponent<engine::TextRenderer>()->text, c.after[i])
+                << "letter " << i;
         world.Destroy(parent);
         Frames(1);
     }
@@ -165,10 +168,10 @@ TEST_F(TitleSceneTest, ArrangementFollowsProgressAndTheSetLastPlayed) {
     struct Case {
         int progress, last;
         engine::Vec3 player;
-        int arrangedSet;          // letters 1 to 2k − 1 flipped and moved down one place; 0: none
-        std::string active;       // per letter
-        bool worldOpen;           // the ring of stepping rocks and the other gates
-        bool hint;                // the first-shot highlight
+        int arrangedSet;     // letters 1 to 2k − 1 flipped and moved down one place; 0: none
+        std::string active;  // per letter
+        bool worldOpen;      // the ring of stepping rocks and the other gates
+        bool hint;           // the first-shot highlight
     } cases[] = {
         {11, 0, {0, -4.15f, 0}, 0, "110101010100", false, true},
         {34, 25, {16.75f, -0.25f, 0}, 2, "111111010100", true, false},
