@@ -68,7 +68,7 @@ void TextInputField::Render(engine::Canvas& canvas) {
     };
     const float textWidth = width(text);
     const float composingWidth = width(composing);
-    // The text sits centred; the part an input method is still composing follows it, underlined.
+    // The text sits centred; what an input method is still composing follows it, underlined.
     float x = r.x + (r.width - textWidth - composingWidth) * 0.5f;
     const float midY = r.y + r.height * 0.5f;
     if (text.empty() && composing.empty() && !placeholder.empty())

@@ -61,7 +61,7 @@ void TitleManager::ArrangeLetters(int set) {
     }
     std::vector<engine::Vec3> places;
     for (const auto& letter : TextObjects) places.push_back(letter ? letter->position() : engine::Vec3{});
-    // The first letter goes to the end of the used part; each of the others steps down by one.
+    // The first letter goes to the end of the letters in use; each of the others steps down by one.
     int swaps = 0;
     for (size_t j = 0; j + 1 < used; ++j, ++swaps) std::swap(TextObjects[j], TextObjects[j + 1]);
     for (int i = 0; i < swaps; ++i) {
