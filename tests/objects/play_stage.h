@@ -152,6 +152,8 @@ protected:
         const bool ready = StepUntil(
             [&] {
                 auto* mover = world().mainCamera()->gameObject().GetComponent<MoveCamera>();
+                // The camera also holds still, with taps let through, in its short pause before it turns to
+                // the clear hole; only a later stillness means it has come back.
                 return player()->canFire && mover && mover->GetStats() == CameraState::Stay && world().time.time > 0.5;
             },
             600);

@@ -194,6 +194,8 @@ TEST_F(PlayerTest, EmoteRunsFromTenToTwelveSecondsAfterTheLastShotAndAShotEndsIt
     ASSERT_TRUE(emoting());
     Tap({-5, 1});
     EXPECT_LT(player()->TimeFromFire(), 0.02f);
+    // The player's own step of the release frame ran before the panel fired, and the next one still finds
+    // the emote timer in its window (and resets it); the one after that ends the emote.
     Steps(2);
     EXPECT_FALSE(emoting()) << "the emote must end right after the shot";
     for (int i = 0; i < 120; ++i) {
