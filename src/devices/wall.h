@@ -1,6 +1,7 @@
 #pragma once
 // A solid wall that sprays an impact effect where something strikes it.
-#include "engine/registry.h"
+#include "engine/object.h"
+#include "engine/template_ref.h"
 #include "objects/stage_object.h"
 
 namespace swapshot {

@@ -11,14 +11,10 @@
 #include <vector>
 
 #include "engine/object.h"
+#include "engine/template_ref.h"
 
 namespace engine {
 
-/// A reference to an object template by name ("Wall", "Prefab/Items"); the `pre…` fields hold these.
-struct TemplateRef {
-    std::string name;
-    bool empty() const { return name.empty(); }
-};
 
 /// Collects object references to resolve once the whole tree they point into exists.
 struct FieldContext {

@@ -4,7 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/registry.h"
+#include "engine/object.h"
+#include "engine/template_ref.h"
 #include "objects/stage_object.h"
 
 namespace engine {

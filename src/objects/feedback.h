@@ -1,7 +1,8 @@
 #pragma once
 // Small answers to the player's actions: a ripple where the pointer goes down, and a cool tint over the
 // world while a shift holds it still.
-#include "engine/registry.h"
+#include "engine/object.h"
+#include "engine/template_ref.h"
 
 namespace swapshot {
 

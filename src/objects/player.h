@@ -2,7 +2,8 @@
 // The player character: one hit point; it cannot walk and moves only by shifting. A tap fires a shift
 // bullet; a tap made during a shift is remembered and fired from the new place when the shift ends.
 #include "engine/math.h"
-#include "engine/registry.h"
+#include "engine/object.h"
+#include "engine/template_ref.h"
 #include "objects/stage_object.h"
 
 namespace engine {

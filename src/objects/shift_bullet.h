@@ -1,6 +1,7 @@
 #pragma once
 // The shift bullet: flies from the player; a shiftable object it strikes starts a shift.
-#include "engine/registry.h"
+#include "engine/object.h"
+#include "engine/template_ref.h"
 #include "objects/stage_object.h"
 
 namespace swapshot {

@@ -1,7 +1,8 @@
 #pragma once
 // Starting an attempt (music, the camera's look at the clear hole, the first-play tutorial) and the short
 // "Clear" scene that follows a cleared stage.
-#include "engine/registry.h"
+#include "engine/object.h"
+#include "engine/template_ref.h"
 
 namespace swapshot {
 

@@ -1,0 +1,12 @@
+#pragma once
+// A reference to an object template by name, as templates and scenes write it (the `pre…` fields).
+#include <string>
+
+namespace engine {
+
+struct TemplateRef {
+    std::string name;  // resource name: "Wall", "Prefab/Items"
+    bool empty() const { return name.empty(); }
+};
+
+}  // namespace engine
