@@ -9,12 +9,6 @@
 
 namespace swapshot {
 
-void ShiftBullet::Awake() {
-    // Init comes only before the bullet's first frame; until then the stage controller's sweep and the
-    // player's one-shot rule would not know it for a shift bullet.
-    sotype = SOType::ShiftBullet;
-}
-
 void ShiftBullet::Init() {
     Item::Init();
     StartSequence(LifeSpan());

@@ -14,8 +14,6 @@ public:
     engine::TemplateRef DieEffect;
 
     const char* TypeName() const override { return "ShiftBullet"; }
-    /// Takes the bullet's own kind at creation, so a death in the frame the shot leaves still sweeps it away.
-    void Awake() override;
     void Init() override;
     void Die() override;
     /// Leaving the camera's view removes the bullet (no effect, no sound).
