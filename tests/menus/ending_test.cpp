@@ -2,9 +2,11 @@
 // the name logo the title shows afterwards. Scenes are the shipped ones.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "camera/move_camera.h"
 #include "engine/analytics.h"
 #include "engine/animator.h"
 #include "engine/prefs.h"
@@ -50,6 +52,7 @@ class EndingTest : public StageWorldTest {
 protected:
     void SetUp() override {
         StageWorldTest::SetUp();
+        firstTitleScene = MoveCamera::firstTitleScene;
         engine::Prefs().OpenInMemory();
         engine::AnalyticsService().OpenInMemory();
         BGMPlayer::ResetState();
@@ -59,6 +62,12 @@ protected:
         ASSERT_TRUE(engine::LoadBuildOrder(order, error)) << error.ToString();
         world.SetBuildOrder(order);
         world.SetSceneBuilder([](engine::World& w, const std::string& name) { return engine::BuildScene(w, name); });
+    }
+
+    void TearDown() override {
+        // Loading the title clears the camera's first-visit flag; other tests expect a fresh run.
+        MoveCamera::firstTitleScene = firstTitleScene;
+        StageWorldTest::TearDown();
     }
 
     void Frame(const std::function<void(engine::Input&)>& input = {}) {
@@ -100,6 +109,7 @@ protected:
     }
 
     engine::Animator* anim = nullptr;
+    bool firstTitleScene = true;
 };
 
 TEST_F(EndingTest, WithDeathsTheTapsLeadThroughTheRecordsBackToTheTitle) {

@@ -34,6 +34,7 @@ class TitleTest : public StageWorldTest {
 protected:
     void SetUp() override {
         StageWorldTest::SetUp();
+        firstTitleScene = MoveCamera::firstTitleScene;
         engine::Prefs().OpenInMemory();
         engine::AnalyticsService().OpenInMemory();
         BGMPlayer::ResetState();
@@ -49,6 +50,9 @@ protected:
                 world.physics().SetLayersCollide(pair[0].get<int>(), pair[1].get<int>(), false);
     }
     void TearDown() override {
+        // Run-long state the title touches goes back to what other tests expect of a fresh run.
+        StageHoleManager::CurrentStageSetNum.reset();
+        MoveCamera::firstTitleScene = firstTitleScene;
         world.time.timeScale = 1;
         StageWorldTest::TearDown();
     }
@@ -72,6 +76,8 @@ protected:
     engine::GameObject* At(const std::string& path) { return engine::ResolvePath(world, nullptr, path); }
     std::string TextOf(engine::GameObject* o) { return o->GetComponent<engine::TextRenderer>()->text; }
     engine::GameObject* Player() { return world.FindWithTag("Player"); }
+
+    bool firstTitleScene = true;
 
     // A letter under `parent`, as the title scene authors them.
     StartText* AddLetter(engine::GameObject* parent, const std::string& text, int arrowID, bool active = true) {
@@ -265,6 +271,26 @@ TEST_F(TitleSceneTest, AfterEverySetTheStageWordOpensTheFinalHoleBesideTheStart)
     EXPECT_EQ(DataManager::GetPlayStageData(), 71);
     // "End" is final.
     EXPECT_EQ(StartText::FlippedText("End", 7), "End");
+}
+
+TEST_F(TitleSceneTest, OnceTheFirstSetIsClearedTheRingOfRocksLeadsToTheOtherGates) {
+    Load(21, 13);
+    // Back from set 1 at the starting place: the rock beside it, three stepping rocks to the right, then the rock
+    // on gate 2.
+    for (const char* rock : {"/Stage/Home/HomeRock", "/Stage/Ring/Stone1", "/Stage/Ring/Stone2", "/Stage/Ring/Stone3",
+                             "/Stage/Gates/GateRock2"}) {
+        SCOPED_TRACE(rock);
+        const engine::Vec3 at = At(rock)->position();
+        TapToward(at.xy());
+        Frames(120);
+        if (world.activeSceneName() != "Title") break;
+        // Rocks turn slowly where they lie, so the player lands where the rock was when the shot struck.
+        EXPECT_NEAR(Player()->position().x, at.x, 0.05f);
+        EXPECT_NEAR(Player()->position().y, at.y, 0.05f);
+    }
+    Frames(90);  // the gate changes the scene a second after the player lands in it
+    EXPECT_EQ(world.activeSceneName(), "Menu");
+    EXPECT_EQ(StageHoleManager::currentStageSetNum(), 2);
 }
 
 TEST_F(TitleTest, UnscaledAnimationRunsTheAnimatorOnRealTime) {
