@@ -103,7 +103,20 @@ void PhysicsWorld::RegisterBody(Rigidbody2D* body) { bodies_.push_back(body); }
 
 void PhysicsWorld::UnregisterBody(Rigidbody2D* body) { std::erase(bodies_, body); }
 
+void PhysicsWorld::WakeBodiesIn(const b2AABB& box) { pendingWake_.push_back(box); }
+
 void PhysicsWorld::Step(float dt) {
+    if (!pendingWake_.empty()) {
+        struct Waker : b2QueryCallback {
+            bool ReportFixture(b2Fixture* fixture) override {
+                b2Body* b = fixture->GetBody();
+                if (b->GetType() == b2_dynamicBody && !b->IsAwake()) b->SetAwake(true);
+                return true;
+            }
+        } waker;
+        for (const b2AABB& box : pendingWake_) world_->QueryAABB(&waker, box);
+        pendingWake_.clear();
+    }
     for (auto* body : bodies_) body->BeforeStep();
     world_->Step(dt, 8, 3);
     for (auto* body : bodies_) body->AfterStep();
@@ -413,6 +426,10 @@ void Collider2D::Build() {
     BuildShapes(target, def, toBody);
     // Box2D prepends new fixtures: collect the ones made now.
     for (b2Fixture* f = target->GetFixtureList(); f && f != oldHead; f = f->GetNext()) fixtures_.push_back(f);
+    // A resting body would never notice a collider that appears on it (a hole opening under the player):
+    // whatever sleeps there is woken before the next step.
+    for (b2Fixture* f : fixtures_)
+        for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) world().physics().WakeBodiesIn(f->GetAABB(i));
 }
 
 bool Collider2D::Bounds(Vec2& lower, Vec2& upper) const {

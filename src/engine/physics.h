@@ -63,6 +63,8 @@ public:
     uint16_t MaskFor(int layer) const { return masks_[layer & 15]; }
 
     // Internals for the components.
+    /// Bodies asleep in this box are woken before the next step (a collider appeared there).
+    void WakeBodiesIn(const b2AABB& box);
     void RegisterBody(Rigidbody2D* body);
     void UnregisterBody(Rigidbody2D* body);
     class Listener;
@@ -81,6 +83,7 @@ private:
     std::unique_ptr<Listener> listener_;
     std::vector<Rigidbody2D*> bodies_;
     std::vector<PendingEvent> events_;
+    std::vector<b2AABB> pendingWake_;
     uint16_t masks_[16] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
                            0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
 };

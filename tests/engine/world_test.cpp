@@ -1,8 +1,9 @@
 // The frame's lifecycle order, deferred destruction, weak handles, sequences and scene loads.
+#include "engine/world.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/physics.h"
-#include "engine/world.h"
 
 using namespace engine;
 
@@ -34,9 +35,7 @@ struct Recorder : Component {
     void OnActiveSceneChanged() override { Log("SceneChanged"); }
 };
 
-Recorder* AddRecorder(GameObject* o, const std::string& id) {
-    return o->AddComponent<Recorder>(id);
-}
+Recorder* AddRecorder(GameObject* o, const std::string& id) { return o->AddComponent<Recorder>(id); }
 
 class WorldTest : public ::testing::Test {
 protected:
@@ -317,6 +316,26 @@ TEST_F(WorldTest, NoStepAtTimeScaleZero) {
     world.time.timeScale = 0;
     for (int i = 0; i < 30; ++i) world.Frame(dt);
     EXPECT_EQ(o->position().x, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WorldSleepTest, ASensorThatAppearsOnARestingBodyIsNoticed) {
+    World world;
+    gCalls.clear();
+    auto* resting = MakeBox(world, "resting", {0, 0}, BodyType::Dynamic);
+    AddRecorder(resting, "resting");
+    // Long enough for Box2D to put the body to sleep.
+    for (int i = 0; i < 120; ++i) world.Frame(1.0f / 60.0f);
+    ASSERT_FALSE(resting->GetComponent<Rigidbody2D>()->body()->IsAwake());
+    auto* hole = world.CreateObject("hole");
+    auto* sensor = hole->AddComponent<CircleCollider2D>();
+    sensor->isTrigger = true;
+    sensor->Rebuild();
+    for (int i = 0; i < 3; ++i) world.Frame(1.0f / 60.0f);
+    EXPECT_NE(std::find(gCalls.begin(), gCalls.end(), "resting:TriggerEnter:hole"), gCalls.end());
 }
 
 }  // namespace
