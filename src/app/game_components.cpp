@@ -124,7 +124,7 @@ void RegisterGameComponents() {
     r.Register<FixCameraSize>("FixCameraSize")
         .Field("x_aspect", &FixCameraSize::x_aspect)
         .Field("y_aspect", &FixCameraSize::y_aspect);
-    void RegisterMenuComponents(); RegisterMenuComponents();  // title world and ending: src/menus/menu_components.cpp
+    RegisterMenuComponents();
 }
 
 }  // namespace swapshot

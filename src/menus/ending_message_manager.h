@@ -2,7 +2,8 @@
 // The ending: a short series of messages, states of an animation state machine chosen by "MessageNum", that
 // the player steps through by tapping. Without deaths the series asks for a name, which records the
 // deathless clear; with deaths it takes a shorter way. Both report the ending and return to the title.
-#include "engine/registry.h"
+#include "engine/object.h"
+#include "engine/template_ref.h"
 
 namespace swapshot {
 

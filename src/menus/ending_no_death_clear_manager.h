@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/registry.h"
+#include "engine/object.h"
+#include "engine/template_ref.h"
 
 namespace swapshot {
 

@@ -1,4 +1,5 @@
 // The title world's and the ending's components, as templates and scenes name them, with their fields.
+#include "app/game_components.h"
 #include "engine/registry.h"
 #include "menus/ending_message_manager.h"
 #include "menus/ending_message_text.h"

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "engine/math.h"
-#include "engine/registry.h"
+#include "engine/object.h"
+#include "engine/template_ref.h"
 
 namespace swapshot {
 

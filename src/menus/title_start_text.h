@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "engine/math.h"
-#include "engine/registry.h"
+#include "engine/object.h"
+#include "engine/template_ref.h"
 #include "objects/stage_object.h"
 
 namespace engine {
