@@ -26,16 +26,8 @@ class CameraTest : public StageWorldTest {
 protected:
     void SetUp() override {
         StageWorldTest::SetUp();
-        engine::Prefs().OpenInMemory();
-        engine::AnalyticsService().OpenInMemory();
+        UseGameScenes();
         engine::Prefs().SetInt("Progress", 12);
-        BGMPlayer::ResetState();
-        SEPlayer::ResetState();
-        std::vector<std::string> order;
-        engine::LoadError error;
-        ASSERT_TRUE(engine::LoadBuildOrder(order, error)) << error.ToString();
-        world.SetBuildOrder(order);
-        world.SetSceneBuilder([](engine::World& w, const std::string& name) { return engine::BuildScene(w, name); });
     }
     // Builds stage 11 (player at (-5, 0), clear hole at (5, 0)) without running a frame yet.
     void LoadStage() {

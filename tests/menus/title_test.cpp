@@ -35,15 +35,7 @@ protected:
     void SetUp() override {
         StageWorldTest::SetUp();
         firstTitleScene = MoveCamera::firstTitleScene;
-        engine::Prefs().OpenInMemory();
-        engine::AnalyticsService().OpenInMemory();
-        BGMPlayer::ResetState();
-        SEPlayer::ResetState();
-        std::vector<std::string> order;
-        engine::LoadError error;
-        ASSERT_TRUE(engine::LoadBuildOrder(order, error)) << error.ToString();
-        world.SetBuildOrder(order);
-        world.SetSceneBuilder([](engine::World& w, const std::string& name) { return engine::BuildScene(w, name); });
+        UseGameScenes();
         // As the game sets them up: shots pass through the player and through each other.
         if (const nlohmann::json* layers = engine::Resources::Json("Data/PhysicsLayers.json"))
             for (auto& pair : layers->value("ignore", nlohmann::json::array()))

@@ -27,15 +27,7 @@ class ControllerTest : public StageWorldTest {
 protected:
     void SetUp() override {
         StageWorldTest::SetUp();
-        engine::Prefs().OpenInMemory();
-        engine::AnalyticsService().OpenInMemory();
-        BGMPlayer::ResetState();
-        SEPlayer::ResetState();
-        std::vector<std::string> order;
-        engine::LoadError error;
-        ASSERT_TRUE(engine::LoadBuildOrder(order, error)) << error.ToString();
-        world.SetBuildOrder(order);
-        world.SetSceneBuilder([](engine::World& w, const std::string& name) { return engine::BuildScene(w, name); });
+        UseGameScenes();
     }
     void TearDown() override {
         world.time.timeScale = 1;

@@ -4,10 +4,15 @@
 #include <sstream>
 
 #include "app/game_components.h"
+#include "engine/analytics.h"
 #include "engine/log.h"
+#include "engine/prefs.h"
 #include "engine/registry.h"
 #include "engine/resources.h"
+#include "engine/scene.h"
 #include "play/data_manager.h"
+#include "sound/bgm_player.h"
+#include "sound/se_player.h"
 
 namespace swapshot::test {
 
@@ -60,6 +65,18 @@ void StageWorldTest::TearDown() {
 }
 
 void StageWorldTest::UseFixtureAssets(const std::string& folder) { engine::Resources::SetRoot(FixturePath(folder)); }
+
+void StageWorldTest::UseGameScenes() {
+    engine::Prefs().OpenInMemory();
+    engine::AnalyticsService().OpenInMemory();
+    BGMPlayer::ResetState();
+    SEPlayer::ResetState();
+    std::vector<std::string> order;
+    engine::LoadError error;
+    ASSERT_TRUE(engine::LoadBuildOrder(order, error)) << error.ToString();
+    world.SetBuildOrder(order);
+    world.SetSceneBuilder([](engine::World& w, const std::string& name) { return engine::BuildScene(w, name); });
+}
 
 engine::GameObject* StageWorldTest::MakeStageHolder() { return world.CreateObject("Stage"); }
 
