@@ -92,6 +92,16 @@ const nlohmann::json* Resources::Json(const std::string& relative, LoadError* er
     }
 }
 
+bool Resources::DataAsset(const std::string& path, const nlohmann::json*& json, std::string& text, std::string& file,
+                          LoadError* error) {
+    const std::string relative = path + ".json";
+    file = PathOf(relative);
+    json = Json(relative, error);
+    if (!json) return false;
+    ReadText(relative, text);
+    return true;
+}
+
 std::string Resources::TemplateFile(const std::string& name) {
     if (name.find('/') != std::string::npos) return PathOf(name + ".json");
     return PathOf("templates/" + name + ".json");

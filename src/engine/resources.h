@@ -65,6 +65,11 @@ public:
     /// Parses an assets-relative JSON file (cached); null with `error` when missing or malformed.
     static const nlohmann::json* Json(const std::string& relative, LoadError* error = nullptr);
 
+    /// A data asset's JSON and its raw text (for line numbers), by resource path without ".json"
+    /// ("Data/StageCode_Data"); false with `error` when missing or malformed. `file` is its full path.
+    static bool DataAsset(const std::string& path, const nlohmann::json*& json, std::string& text, std::string& file,
+                          LoadError* error);
+
     /// The template of a resource name: "Prefab/Items" → Prefab/Items.json, "Wall" → templates/Wall.json.
     static const ObjectTemplate* Template(const std::string& name, LoadError* error = nullptr);
     static std::string TemplateFile(const std::string& name);

@@ -38,17 +38,10 @@ std::optional<int> StageCodeData::Successor(int stageID) const {
 
 const StageCodeData* LoadStageCodeData(const std::string& path, engine::LoadError* error) {
     static std::map<std::string, std::unique_ptr<StageCodeData>> cache;
-    const std::string relative = path + ".json";
-    const std::string key = engine::Resources::PathOf(relative);
-    if (auto it = cache.find(key); it != cache.end()) return it->second.get();
-    engine::LoadError local;
-    const nlohmann::json* j = engine::Resources::Json(relative, &local);
-    if (!j) {
-        if (error) *error = local;
-        return nullptr;
-    }
-    std::string text;
-    engine::Resources::ReadText(relative, text);
+    if (auto it = cache.find(engine::Resources::PathOf(path + ".json")); it != cache.end()) return it->second.get();
+    const nlohmann::json* j = nullptr;
+    std::string text, key;
+    if (!engine::Resources::DataAsset(path, j, text, key, error)) return nullptr;
     auto fail = [&](const std::string& needle, const std::string& message) -> const StageCodeData* {
         if (error) *error = {key, needle.empty() ? 1 : engine::LineOf(text, needle), message};
         return nullptr;

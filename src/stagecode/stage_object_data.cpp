@@ -32,17 +32,10 @@ int StageObjectData::IndexOf(const std::string& templateName) const {
 
 const StageObjectData* LoadStageObjectData(const std::string& path, engine::LoadError* error) {
     static std::map<std::string, std::unique_ptr<StageObjectData>> cache;
-    const std::string relative = path + ".json";
-    const std::string key = engine::Resources::PathOf(relative);
-    if (auto it = cache.find(key); it != cache.end()) return it->second.get();
-    engine::LoadError local;
-    const nlohmann::json* j = engine::Resources::Json(relative, &local);
-    if (!j) {
-        if (error) *error = local;
-        return nullptr;
-    }
-    std::string text;
-    engine::Resources::ReadText(relative, text);
+    if (auto it = cache.find(engine::Resources::PathOf(path + ".json")); it != cache.end()) return it->second.get();
+    const nlohmann::json* j = nullptr;
+    std::string text, key;
+    if (!engine::Resources::DataAsset(path, j, text, key, error)) return nullptr;
     auto fail = [&](int entry, const std::string& message, const std::string& field = "") -> const StageObjectData* {
         // Point at the entry's line: count "template" keys up to it.
         int line = 0;
