@@ -242,3 +242,23 @@ TEST_F(CliTest, ScreenshotShowsTheStage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same input gives the same world to the bit: two runs of a replay, stopped mid-stage (rocks spinning,
+// a glide in progress), dump identical objects. The stored play time is the one thing allowed to differ.
+TEST_F(CliTest, AReplayIsDeterministicToTheBit) {
+    const std::string replay = std::string(SWAPSHOT_TEST_DIR) + "/replays/13.txt";
+    std::string dumps[2];
+    for (int run = 0; run < 2; ++run) {
+        fs::remove_all(dataDir);
+        const fs::path dump = dir / ("dump" + std::to_string(run) + ".json");
+        RunResult r = Run("--stage 13 --frames 420 --input '" + replay + "' --dump '" + dump.string() + "'");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const nlohmann::json j = nlohmann::json::parse(ReadFile(dump));
+        dumps[run] = j["objects"].dump() + j["sounds"].dump() + j["timeScale"].dump();
+    }
+    EXPECT_EQ(dumps[0], dumps[1]);
+}
+
+}  // namespace
