@@ -15,6 +15,14 @@ const FieldSetter* ComponentType::FindField(const std::string& field) const {
     return nullptr;
 }
 
+const FieldPreparer* ComponentType::FindPreparer(const std::string& field) const {
+    for (const ComponentType* t = this; t; t = t->base) {
+        if (auto it = t->preparers.find(field); it != t->preparers.end()) return &it->second;
+        if (t->fields.count(field)) return nullptr;  // a setter of its own, read per instance
+    }
+    return nullptr;
+}
+
 Registry& Registry::Get() {
     static Registry registry;
     return registry;

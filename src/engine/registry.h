@@ -57,14 +57,25 @@ bool ReadValue(const nlohmann::json& j, std::vector<T>& out, FieldContext& ctx, 
 using EnumNames = std::vector<std::pair<std::string, int>>;
 
 using FieldSetter = std::function<bool(Component&, const nlohmann::json&, FieldContext&, std::string& error)>;
+/// A field value already read from JSON, applied to each new instance.
+using BoundField = std::function<void(Component&, FieldContext&)>;
+/// Reads a field's JSON once (when a template is loaded) into a BoundField; false with `error`.
+using FieldPreparer = std::function<bool(const nlohmann::json&, BoundField& out, std::string& error)>;
 
 struct ComponentType {
     std::string name;
     std::function<std::unique_ptr<Component>()> make;
     std::map<std::string, FieldSetter> fields;
+    /// Fields whose value can be read once per template; the others are read per instance.
+    std::map<std::string, FieldPreparer> preparers;
     const ComponentType* base = nullptr;  // fields of the base type apply too
     const FieldSetter* FindField(const std::string& field) const;
+    const FieldPreparer* FindPreparer(const std::string& field) const;
 };
+
+/// Object references resolve per instance, so their fields are read at every instantiation.
+template <class V>
+constexpr bool kReadPerInstance = std::is_same_v<V, Ref<GameObject>> || std::is_same_v<V, std::vector<Ref<GameObject>>>;
 
 template <class T>
 class TypeBuilder {
@@ -78,6 +89,14 @@ public:
         type_.fields[name] = [member](Component& c, const nlohmann::json& j, FieldContext& ctx, std::string& err) {
             return ReadValue(j, static_cast<C&>(static_cast<T&>(c)).*member, ctx, err);
         };
+        if constexpr (!kReadPerInstance<V>)
+            type_.preparers[name] = [member](const nlohmann::json& j, BoundField& out, std::string& err) {
+                FieldContext check;
+                V value{};
+                if (!ReadValue(j, value, check, err)) return false;
+                out = [member, value](Component& c, FieldContext&) { static_cast<C&>(static_cast<T&>(c)).*member = value; };
+                return true;
+            };
         return *this;
     }
     /// An enumeration field, written in JSON by name or by number.
@@ -97,6 +116,19 @@ public:
                     }
             err = "unknown value " + j.dump();
             return false;
+        };
+        type_.preparers[name] = [member, names](const nlohmann::json& j, BoundField& out, std::string& err) {
+            int value = 0;
+            bool found = j.is_number_integer();
+            if (found) value = j.get<int>();
+            if (const auto* text = j.get_ptr<const std::string*>())
+                for (auto& [n, v] : names)
+                    if (n == *text) found = true, value = v;
+            if (!found) return err = "unknown value " + j.dump(), false;
+            out = [member, value](Component& c, FieldContext&) {
+                static_cast<C&>(static_cast<T&>(c)).*member = static_cast<E>(value);
+            };
+            return true;
         };
         return *this;
     }

@@ -200,7 +200,13 @@ bool Resources::ParseNode(const nlohmann::json& j, const std::string& file, cons
                     error = {file, line, typeName + "." + key + ": " + err};
                     return false;
                 }
+                BoundField bound;
+                if (const FieldPreparer* prepare = type->FindPreparer(key); prepare && !(*prepare)(value, bound, err)) {
+                    error = {file, line, typeName + "." + key + ": " + err};
+                    return false;
+                }
                 spec.fields.emplace_back(setter, value);
+                spec.bound.push_back(std::move(bound));
                 spec.fieldNames.push_back(key);
             }
             out.components.push_back(std::move(spec));
@@ -247,9 +253,13 @@ namespace {
 void ApplyFields(Component& c, const TemplateNode::ComponentSpec& spec, FieldContext& ctx,
                  std::vector<std::string>& errors) {
     std::string err;
-    for (size_t i = 0; i < spec.fields.size(); ++i)
-        if (!(*spec.fields[i].first)(c, spec.fields[i].second, ctx, err))
+    for (size_t i = 0; i < spec.fields.size(); ++i) {
+        if (spec.bound[i]) {
+            spec.bound[i](c, ctx);
+        } else if (!(*spec.fields[i].first)(c, spec.fields[i].second, ctx, err)) {
             errors.push_back(spec.type->name + "." + spec.fieldNames[i] + ": " + err);
+        }
+    }
 }
 
 void ApplyPlacement(GameObject* o, const TemplateNode& node) {

@@ -37,6 +37,7 @@ struct TemplateNode {
     struct ComponentSpec {
         const ComponentType* type = nullptr;
         std::vector<std::pair<const FieldSetter*, nlohmann::json>> fields;
+        std::vector<BoundField> bound;  // per field: the value read once, or empty when read per instance
         std::vector<std::string> fieldNames;
     };
     std::vector<ComponentSpec> components;
