@@ -32,6 +32,8 @@ public:
     virtual const char* TypeName() const = 0;
     /// True for behaviour components (game classes); false for engine parts such as colliders and renderers.
     virtual bool IsBehaviour() const { return true; }
+    /// True for a physics body (colliders look for the nearest object carrying one).
+    virtual bool ProvidesBody() const { return false; }
     /// Whether the world calls the per-frame hooks (every behaviour, and engine parts that animate).
     virtual bool NeedsFrameSteps() const { return IsBehaviour(); }
 
@@ -169,6 +171,8 @@ public:
     /// Removes a component at the end of the frame (it gets no further steps from now on).
     void RemoveComponent(Component* component);
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    /// Physics bodies among the components (not counting removed ones).
+    int bodyCount() const { return bodyCount_; }
 
     /// Depth-first walk over this object and its descendants; the visitor returns false to skip a subtree.
     void Walk(const std::function<bool(const GameObject&)>& visit) const;
@@ -200,6 +204,7 @@ private:
     bool destroying_ = false;
     bool keepOnLoad_ = false;
     bool created_ = false;  // creation finished (template fully built); hooks may run
+    int bodyCount_ = 0;
 };
 
 }  // namespace engine

@@ -391,7 +391,8 @@ void Collider2D::Build() {
     if (!fixtures_.empty() || ownStatic_) return;
     GameObject& object = gameObject();
     Rigidbody2D* rb = nullptr;
-    for (GameObject* o = &object; o && !rb; o = o->parent()) rb = o->GetComponent<Rigidbody2D>();
+    for (GameObject* o = &object; o && !rb; o = o->parent())
+        if (o->bodyCount() > 0) rb = o->GetComponent<Rigidbody2D>();
     b2FixtureDef def;
     def.isSensor = isTrigger;
     def.friction = friction;
