@@ -12,6 +12,24 @@ namespace {
 b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
 Vec2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
 
+// Box2D refuses (by assertion) a polygon whose points weld into fewer than three or lie on one line, as a
+// zero scale or a huge coordinate can make them; such a shape is left out instead.
+bool UsablePolygon(const std::vector<b2Vec2>& points) {
+    std::vector<b2Vec2> distinct;
+    const float weld = 0.5f * b2_linearSlop;
+    for (const b2Vec2& p : points) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+        bool unique = true;
+        for (const b2Vec2& q : distinct)
+            if (b2DistanceSquared(p, q) < weld * weld) unique = false;
+        if (unique) distinct.push_back(p);
+    }
+    if (distinct.size() < 3) return false;
+    float area = 0;
+    for (size_t i = 0; i < distinct.size(); ++i) area += b2Cross(distinct[i], distinct[(i + 1) % distinct.size()]);
+    return std::fabs(area) > 4 * b2_epsilon;
+}
+
 Collider2D* ColliderOf(b2Fixture* fixture) {
     return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
 }
@@ -408,9 +426,16 @@ void Collider2D::Build() {
         target = rb->body();
         body_ = rb;
         rb->Attach(this);
-        toBody = [&object, target](Vec2 p) {
-            return target->GetLocalPoint(ToB2(object.TransformPoint(Vec3(p)).xy()));
-        };
+        if (&rb->gameObject() == &object) {
+            // The body stands where the object does: only the object's scale applies (and no precision is
+            // lost far from the origin).
+            const Vec2 sc = object.lossyScale();
+            toBody = [sc](Vec2 p) { return b2Vec2(p.x * sc.x, p.y * sc.y); };
+        } else {
+            toBody = [&object, target](Vec2 p) {
+                return target->GetLocalPoint(ToB2(object.TransformPoint(Vec3(p)).xy()));
+            };
+        }
     } else {
         b2BodyDef bd;
         bd.type = b2_staticBody;
@@ -448,6 +473,7 @@ void BoxCollider2D::BuildShapes(b2Body* body, const b2FixtureDef& def, const std
     b2Vec2 corners[4] = {toBody(offset + Vec2{-h.x, -h.y}), toBody(offset + Vec2{h.x, -h.y}),
                          toBody(offset + Vec2{h.x, h.y}), toBody(offset + Vec2{-h.x, h.y})};
     b2PolygonShape shape;
+    if (!UsablePolygon({corners, corners + 4})) return;
     // An axis-aligned box in the body's space (the usual wall) skips the general hull computation.
     if (corners[0].y == corners[1].y && corners[1].x == corners[2].x && corners[2].y == corners[3].y &&
         corners[3].x == corners[0].x && corners[0].x != corners[1].x && corners[1].y != corners[2].y) {
@@ -476,6 +502,7 @@ void PolygonCollider2D::BuildShapes(b2Body* body, const b2FixtureDef& def, const
     if (points.size() < 3) return;
     std::vector<b2Vec2> mapped;
     for (size_t i = 0; i < points.size() && i < b2_maxPolygonVertices; ++i) mapped.push_back(toBody(offset + points[i]));
+    if (!UsablePolygon(mapped)) return;
     b2PolygonShape shape;
     shape.Set(mapped.data(), static_cast<int>(mapped.size()));
     b2FixtureDef d = def;

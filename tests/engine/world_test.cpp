@@ -339,3 +339,29 @@ TEST(WorldSleepTest, ASensorThatAppearsOnARestingBodyIsNoticed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Box2D aborts on a polygon that collapses; far from the origin or with a zero scale, ours never reach it.
+TEST(WorldPolygonTest, FarAwayAndDegeneratePolygonsNeverReachBox2DAsBadShapes) {
+    World world;
+    auto* far = world.CreateObjectDeferred("far", nullptr);
+    far->SetPosition({3.0e6f, -3.0e6f, 0});
+    far->AddComponent<Rigidbody2D>();
+    auto* rock = far->AddComponent<PolygonCollider2D>();
+    rock->points = {{0.42f, 0.05f}, {0.25f, 0.36f}, {-0.12f, 0.42f}, {-0.4f, 0.2f}, {-0.1f, -0.42f}};
+    world.FinishCreation(far);
+    EXPECT_EQ(rock->fixtures().size(), 1u);
+
+    auto* flat = world.CreateObjectDeferred("flat", nullptr);
+    flat->SetLocalScale({0, 1, 1});
+    auto* squashed = flat->AddComponent<BoxCollider2D>();
+    auto* line = flat->AddComponent<PolygonCollider2D>();
+    line->points = {{0, 0}, {1, 1}, {2, 2}};
+    world.FinishCreation(flat);
+    EXPECT_TRUE(squashed->fixtures().empty());
+    EXPECT_TRUE(line->fixtures().empty());
+    world.Frame(1.0f / 60.0f);
+}
+
+}  // namespace
