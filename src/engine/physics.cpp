@@ -415,7 +415,7 @@ void Collider2D::Build() {
     def.isSensor = isTrigger;
     def.friction = friction;
     def.restitution = bounciness;
-    def.density = density;
+    def.density = std::max(0.0f, density);  // Box2D aborts on a negative density
     def.filter.categoryBits = static_cast<uint16_t>(1u << (object.layer & 15));
     def.filter.maskBits = world().physics().MaskFor(object.layer);
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
@@ -512,8 +512,13 @@ void PolygonCollider2D::BuildShapes(b2Body* body, const b2FixtureDef& def, const
 
 void EdgeCollider2D::BuildShapes(b2Body* body, const b2FixtureDef& def, const std::function<b2Vec2(Vec2)>& toBody) {
     for (size_t i = 0; i + 1 < points.size(); ++i) {
+        const b2Vec2 a = toBody(offset + points[i]), b = toBody(offset + points[i + 1]);
+        // A segment of no length has no normal; Box2D would divide by zero on it.
+        if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y) ||
+            b2DistanceSquared(a, b) < b2_linearSlop * b2_linearSlop)
+            continue;
         b2EdgeShape shape;
-        shape.SetTwoSided(toBody(offset + points[i]), toBody(offset + points[i + 1]));
+        shape.SetTwoSided(a, b);
         b2FixtureDef d = def;
         d.shape = &shape;
         body->CreateFixture(&d);
