@@ -16,9 +16,9 @@
 #include "app/session.h"
 #include "engine/analytics.h"
 #include "engine/audio.h"
-#include "engine/physics.h"
 #include "engine/camera.h"
 #include "engine/log.h"
+#include "engine/physics.h"
 #include "engine/prefs.h"
 #include "engine/render.h"
 #include "engine/resources.h"
@@ -103,7 +103,8 @@ int RunApp(int argc, char** argv) {
     if (options.stage) {
         const StageCodeData* catalogue = LoadStageCodeData();
         if (!catalogue || !catalogue->StageCode(*options.stage))
-            return StartupError("--stage " + std::to_string(*options.stage) + ": the stage catalogue has no such stage");
+            return StartupError("--stage " + std::to_string(*options.stage) +
+                                ": the stage catalogue has no such stage");
     }
     TextResource stageFile;
     if (!options.stageFile.empty()) {
@@ -137,7 +138,8 @@ Session::Session(const Options& options, std::string dataDir) : options_(options
     world_.screenWidth = options.width;
     world_.screenHeight = options.height;
     // Which layers never touch (the player and its own shots, for one).
-    if (const nlohmann::json* layers = engine::Resources::Json("Data/PhysicsLayers.json"); layers && layers->contains("ignore"))
+    if (const nlohmann::json* layers = engine::Resources::Json("Data/PhysicsLayers.json");
+        layers && layers->contains("ignore"))
         for (auto& pair : (*layers)["ignore"])
             if (pair.is_array() && pair.size() == 2 && pair[0].is_number_integer() && pair[1].is_number_integer())
                 world_.physics().SetLayersCollide(pair[0].get<int>(), pair[1].get<int>(), false);
@@ -212,9 +214,8 @@ nlohmann::json Session::DumpJson() const {
     nlohmann::json sounds = nlohmann::json::array();
     for (auto& r : SEPlayer::Requests()) sounds.push_back({{"name", r.name}, {"frame", r.frame}});
     j["sounds"] = std::move(sounds);
-    j["music"] = {{"name", BGMPlayer::CurrentName()},
-                  {"volume", BGMPlayer::GetBGMVolume()},
-                  {"playing", BGMPlayer::IsPlaying()}};
+    j["music"] = {
+        {"name", BGMPlayer::CurrentName()}, {"volume", BGMPlayer::GetBGMVolume()}, {"playing", BGMPlayer::IsPlaying()}};
     return j;
 }
 
@@ -284,7 +285,9 @@ int Session::RunWindow() {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             switch (event.type) {
-                case SDL_QUIT: running = false; break;
+                case SDL_QUIT:
+                    running = false;
+                    break;
                 case SDL_MOUSEBUTTONDOWN:
                     if (event.button.button == SDL_BUTTON_LEFT)
                         world_.input.Press({event.button.x * sx, event.button.y * sy});
@@ -309,9 +312,15 @@ int Session::RunWindow() {
                     }
                     if (!event.key.repeat) world_.input.KeyDown(KeyName(event.key.keysym.sym));
                     break;
-                case SDL_KEYUP: world_.input.KeyUp(KeyName(event.key.keysym.sym)); break;
-                case SDL_TEXTINPUT: world_.input.text += event.text.text; break;
-                case SDL_TEXTEDITING: world_.input.composition = event.edit.text; break;
+                case SDL_KEYUP:
+                    world_.input.KeyUp(KeyName(event.key.keysym.sym));
+                    break;
+                case SDL_TEXTINPUT:
+                    world_.input.text += event.text.text;
+                    break;
+                case SDL_TEXTEDITING:
+                    world_.input.composition = event.edit.text;
+                    break;
                 case SDL_WINDOWEVENT:
                     if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
                         event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
@@ -323,7 +332,8 @@ int Session::RunWindow() {
                         engine::Audio::SetMuted(false);
                     }
                     break;
-                default: break;
+                default:
+                    break;
             }
         }
         SDL_GetRendererOutputSize(renderer, &width, &height);

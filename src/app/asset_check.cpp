@@ -4,9 +4,9 @@
 #include "app/app.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
-#include "stagecode/stage_code_data.h"
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
+#include "stagecode/stage_code_data.h"
 #include "stagecode/stage_object_data.h"
 
 namespace swapshot {

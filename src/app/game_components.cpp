@@ -3,23 +3,23 @@
 
 #include "camera/fix_camera_size.h"
 #include "camera/move_camera.h"
-#include "objects/feedback.h"
-#include "objects/prediction_line.h"
-#include "objects/shift_bullet.h"
-#include "objects/touch_panel.h"
-#include "play/main_controller.h"
-#include "sound/bgm_player.h"
-#include "sound/se_player.h"
 #include "devices/rock.h"
 #include "devices/wall.h"
 #include "engine/registry.h"
-#include "objects/player.h"
-#include "objects/stage_object.h"
-#include "play/holes.h"
-#include "play/stage_controllers.h"
-#include "play/time_counter.h"
 #include "menus/stage_select.h"
 #include "menus/tutorial.h"
+#include "objects/feedback.h"
+#include "objects/player.h"
+#include "objects/prediction_line.h"
+#include "objects/shift_bullet.h"
+#include "objects/stage_object.h"
+#include "objects/touch_panel.h"
+#include "play/holes.h"
+#include "play/main_controller.h"
+#include "play/stage_controllers.h"
+#include "play/time_counter.h"
+#include "sound/bgm_player.h"
+#include "sound/se_player.h"
 #include "stagecode/decode_stage_script.h"
 #include "stagecode/making_from_text.h"
 #include "stagecode/trial_code.h"
@@ -70,7 +70,8 @@ void RegisterGameComponents() {
     StageObjectType<TitleHole>("TitleHole").Field("ResetData", &TitleHole::ResetData);
     StageObjectType<ClearStand>("ClearStand");
     r.Register<SceneChanger>("SceneChanger");
-    r.Register<PlayStageController>("PlayStageController").Field("tutorialHighlight", &PlayStageController::tutorialHighlight);
+    r.Register<PlayStageController>("PlayStageController")
+        .Field("tutorialHighlight", &PlayStageController::tutorialHighlight);
     r.Register<ClearController>("ClearController")
         .Field("ScreenPanel", &ClearController::ScreenPanel)
         .Field("WaitTime", &ClearController::WaitTime);

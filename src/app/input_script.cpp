@@ -42,16 +42,23 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
         }
         auto point = [&] { return static_cast<bool>(fields >> e.at.x >> e.at.y); };
         bool ok = true;
-        if (verb == "press") e.kind = InputEvent::Kind::Press, ok = point();
-        else if (verb == "release") e.kind = InputEvent::Kind::Release, ok = point();
-        else if (verb == "move") e.kind = InputEvent::Kind::Move, ok = point();
-        else if (verb == "tap") e.kind = InputEvent::Kind::Tap, ok = point();
-        else if (verb == "tapw") e.kind = InputEvent::Kind::TapWorld, ok = point();
-        else if (verb == "key") e.kind = InputEvent::Kind::Key, ok = static_cast<bool>(fields >> e.text);
+        if (verb == "press")
+            e.kind = InputEvent::Kind::Press, ok = point();
+        else if (verb == "release")
+            e.kind = InputEvent::Kind::Release, ok = point();
+        else if (verb == "move")
+            e.kind = InputEvent::Kind::Move, ok = point();
+        else if (verb == "tap")
+            e.kind = InputEvent::Kind::Tap, ok = point();
+        else if (verb == "tapw")
+            e.kind = InputEvent::Kind::TapWorld, ok = point();
+        else if (verb == "key")
+            e.kind = InputEvent::Kind::Key, ok = static_cast<bool>(fields >> e.text);
         else if (verb == "text") {
             e.kind = InputEvent::Kind::Text;
             std::getline(fields >> std::ws, e.text);
-        } else if (verb == "quit") e.kind = InputEvent::Kind::Quit;
+        } else if (verb == "quit")
+            e.kind = InputEvent::Kind::Quit;
         else {
             error = name + ":" + std::to_string(number) + ": unknown event \"" + verb + "\"";
             return false;
@@ -72,9 +79,15 @@ bool InputScript::Apply(long long frame, engine::World& world) {
     engine::Input& input = world.input;
     auto run = [&](const InputEvent& e) {
         switch (e.kind) {
-            case InputEvent::Kind::Press: input.Press(e.at); break;
-            case InputEvent::Kind::Release: input.Release(e.at); break;
-            case InputEvent::Kind::Move: input.Move(e.at); break;
+            case InputEvent::Kind::Press:
+                input.Press(e.at);
+                break;
+            case InputEvent::Kind::Release:
+                input.Release(e.at);
+                break;
+            case InputEvent::Kind::Move:
+                input.Move(e.at);
+                break;
             case InputEvent::Kind::Tap:
             case InputEvent::Kind::TapWorld: {
                 engine::Vec2 at = e.at;
@@ -97,9 +110,14 @@ bool InputScript::Apply(long long frame, engine::World& world) {
                 queued_.push_back(up);
                 break;
             }
-            case InputEvent::Kind::KeyUp: input.KeyUp(e.text); break;
-            case InputEvent::Kind::Text: input.text += e.text; break;
-            case InputEvent::Kind::Quit: break;
+            case InputEvent::Kind::KeyUp:
+                input.KeyUp(e.text);
+                break;
+            case InputEvent::Kind::Text:
+                input.text += e.text;
+                break;
+            case InputEvent::Kind::Quit:
+                break;
         }
     };
     std::vector<InputEvent> due;

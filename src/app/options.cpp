@@ -67,7 +67,8 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
             out.scene = v;
         } else if (arg == "--stage") {
             if (!value(v)) return false;
-            if (!ReadLong(v, n) || n < 11 || n > 99) return error = "--stage needs a stage ID such as 11, not \"" + std::string(v) + "\"", false;
+            if (!ReadLong(v, n) || n < 11 || n > 99)
+                return error = "--stage needs a stage ID such as 11, not \"" + std::string(v) + "\"", false;
             out.stage = static_cast<int>(n);
         } else if (arg == "--stage-file") {
             if (!value(v)) return false;
@@ -80,12 +81,14 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
             out.dataDir = v;
         } else if (arg == "--frames") {
             if (!value(v)) return false;
-            if (!ReadLong(v, n) || n < 0) return error = "--frames needs a whole number, not \"" + std::string(v) + "\"", false;
+            if (!ReadLong(v, n) || n < 0)
+                return error = "--frames needs a whole number, not \"" + std::string(v) + "\"", false;
             out.frames = n;
             out.framesGiven = true;
         } else if (arg == "--dt") {
             if (!value(v)) return false;
-            if (!ReadDouble(v, out.dt) || !(out.dt > 0) || out.dt > 1) return error = "--dt needs seconds between 0 and 1, not \"" + std::string(v) + "\"", false;
+            if (!ReadDouble(v, out.dt) || !(out.dt > 0) || out.dt > 1)
+                return error = "--dt needs seconds between 0 and 1, not \"" + std::string(v) + "\"", false;
         } else if (arg == "--input") {
             if (!value(v)) return false;
             out.input = v;
@@ -97,7 +100,9 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
             out.screenshot = v;
         } else if (arg == "--width" || arg == "--height") {
             if (!value(v)) return false;
-            if (!ReadLong(v, n) || n < 16 || n > 8192) return error = std::string(arg) + " needs pixels from 16 to 8192, not \"" + std::string(v) + "\"", false;
+            if (!ReadLong(v, n) || n < 16 || n > 8192)
+                return error = std::string(arg) + " needs pixels from 16 to 8192, not \"" + std::string(v) + "\"",
+                       false;
             (arg == "--width" ? out.width : out.height) = static_cast<int>(n);
         } else {
             error = "unknown option \"" + std::string(arg) + "\" (see --help)";

@@ -1,7 +1,6 @@
 #pragma once
 // One run of the game: the world, its loop (window or headless) and what is written when it ends.
 #include <nlohmann/json.hpp>
-
 #include <string>
 
 #include "app/options.h"

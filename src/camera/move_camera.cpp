@@ -24,14 +24,21 @@ void MoveCamera::Init() {
 
 void MoveCamera::SetState(CameraState state) {
     switch (state) {
-        case CameraState::Stay: cstate = CameraState::Stay; break;
+        case CameraState::Stay:
+            cstate = CameraState::Stay;
+            break;
         case CameraState::LookClearHole:
             cstate = CameraState::Stay;
             StartSequence(DelayedState(0.3f, CameraState::LookClearHole));
             break;
-        case CameraState::TracePlayer: cstate = CameraState::TracePlayer; break;
-        case CameraState::GoToTarget: cstate = CameraState::GoToTarget; break;
-        default: break;
+        case CameraState::TracePlayer:
+            cstate = CameraState::TracePlayer;
+            break;
+        case CameraState::GoToTarget:
+            cstate = CameraState::GoToTarget;
+            break;
+        default:
+            break;
     }
 }
 
@@ -63,7 +70,8 @@ void MoveCamera::GlideToPlayer(float dt, float rate) {
 void MoveCamera::Update(float) {
     const float dt = world().time.unscaledDeltaTime;
     switch (cstate) {
-        case CameraState::Stay: break;
+        case CameraState::Stay:
+            break;
         case CameraState::LookClearHole: {
             engine::GameObject* hole = objClearHole.get();
             engine::GameObject* player = objPlayer.get();
@@ -86,9 +94,15 @@ void MoveCamera::Update(float) {
             gameObject().SetPosition(PlayerPoint());
             break;
         }
-        case CameraState::GoToTarget: GlideToPlayer(dt, 3); break;
-        case CameraState::LookTitle: StartSequence(TitleDelay(1)); break;
-        case CameraState::LookTitleMove: GlideToPlayer(dt, 1); break;
+        case CameraState::GoToTarget:
+            GlideToPlayer(dt, 3);
+            break;
+        case CameraState::LookTitle:
+            StartSequence(TitleDelay(1));
+            break;
+        case CameraState::LookTitleMove:
+            GlideToPlayer(dt, 1);
+            break;
     }
 }
 

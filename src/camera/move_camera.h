@@ -7,7 +7,14 @@ namespace swapshot {
 
 class Player;
 
-enum class CameraState : int { Stay = 0, LookClearHole = 1, TracePlayer = 2, GoToTarget = 3, LookTitle = 4, LookTitleMove = 5 };
+enum class CameraState : int {
+    Stay = 0,
+    LookClearHole = 1,
+    TracePlayer = 2,
+    GoToTarget = 3,
+    LookTitle = 4,
+    LookTitleMove = 5
+};
 
 class MoveCamera : public engine::Component {
 public:

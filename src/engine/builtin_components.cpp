@@ -5,14 +5,14 @@
 #include "engine/animator.h"
 #include "engine/audio.h"
 #include "engine/camera.h"
+#include "engine/lifetime.h"
 #include "engine/line_renderer.h"
 #include "engine/particles.h"
-#include "engine/resources.h"
-#include "engine/ui.h"
-#include "engine/lifetime.h"
 #include "engine/physics.h"
 #include "engine/registry.h"
 #include "engine/render.h"
+#include "engine/resources.h"
+#include "engine/ui.h"
 
 namespace engine {
 

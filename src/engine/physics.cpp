@@ -30,9 +30,7 @@ bool UsablePolygon(const std::vector<b2Vec2>& points) {
     return std::fabs(area) > 4 * b2_epsilon;
 }
 
-Collider2D* ColliderOf(b2Fixture* fixture) {
-    return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
-}
+Collider2D* ColliderOf(b2Fixture* fixture) { return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer); }
 
 // Calls `hook` on every live behaviour of `object` (and of the body's object, when the body sits higher up).
 template <class Hook>
@@ -327,9 +325,7 @@ void Rigidbody2D::SetBodyType(BodyType type) {
     ApplySettings();
 }
 
-Vec2 Rigidbody2D::position() const {
-    return body_ ? FromB2(body_->GetPosition()) : gameObject().position().xy();
-}
+Vec2 Rigidbody2D::position() const { return body_ ? FromB2(body_->GetPosition()) : gameObject().position().xy(); }
 
 float Rigidbody2D::mass() const { return body_ ? body_->GetMass() : 0.0f; }
 
@@ -501,7 +497,8 @@ void CircleCollider2D::BuildShapes(b2Body* body, const b2FixtureDef& def, const 
 void PolygonCollider2D::BuildShapes(b2Body* body, const b2FixtureDef& def, const std::function<b2Vec2(Vec2)>& toBody) {
     if (points.size() < 3) return;
     std::vector<b2Vec2> mapped;
-    for (size_t i = 0; i < points.size() && i < b2_maxPolygonVertices; ++i) mapped.push_back(toBody(offset + points[i]));
+    for (size_t i = 0; i < points.size() && i < b2_maxPolygonVertices; ++i)
+        mapped.push_back(toBody(offset + points[i]));
     if (!UsablePolygon(mapped)) return;
     b2PolygonShape shape;
     shape.Set(mapped.data(), static_cast<int>(mapped.size()));

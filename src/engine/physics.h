@@ -75,7 +75,7 @@ private:
         bool begin = true;
         bool sensor = false;
         std::vector<Vec2> points;
-        Vec2 normal;  // from a toward b
+        Vec2 normal;            // from a toward b
         Vec2 relativeVelocity;  // velocity of b relative to a
     };
     friend class Listener;

@@ -95,8 +95,8 @@ bool ReadValue(const nlohmann::json& j, std::string& out, FieldContext&, std::st
 namespace {
 bool ReadFloats(const nlohmann::json& j, float* out, size_t min, size_t max, std::string& error) {
     if (!j.is_array() || j.size() < min || j.size() > max) {
-        error = "expected a list of " + std::to_string(min) + (min == max ? "" : " to " + std::to_string(max)) +
-                " numbers";
+        error =
+            "expected a list of " + std::to_string(min) + (min == max ? "" : " to " + std::to_string(max)) + " numbers";
         return false;
     }
     for (size_t i = 0; i < j.size(); ++i) {

@@ -1,11 +1,10 @@
 #pragma once
 // The component registry: every component type registers its name and its template-set fields once, so
 // templates and scenes written in JSON can build it and set `cooltime`, `POWER`, `LIFESPAN`… by name.
-#include <nlohmann/json.hpp>
-
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -15,10 +14,9 @@
 
 namespace engine {
 
-
 /// Collects object references to resolve once the whole tree they point into exists.
 struct FieldContext {
-    GameObject* root = nullptr;  // the template instance's root (relative paths start here)
+    GameObject* root = nullptr;                             // the template instance's root (relative paths start here)
     std::vector<std::function<void()>>* pending = nullptr;  // null while only checking authored data
     bool checking() const { return pending == nullptr; }
 };
@@ -94,7 +92,9 @@ public:
                 FieldContext check;
                 V value{};
                 if (!ReadValue(j, value, check, err)) return false;
-                out = [member, value](Component& c, FieldContext&) { static_cast<C&>(static_cast<T&>(c)).*member = value; };
+                out = [member, value](Component& c, FieldContext&) {
+                    static_cast<C&>(static_cast<T&>(c)).*member = value;
+                };
                 return true;
             };
         return *this;
@@ -133,7 +133,8 @@ public:
         return *this;
     }
     /// A field with its own reader.
-    TypeBuilder& Custom(const std::string& name, std::function<bool(T&, const nlohmann::json&, FieldContext&, std::string&)> read) {
+    TypeBuilder& Custom(const std::string& name,
+                        std::function<bool(T&, const nlohmann::json&, FieldContext&, std::string&)> read) {
         type_.fields[name] = [read](Component& c, const nlohmann::json& j, FieldContext& ctx, std::string& err) {
             return read(static_cast<T&>(c), j, ctx, err);
         };

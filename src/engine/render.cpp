@@ -81,7 +81,9 @@ Vec2 Canvas::ToScreen(Vec2 w) const {
     return camera_->WorldToScreenPoint(Vec3(w));
 }
 
-float Canvas::ToPixels(float worldLength) const { return camera_ ? worldLength * camera_->PixelsPerUnit() : worldLength; }
+float Canvas::ToPixels(float worldLength) const {
+    return camera_ ? worldLength * camera_->PixelsPerUnit() : worldLength;
+}
 
 void Canvas::FillScreenPolygon(const std::vector<Vec2>& px, Color color) {
     if (px.size() < 3 || color.a <= 0) return;
@@ -123,7 +125,8 @@ void Canvas::FillRing(Vec2 center, float radius, float width, Color color) {
     for (int i = 0; i < n; ++i) {
         const float a0 = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
         const float a1 = 2 * kPi * static_cast<float>(i + 1) / static_cast<float>(n);
-        const Vec2 o0{c.x + r * std::cos(a0), c.y + r * std::sin(a0)}, o1{c.x + r * std::cos(a1), c.y + r * std::sin(a1)};
+        const Vec2 o0{c.x + r * std::cos(a0), c.y + r * std::sin(a0)},
+            o1{c.x + r * std::cos(a1), c.y + r * std::sin(a1)};
         const Vec2 i0{c.x + inner * std::cos(a0), c.y + inner * std::sin(a0)};
         const Vec2 i1{c.x + inner * std::cos(a1), c.y + inner * std::sin(a1)};
         for (const Vec2& p : {o0, o1, i1, o0, i1, i0}) scratch_.push_back({{p.x, p.y}, sc, {0, 0}});
@@ -150,7 +153,8 @@ void Canvas::StrokePolyline(const std::vector<Vec2>& points, float width, Color 
 }
 
 void Canvas::FillRectScreen(Rect r, Color color) {
-    FillScreenPolygon({{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}}, color);
+    FillScreenPolygon({{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}},
+                      color);
 }
 
 _TTF_Font* Canvas::FontAt(int pixelSize) {
@@ -205,7 +209,9 @@ void Canvas::DrawTextPixels(const std::string& utf8, Vec2 pixel, float pixelHeig
         if (!line.empty()) {
             CachedText* t = TextTexture(line, static_cast<int>(std::lround(pixelHeight)));
             if (t) {
-                const float scale = pixelHeight / static_cast<float>(std::max(1, TTF_FontHeight(FontAt(static_cast<int>(std::lround(pixelHeight))))));
+                const float scale =
+                    pixelHeight /
+                    static_cast<float>(std::max(1, TTF_FontHeight(FontAt(static_cast<int>(std::lround(pixelHeight))))));
                 const float w = static_cast<float>(t->w) * scale, h = static_cast<float>(t->h) * scale;
                 SDL_FRect dst{pixel.x - anchor.x * w, top, w, h};
                 SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
@@ -245,10 +251,12 @@ std::vector<Vec2> ShapeRenderer::WorldOutline() const {
         case Shape::RoundedBox: {
             const Vec2 h = size * 0.5f;
             const float r = std::min({radius, h.x, h.y});
-            const Vec2 centers[4] = {{h.x - r, -h.y + r}, {h.x - r, h.y - r}, {-h.x + r, h.y - r}, {-h.x + r, -h.y + r}};
+            const Vec2 centers[4] = {
+                {h.x - r, -h.y + r}, {h.x - r, h.y - r}, {-h.x + r, h.y - r}, {-h.x + r, -h.y + r}};
             for (int corner = 0; corner < 4; ++corner)
                 for (int i = 0; i <= 6; ++i) {
-                    const float a = (-90.0f + 90.0f * static_cast<float>(corner) + 15.0f * static_cast<float>(i)) * kDegToRad;
+                    const float a =
+                        (-90.0f + 90.0f * static_cast<float>(corner) + 15.0f * static_cast<float>(i)) * kDegToRad;
                     local.push_back(centers[corner] + Vec2{r * std::cos(a), r * std::sin(a)});
                 }
             break;

@@ -93,8 +93,8 @@ class ShapeRenderer : public Renderer {
 public:
     enum class Shape { Box, Circle, Polygon, Ring, RoundedBox, Screen };  // Screen: the whole camera view
     Shape shape = Shape::Box;
-    Vec2 size{1, 1};       // box sizes
-    float radius = 0.5f;   // circle and ring radius; corner radius of a rounded box
+    Vec2 size{1, 1};      // box sizes
+    float radius = 0.5f;  // circle and ring radius; corner radius of a rounded box
     float ringWidth = 0.1f;
     std::vector<Vec2> points;  // polygon
     Vec2 offset;

@@ -32,9 +32,7 @@ int LineAtOffset(const std::string& text, size_t offset) {
 }
 }  // namespace
 
-std::string LoadError::ToString() const {
-    return file + (line > 0 ? ":" + std::to_string(line) : "") + ": " + message;
-}
+std::string LoadError::ToString() const { return file + (line > 0 ? ":" + std::to_string(line) : "") + ": " + message; }
 
 int LineOf(const std::string& text, const std::string& needle, size_t from) {
     const size_t at = text.find(needle, from);
@@ -87,7 +85,9 @@ const nlohmann::json* Resources::Json(const std::string& relative, LoadError* er
     try {
         return &(cache[relative] = nlohmann::json::parse(text));
     } catch (const nlohmann::json::parse_error& e) {
-        if (error) *error = {PathOf(relative), LineAtOffset(text, e.byte > 0 ? e.byte - 1 : 0), "not valid JSON: " + std::string(e.what())};
+        if (error)
+            *error = {PathOf(relative), LineAtOffset(text, e.byte > 0 ? e.byte - 1 : 0),
+                      "not valid JSON: " + std::string(e.what())};
         return nullptr;
     }
 }
@@ -128,8 +128,8 @@ bool Resources::ParseNode(const nlohmann::json& j, const std::string& file, cons
         return false;
     };
     if (!j.is_object()) return fail("", "an object must be a JSON object");
-    static const std::vector<std::string> known = {"name",  "tag",        "layer",    "active",  "position",
-                                                   "rotation", "scale",   "components", "children", "template"};
+    static const std::vector<std::string> known = {"name",     "tag",   "layer",      "active",   "position",
+                                                   "rotation", "scale", "components", "children", "template"};
     for (auto& [key, value] : j.items())
         if (std::find(known.begin(), known.end(), key) == known.end())
             return fail("\"" + key + "\"", "unknown object key \"" + key + "\"");

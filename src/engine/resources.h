@@ -1,10 +1,9 @@
 #pragma once
 // The resource store: authored files under the assets folder, found by the game's resource paths
 // ("Data/StageCode_Data", "Prefab/Items", "Wall"), and object templates built from them.
-#include <nlohmann/json.hpp>
-
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>

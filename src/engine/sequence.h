@@ -12,8 +12,8 @@ namespace engine {
 /// What a suspended sequence waits for.
 struct SequenceWait {
     enum class Kind { None, Seconds, Frame } kind = Kind::None;
-    double untilClock = 0;    // scaled game clock at which a Seconds wait ends
-    long long sinceFrame = 0; // frame in which the wait began; a wait never ends in that same frame
+    double untilClock = 0;     // scaled game clock at which a Seconds wait ends
+    long long sinceFrame = 0;  // frame in which the wait began; a wait never ends in that same frame
 };
 
 class Sequence {

@@ -310,7 +310,8 @@ void World::Render(Canvas& canvas) {
     for (size_t i = 0; i < roots_.size(); ++i)
         WalkActive(*roots_[i], [&](GameObject& o) {
             for (auto& c : o.components_)
-                if (auto* r = dynamic_cast<Renderer*>(c.get()); r && r->enabled() && !c->removed_) renderers.push_back(r);
+                if (auto* r = dynamic_cast<Renderer*>(c.get()); r && r->enabled() && !c->removed_)
+                    renderers.push_back(r);
         });
     // Draw order: sorting order, then hierarchy order.
     std::stable_sort(renderers.begin(), renderers.end(),

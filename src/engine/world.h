@@ -30,9 +30,9 @@ struct Time {
     float deltaTime = 0;          // unscaled frame time × time scale
     float unscaledDeltaTime = 0;  // clamped to kMaxUnscaledDelta
     float fixedDeltaTime = 1.0f / 60.0f;
-    double time = 0;              // scaled game clock
+    double time = 0;  // scaled game clock
     double unscaledTime = 0;
-    long long frameCount = 0;     // frames begun so far; the frame being run has this number
+    long long frameCount = 0;  // frames begun so far; the frame being run has this number
     static constexpr float kMaxUnscaledDelta = 0.1f;
     static constexpr int kMaxFixedStepsPerFrame = 4;
 };

@@ -3,9 +3,9 @@
 #include "engine/animator.h"
 #include "engine/log.h"
 #include "engine/particles.h"
-#include "engine/render.h"
 #include "engine/physics.h"
 #include "engine/prefs.h"
+#include "engine/render.h"
 #include "engine/resources.h"
 #include "engine/world.h"
 #include "play/data_manager.h"
@@ -62,7 +62,8 @@ void StageHoleManager::Awake() {
         auto x = fields.size() >= 3 ? ParseStageFloat(fields[1]) : std::nullopt;
         auto y = fields.size() >= 3 ? ParseStageFloat(fields[2]) : std::nullopt;
         if (!index || !x || !y || *index < 0 || *index >= static_cast<int>(catalogue->objectList.size())) {
-            ReportStageCodeError(layout, static_cast<int>(i) + 1, "FormatException: a layout line needs an index, x and y");
+            ReportStageCodeError(layout, static_cast<int>(i) + 1,
+                                 "FormatException: a layout line needs an index, x and y");
             return;
         }
         const ObjectData& entry = catalogue->objectList[static_cast<size_t>(*index)];
@@ -116,7 +117,8 @@ void StageSelectHole::Init() {
 
 engine::Sequence StageSelectHole::CountBalls() {
     const int count = StageID % 10;
-    const engine::ObjectTemplate* ball = preCountBall.empty() ? nullptr : engine::Resources::Template(preCountBall.name);
+    const engine::ObjectTemplate* ball =
+        preCountBall.empty() ? nullptr : engine::Resources::Template(preCountBall.name);
     for (int i = 0; i < count; ++i) {
         if (ball) engine::Instantiate(*ball, &gameObject());
         co_await engine::Wait(4.0f / static_cast<float>(count));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "camera/move_camera.h"
 #include "engine/animator.h"
 #include "engine/camera.h"
 #include "engine/log.h"
@@ -14,7 +15,6 @@
 #include "objects/shift_bullet.h"
 #include "play/main_controller.h"
 #include "sound/se_player.h"
-#include "camera/move_camera.h"
 
 namespace swapshot {
 

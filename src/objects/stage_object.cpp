@@ -6,12 +6,32 @@
 namespace swapshot {
 
 namespace {
-constexpr const char* kNames[kSOTypeCount] = {
-    "Unknown",      "Player",          "Enemy",  "Cat",       "Dog",          "Obasan",
-    "Ojisan",       "Oni",             "Pig",    "Item",      "Bullet",       "ClearStand",
-    "ClearHole",    "HomingBullet",    "OjisanBullet", "Rock", "ShiftBullet", "StageSelectHole",
-    "SwitchWallButton", "Truck",       "DimentionCrack", "Block", "ReflectionWall", "SwitchWall",
-    "TeleportWall", "Wall"};
+constexpr const char* kNames[kSOTypeCount] = {"Unknown",
+                                              "Player",
+                                              "Enemy",
+                                              "Cat",
+                                              "Dog",
+                                              "Obasan",
+                                              "Ojisan",
+                                              "Oni",
+                                              "Pig",
+                                              "Item",
+                                              "Bullet",
+                                              "ClearStand",
+                                              "ClearHole",
+                                              "HomingBullet",
+                                              "OjisanBullet",
+                                              "Rock",
+                                              "ShiftBullet",
+                                              "StageSelectHole",
+                                              "SwitchWallButton",
+                                              "Truck",
+                                              "DimentionCrack",
+                                              "Block",
+                                              "ReflectionWall",
+                                              "SwitchWall",
+                                              "TeleportWall",
+                                              "Wall"};
 }  // namespace
 
 const char* SOTypeName(SOType type) {

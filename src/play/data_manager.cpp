@@ -53,7 +53,8 @@ void DataManager::SaveProgress() {
     else
         engine::Log::Write("Invalid StageID or StageSet");
     const int set = PlayStageID / 10, stage = PlayStageID % 10;
-    engine::AnalyticsService().Send("StageClear" + std::to_string(set) + "-" + std::to_string(stage), {{"IsClear", true}});
+    engine::AnalyticsService().Send("StageClear" + std::to_string(set) + "-" + std::to_string(stage),
+                                    {{"IsClear", true}});
 }
 
 void DataManager::ResetCurrentStage() {

@@ -105,7 +105,8 @@ int DecodeStageScript::Build(engine::World& world, const StageObjectData& catalo
         }
         engine::GameObject* instance = engine::InstantiateAt(*tmpl, parent, {line.x, line.y, 0});
         if (!instance) {
-            ReportStageCodeError(source, lineNumber, "NullReferenceException: template " + entry.templateName + " could not be built");
+            ReportStageCodeError(source, lineNumber,
+                                 "NullReferenceException: template " + entry.templateName + " could not be built");
             return built;
         }
         auto* so = instance->GetComponent<StageObject>();

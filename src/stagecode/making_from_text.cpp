@@ -37,7 +37,8 @@ int MakingFromText::MakeFromCode(const TextResource& text) {
         const engine::ObjectTemplate* tmpl = engine::Resources::Template(entry.templateName, &error);
         engine::GameObject* copy = tmpl ? engine::Instantiate(*tmpl, &gameObject()) : nullptr;
         if (!copy) {
-            ReportStageCodeError(text, lineNumber, "NullReferenceException: template " + entry.templateName + " could not be built");
+            ReportStageCodeError(text, lineNumber,
+                                 "NullReferenceException: template " + entry.templateName + " could not be built");
             return made;
         }
         // The copy shows the object but no longer acts or blocks.

@@ -1,7 +1,7 @@
 #include "stagecode/stage_code.h"
 
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -71,9 +71,7 @@ std::optional<float> ParseStageFloat(std::string_view field) {
     return v;
 }
 
-std::optional<int> StageLineKey(std::string_view line) {
-    return ParseStageInt(line.substr(0, line.find(' ')));
-}
+std::optional<int> StageLineKey(std::string_view line) { return ParseStageInt(line.substr(0, line.find(' '))); }
 
 bool ParseStageLine(std::string_view line, StageCodeLine& out, std::string& error) {
     std::vector<std::string_view> fields;

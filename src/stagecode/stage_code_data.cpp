@@ -59,7 +59,9 @@ const StageCodeData* LoadStageCodeData(const std::string& path, engine::LoadErro
         if (!set.is_object()) return fail("", "every stage set must be an object with \"Layout\" and \"List\"");
         if (set.contains("Layout") && !set["Layout"].is_null() && !readText(set["Layout"], texts.Layout))
             return fail(set["Layout"].is_string() ? "\"" + set["Layout"].get<std::string>() + "\"" : "\"Layout\"",
-                        "layout file " + (set["Layout"].is_string() ? set["Layout"].get<std::string>() : set["Layout"].dump()) + " is missing");
+                        "layout file " +
+                            (set["Layout"].is_string() ? set["Layout"].get<std::string>() : set["Layout"].dump()) +
+                            " is missing");
         if (set.contains("List")) {
             if (!set["List"].is_array()) return fail("\"List\"", "\"List\" must be a list of stage files");
             if (set["List"].size() > 9) return fail("\"List\"", "a stage set holds at most nine stages");

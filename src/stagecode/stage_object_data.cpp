@@ -7,7 +7,8 @@
 namespace swapshot {
 
 namespace {
-constexpr const char* kParentNames[] = {"Player", "Blocks", "Enemies", "Items", "Others", "ButtonAndWalls", "Reflections", "walls"};
+constexpr const char* kParentNames[] = {"Player", "Blocks",         "Enemies",     "Items",
+                                        "Others", "ButtonAndWalls", "Reflections", "walls"};
 }
 
 const char* ParentNameText(ParentName p) {
@@ -56,32 +57,42 @@ const StageObjectData* LoadStageObjectData(const std::string& path, engine::Load
         if (error) *error = {key, line, message};
         return nullptr;
     };
-    if (!j->is_object() || !j->contains("objectList") || !(*j)["objectList"].is_array()) return fail(-1, "needs an \"objectList\" list");
+    if (!j->is_object() || !j->contains("objectList") || !(*j)["objectList"].is_array())
+        return fail(-1, "needs an \"objectList\" list");
     auto data = std::make_unique<StageObjectData>();
     int index = 0;
     for (auto& e : (*j)["objectList"]) {
         const std::string where = "entry " + std::to_string(index) + ": ";
-        if (!e.is_object() || !e.contains("template") || !e["template"].is_string()) return fail(index, where + "needs a \"template\" name");
+        if (!e.is_object() || !e.contains("template") || !e["template"].is_string())
+            return fail(index, where + "needs a \"template\" name");
         ObjectData d;
         d.templateName = e["template"].get<std::string>();
         if (!std::filesystem::exists(engine::Resources::TemplateFile(d.templateName)))
             return fail(index, where + "no template named \"" + d.templateName + "\"");
-        if (!e.contains("parentName") || !e["parentName"].is_string() || !ParentNameFromText(e["parentName"].get<std::string>(), d.parentName))
-            return fail(index, where + "\"parentName\" must be one of Player, Blocks, Enemies, Items, Others, ButtonAndWalls, Reflections, walls", "parentName");
-        for (auto [name, flag] : {std::pair{"isBlocked", &d.isBlocked}, {"NoParent", &d.NoParent}, {"haveID", &d.haveID}}) {
+        if (!e.contains("parentName") || !e["parentName"].is_string() ||
+            !ParentNameFromText(e["parentName"].get<std::string>(), d.parentName))
+            return fail(index,
+                        where +
+                            "\"parentName\" must be one of Player, Blocks, Enemies, Items, Others, ButtonAndWalls, "
+                            "Reflections, walls",
+                        "parentName");
+        for (auto [name, flag] :
+             {std::pair{"isBlocked", &d.isBlocked}, {"NoParent", &d.NoParent}, {"haveID", &d.haveID}}) {
             if (!e.contains(name)) continue;
             if (!e[name].is_boolean()) return fail(index, where + "\"" + name + "\" must be true or false", name);
             *flag = e[name].get<bool>();
         }
         if (e.contains("statusTagList")) {
-            if (!e["statusTagList"].is_array()) return fail(index, where + "\"statusTagList\" must be a list", "statusTagList");
+            if (!e["statusTagList"].is_array())
+                return fail(index, where + "\"statusTagList\" must be a list", "statusTagList");
             for (auto& s : e["statusTagList"]) {
                 StatusData sd;
                 if (!s.is_object() || !s.contains("statusName") || !s["statusName"].is_string())
                     return fail(index, where + "every status needs a \"statusName\"");
                 sd.statusName = s["statusName"].get<std::string>();
                 if (s.contains("statusList")) {
-                    if (!s["statusList"].is_array()) return fail(index, where + "\"statusList\" must be a list of labels");
+                    if (!s["statusList"].is_array())
+                        return fail(index, where + "\"statusList\" must be a list of labels");
                     for (auto& label : s["statusList"]) {
                         if (!label.is_string()) return fail(index, where + "\"statusList\" must be a list of labels");
                         sd.statusList.push_back(label.get<std::string>());

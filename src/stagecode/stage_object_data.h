@@ -8,7 +8,16 @@
 namespace swapshot {
 
 /// Kinds of container; the container object's name is the value's name spelled exactly so.
-enum class ParentName : int { Player = 0, Blocks = 1, Enemies = 2, Items = 3, Others = 4, ButtonAndWalls = 5, Reflections = 6, walls = 7 };
+enum class ParentName : int {
+    Player = 0,
+    Blocks = 1,
+    Enemies = 2,
+    Items = 3,
+    Others = 4,
+    ButtonAndWalls = 5,
+    Reflections = 6,
+    walls = 7
+};
 const char* ParentNameText(ParentName p);
 bool ParentNameFromText(const std::string& text, ParentName& out);
 
