@@ -56,10 +56,10 @@ struct StageData {
 
 // Reads a component's fields from a template's root node, for the shapes the bare world must copy.
 const nlohmann::json* FieldOf(const engine::TemplateNode& node, const std::string& type, const std::string& field) {
-    for (const auto& spec : node.components) {
-        if (spec.type->name != type) continue;
-        for (size_t i = 0; i < spec.fields.size(); ++i)
-            if (spec.fieldNames[i] == field) return &spec.fields[i].second;
+    for (const auto& part : node.components) {
+        if (part.type->name != type) continue;
+        for (const auto& f : part.fields)
+            if (f.name == field) return &f.value;
     }
     return nullptr;
 }

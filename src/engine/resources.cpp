@@ -184,9 +184,9 @@ bool Resources::ParseNode(const nlohmann::json& j, const std::string& file, cons
             const ComponentType* type = Registry::Get().Find(typeName);
             if (!type) return fail("\"" + typeName + "\"", "unknown component \"" + typeName + "\"");
             if (!type->make) return fail("\"" + typeName + "\"", "component \"" + typeName + "\" cannot be created");
-            TemplateNode::ComponentSpec spec;
-            spec.type = type;
-            auto scratch = type->make();
+            TemplateNode::Component part;
+            part.type = type;
+            std::unique_ptr<engine::Component> scratch;  // only for fields read per instance
             const size_t typeAt = text.find("\"" + typeName + "\"");
             for (auto& [key, value] : c.items()) {
                 if (key == "type") continue;
@@ -196,20 +196,23 @@ bool Resources::ParseNode(const nlohmann::json& j, const std::string& file, cons
                     error = {file, line, "component \"" + typeName + "\" has no field \"" + key + "\""};
                     return false;
                 }
-                if (!(*setter)(*scratch, value, check, err)) {
-                    error = {file, line, typeName + "." + key + ": " + err};
-                    return false;
-                }
+                // A value read once is checked by reading it; the others by setting them on a scratch copy.
                 BoundField bound;
-                if (const FieldPreparer* prepare = type->FindPreparer(key); prepare && !(*prepare)(value, bound, err)) {
+                const FieldPreparer* prepare = type->FindPreparer(key);
+                bool ok = false;
+                if (prepare) {
+                    ok = (*prepare)(value, bound, err);
+                } else {
+                    if (!scratch) scratch = type->make();
+                    ok = (*setter)(*scratch, value, check, err);
+                }
+                if (!ok) {
                     error = {file, line, typeName + "." + key + ": " + err};
                     return false;
                 }
-                spec.fields.emplace_back(setter, value);
-                spec.bound.push_back(std::move(bound));
-                spec.fieldNames.push_back(key);
+                part.fields.push_back({key, setter, value, std::move(bound)});
             }
-            out.components.push_back(std::move(spec));
+            out.components.push_back(std::move(part));
         }
     }
     if (j.contains("children")) {
@@ -250,15 +253,14 @@ const ObjectTemplate* Resources::Template(const std::string& name, LoadError* er
 // ---- instantiation ----
 
 namespace {
-void ApplyFields(Component& c, const TemplateNode::ComponentSpec& spec, FieldContext& ctx,
+void ApplyFields(Component& c, const TemplateNode::Component& part, FieldContext& ctx,
                  std::vector<std::string>& errors) {
     std::string err;
-    for (size_t i = 0; i < spec.fields.size(); ++i) {
-        if (spec.bound[i]) {
-            spec.bound[i](c, ctx);
-        } else if (!(*spec.fields[i].first)(c, spec.fields[i].second, ctx, err)) {
-            errors.push_back(spec.type->name + "." + spec.fieldNames[i] + ": " + err);
-        }
+    for (const TemplateNode::Field& field : part.fields) {
+        if (field.bound)
+            field.bound(c, ctx);
+        else if (!(*field.setter)(c, field.value, ctx, err))
+            errors.push_back(part.type->name + "." + field.name + ": " + err);
     }
 }
 
@@ -289,15 +291,15 @@ GameObject* BuildNode(World& world, const TemplateNode& node, GameObject* parent
         if (!o) return nullptr;
         ApplyPlacement(o, node);
         FieldContext overrideCtx{o, ctx.pending};
-        for (auto& spec : node.components) {
+        for (auto& part : node.components) {
             Component* target = nullptr;
             for (auto& c : o->components())
-                if (spec.type->name == c->TypeName()) {
+                if (part.type->name == c->TypeName()) {
                     target = c.get();
                     break;
                 }
-            if (!target) target = o->Attach(spec.type->make());
-            ApplyFields(*target, spec, overrideCtx, errors);
+            if (!target) target = o->Attach(part.type->make());
+            ApplyFields(*target, part, overrideCtx, errors);
         }
     } else {
         o = world.CreateObjectDeferred(node.name, parent);
@@ -308,9 +310,9 @@ GameObject* BuildNode(World& world, const TemplateNode& node, GameObject* parent
         o->SetLocalScale(node.scale);
         if (!node.active) o->SetActive(false);
         if (!ctx.root) ctx.root = o;
-        for (auto& spec : node.components) {
-            Component* c = o->Attach(spec.type->make());
-            ApplyFields(*c, spec, ctx, errors);
+        for (auto& part : node.components) {
+            Component* c = o->Attach(part.type->make());
+            ApplyFields(*c, part, ctx, errors);
         }
     }
     FieldContext childCtx{ctx.root ? ctx.root : o, ctx.pending};

@@ -33,13 +33,17 @@ struct TemplateNode {
     Vec3 scale{1, 1, 1};
     bool hasName = false, hasTag = false, hasLayer = false, hasActive = false, hasPosition = false, hasRotation = false,
          hasScale = false;
-    struct ComponentSpec {
-        const ComponentType* type = nullptr;
-        std::vector<std::pair<const FieldSetter*, nlohmann::json>> fields;
-        std::vector<BoundField> bound;  // per field: the value read once, or empty when read per instance
-        std::vector<std::string> fieldNames;
+    struct Field {
+        std::string name;
+        const FieldSetter* setter = nullptr;
+        nlohmann::json value;
+        BoundField bound;  // the value read once, or empty when it is read per instance
     };
-    std::vector<ComponentSpec> components;
+    struct Component {
+        const ComponentType* type = nullptr;
+        std::vector<Field> fields;
+    };
+    std::vector<Component> components;
     std::vector<TemplateNode> children;
     std::string templateName;  // non-empty: an instance of that template; `components` then add/override
 };
