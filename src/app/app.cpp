@@ -137,12 +137,7 @@ Session::Session(const Options& options, std::string dataDir) : options_(options
     world_.SetSceneBuilder([](engine::World& w, const std::string& name) { return engine::BuildScene(w, name); });
     world_.screenWidth = options.width;
     world_.screenHeight = options.height;
-    // Which layers never touch (the player and its own shots, for one).
-    if (const nlohmann::json* layers = engine::Resources::Json("Data/PhysicsLayers.json");
-        layers && layers->contains("ignore"))
-        for (auto& pair : (*layers)["ignore"])
-            if (pair.is_array() && pair.size() == 2 && pair[0].is_number_integer() && pair[1].is_number_integer())
-                world_.physics().SetLayersCollide(pair[0].get<int>(), pair[1].get<int>(), false);
+    ApplyPhysicsLayers(world_);
     Main::debugControls = options.debug;
 }
 

@@ -5,7 +5,10 @@
 #include "camera/move_camera.h"
 #include "devices/rock.h"
 #include "devices/wall.h"
+#include "engine/physics.h"
 #include "engine/registry.h"
+#include "engine/resources.h"
+#include "engine/world.h"
 #include "menus/stage_select.h"
 #include "menus/tutorial.h"
 #include "objects/feedback.h"
@@ -126,6 +129,14 @@ void RegisterGameComponents() {
         .Field("x_aspect", &FixCameraSize::x_aspect)
         .Field("y_aspect", &FixCameraSize::y_aspect);
     RegisterMenuComponents();
+}
+
+void ApplyPhysicsLayers(engine::World& world) {
+    const nlohmann::json* layers = engine::Resources::Json("Data/PhysicsLayers.json");
+    if (!layers || !layers->contains("ignore")) return;
+    for (auto& pair : (*layers)["ignore"])
+        if (pair.is_array() && pair.size() == 2 && pair[0].is_number_integer() && pair[1].is_number_integer())
+            world.physics().SetLayersCollide(pair[0].get<int>(), pair[1].get<int>(), false);
 }
 
 }  // namespace swapshot

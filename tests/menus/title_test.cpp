@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_components.h"
 #include "camera/move_camera.h"
 #include "engine/analytics.h"
 #include "engine/animator.h"
@@ -37,9 +38,7 @@ protected:
         firstTitleScene = MoveCamera::firstTitleScene;
         UseGameScenes();
         // As the game sets them up: shots pass through the player and through each other.
-        if (const nlohmann::json* layers = engine::Resources::Json("Data/PhysicsLayers.json"))
-            for (auto& pair : layers->value("ignore", nlohmann::json::array()))
-                world.physics().SetLayersCollide(pair[0].get<int>(), pair[1].get<int>(), false);
+        ApplyPhysicsLayers(world);
     }
     void TearDown() override {
         // Run-long state the title touches goes back to what other tests expect of a fresh run.
@@ -49,12 +48,6 @@ protected:
         StageWorldTest::TearDown();
     }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            world.input.BeginFrame();
-            world.Frame(kFrame);
-        }
-    }
     // A tap toward a world point: pressed in one frame, released in the next (the player fires on release).
     void TapToward(engine::Vec2 at) {
         const engine::Vec2 screen = world.mainCamera()->WorldToScreenPoint({at.x, at.y, 0});
@@ -125,7 +118,7 @@ TEST_F(TitleTest, ChainedFlipsFollowTheArrowRoles) {
             EXPECT_EQ(letters[i]->gameObject().GetComponent<engine::TextRenderer>()->text, c.after[i])
                 << "letter " << i;
         world.Destroy(parent);
-        Frames(1);
+        Step(1);
     }
 }
 
@@ -138,7 +131,7 @@ TEST_F(TitleTest, AnAuthoredStageWordStartsHiddenAndOutOfTheSimulation) {
     auto* body = word->gameObject().AddComponent<engine::Rigidbody2D>();
     body->bodyType = engine::BodyType::Static;
     word->gameObject().AddComponent<engine::CircleCollider2D>();
-    Frames(1);
+    Step(1);
     EXPECT_LE(word->cmpText->color.a, 0.0f);
     EXPECT_FALSE(body->simulated());
 }
@@ -153,7 +146,7 @@ protected:
         world.LoadSceneNow("Title");
         // The places of the letters as the scene authors them, before the title preparation moves any.
         for (int i = 0; i < 12; ++i) slots.push_back(Letter(i)->position());
-        Frames(1);
+        Step(1);
     }
     engine::GameObject* Letter(int i) { return At("/Trail/L" + std::to_string(i)); }
     engine::GameObject* Word() { return At("/StartWord"); }
@@ -207,12 +200,12 @@ TEST_F(TitleSceneTest, StartWordFlipsToStageAndBackBeforeTheLastSet) {
     Load(34, 0);
     const engine::Vec2 word = Word()->position().xy();
     TapToward(word);
-    Frames(20);
+    Step(20);
     EXPECT_EQ(TextOf(Word()), "stage");
     // The player stands at the starting place: the word stays in sight and can be hit again.
     EXPECT_GE(Word()->GetComponent<engine::TextRenderer>()->color.a, 1.0f);
     TapToward(word);
-    Frames(20);
+    Step(20);
     EXPECT_EQ(TextOf(Word()), "Start");
     EXPECT_EQ(world.FindObjectOfType<StageSelectHole>(), nullptr);
 }
@@ -220,20 +213,20 @@ TEST_F(TitleSceneTest, StartWordFlipsToStageAndBackBeforeTheLastSet) {
 TEST_F(TitleSceneTest, StageWordFadesWithTheDistanceToTheStartingPlace) {
     Load(11, 0);
     TapToward(Word()->position().xy());
-    Frames(20);
+    Step(20);
     ASSERT_EQ(TextOf(Word()), "stage");
     auto* label = Word()->GetComponent<engine::TextRenderer>();
     auto* body = Word()->GetComponent<engine::Rigidbody2D>();
     auto* sparkle = At("/StartWord/Sparkle")->GetComponent<engine::ParticleSystem>();
     Player()->SetPosition({6, -4.15f, 0});
-    Frames(50);
+    Step(50);
     EXPECT_NEAR(label->color.a, 0.5f, 0.02f);
     EXPECT_FALSE(body->simulated());
     EXPECT_FALSE(sparkle->isPlaying());
-    Frames(60);
+    Step(60);
     EXPECT_LE(label->color.a, 0.0f);
     Player()->SetPosition({0, -4.15f, 0});
-    Frames(30);
+    Step(30);
     EXPECT_NEAR(label->color.a, 0.3f, 0.02f);
     EXPECT_TRUE(body->simulated());
     EXPECT_TRUE(sparkle->isPlaying());
@@ -243,12 +236,12 @@ TEST_F(TitleSceneTest, AfterEverySetTheStageWordOpensTheFinalHoleBesideTheStart)
     Load(71, 0);
     const engine::Vec2 word = Word()->position().xy();
     TapToward(word);
-    Frames(20);
+    Step(20);
     TapToward(word);
-    Frames(2);
+    Step(2);
     ASSERT_EQ(TextOf(Word()), "End");
     EXPECT_EQ(world.FindObjectOfType<StageSelectHole>(), nullptr);
-    Frames(20);  // 0.3 s after "End"
+    Step(20);  // 0.3 s after "End"
     StageSelectHole* hole = world.FindObjectOfType<StageSelectHole>();
     ASSERT_NE(hole, nullptr);
     EXPECT_EQ(hole->StageID, 71);
@@ -257,7 +250,7 @@ TEST_F(TitleSceneTest, AfterEverySetTheStageWordOpensTheFinalHoleBesideTheStart)
     EXPECT_NEAR(hole->gameObject().position().y, word.y, 1e-4f);
     // The hole reaches the rock beside the starting place: one swap with it drops the player in.
     TapToward(At("/Stage/Home/HomeRock")->position().xy());
-    Frames(150);
+    Step(150);
     EXPECT_EQ(engine::Prefs().GetInt("LastPlayStage", 0), 71);
     EXPECT_EQ(world.activeSceneName(), "DecodeStage");
     EXPECT_EQ(DataManager::GetPlayStageData(), 71);
@@ -274,13 +267,13 @@ TEST_F(TitleSceneTest, OnceTheFirstSetIsClearedTheRingOfRocksLeadsToTheOtherGate
         SCOPED_TRACE(rock);
         const engine::Vec3 at = At(rock)->position();
         TapToward(at.xy());
-        Frames(120);
+        Step(120);
         if (world.activeSceneName() != "Title") break;
         // Rocks turn slowly where they lie, so the player lands where the rock was when the shot struck.
         EXPECT_NEAR(Player()->position().x, at.x, 0.05f);
         EXPECT_NEAR(Player()->position().y, at.y, 0.05f);
     }
-    Frames(90);  // the gate changes the scene a second after the player lands in it
+    Step(90);  // the gate changes the scene a second after the player lands in it
     EXPECT_EQ(world.activeSceneName(), "Menu");
     EXPECT_EQ(StageHoleManager::currentStageSetNum(), 2);
 }
@@ -290,7 +283,7 @@ TEST_F(TitleTest, UnscaledAnimationRunsTheAnimatorOnRealTime) {
     auto* animator = o->AddComponent<engine::Animator>();
     o->AddComponent<unscaledAnimation>();
     ASSERT_EQ(animator->updateMode, engine::Animator::UpdateMode::Normal);
-    Frames(1);
+    Step(1);
     EXPECT_EQ(animator->updateMode, engine::Animator::UpdateMode::UnscaledTime);
 }
 
