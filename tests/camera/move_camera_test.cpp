@@ -44,12 +44,6 @@ protected:
         camera = cameraObject->GetComponent<MoveCamera>();
         ASSERT_NE(camera, nullptr);
     }
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) {
-            world.input.BeginFrame();
-            world.Frame(1.0f / 60);
-        }
-    }
     // Steps until the camera is in `state`; the number of frames it took, or -1.
     int StepUntil(CameraState state, int limit = 600) {
         for (int frames = 1; frames <= limit; ++frames) {

@@ -39,12 +39,6 @@ protected:
         camera = world.FindWithTag("MainCamera")->GetComponent<MoveCamera>();
         tutorial = world.Find("StageBuilder")->GetComponent<Tutorial>();
     }
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) {
-            world.input.BeginFrame();
-            world.Frame(1.0f / 60);
-        }
-    }
     // Runs frames until the camera has come from the clear hole to the player.
     void WaitForTheLook() {
         for (int i = 0; i < 600 && camera->GetStats() != CameraState::LookClearHole; ++i) Step();

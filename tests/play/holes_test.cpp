@@ -59,12 +59,6 @@ protected:
         ASSERT_NE(player, nullptr);
         ASSERT_NE(hole, nullptr);
     }
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) {
-            world.input.BeginFrame();
-            world.Frame(1.0f / 60);
-        }
-    }
     // Puts the player on the clear hole and runs frames until the hole has seen it (at most a few).
     int EnterClearHole(const std::function<bool()>& seen) {
         player->SetPosition(hole->position());

@@ -33,12 +33,6 @@ protected:
         world.time.timeScale = 1;
         StageWorldTest::TearDown();
     }
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) {
-            world.input.BeginFrame();
-            world.Frame(1.0f / 60);
-        }
-    }
     Player* CurrentPlayer() const {
         engine::GameObject* o = world.FindWithTag("Player");
         return o ? o->GetComponent<Player>() : nullptr;

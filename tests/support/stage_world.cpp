@@ -66,6 +66,13 @@ void StageWorldTest::TearDown() {
 
 void StageWorldTest::UseFixtureAssets(const std::string& folder) { engine::Resources::SetRoot(FixturePath(folder)); }
 
+void StageWorldTest::Step(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        world.input.BeginFrame();
+        world.Frame(1.0f / 60);
+    }
+}
+
 void StageWorldTest::UseGameScenes() {
     engine::Prefs().OpenInMemory();
     engine::AnalyticsService().OpenInMemory();

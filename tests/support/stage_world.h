@@ -55,6 +55,8 @@ protected:
     void UseFixtureAssets(const std::string& folder);
     /// The plain object the container templates are filed under (their tag names it).
     engine::GameObject* MakeStageHolder();
+    /// Runs `frames` frames of 1/60 s with no input.
+    void Step(int frames = 1);
     /// The game's own scenes and build order, stores in memory, the sound players' run-long state reset.
     void UseGameScenes();
     /// Every active object carrying a StatsProbe, in hierarchy order.
