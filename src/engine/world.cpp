@@ -77,7 +77,7 @@ GameObject* World::CreateObjectDeferred(const std::string& name, GameObject* par
     GameObject* raw = object.get();
     raw->parent_ = parent;
     SiblingsOf(parent).push_back(std::move(object));
-    structureDirty_ = true;
+    MarkStructureChanged();
     return raw;
 }
 
@@ -126,19 +126,19 @@ void World::AwakeComponent(Component& c) {
 }
 
 void World::OnComponentAttached(Component& component) {
-    structureDirty_ = true;
+    MarkStructureChanged();
     GameObject& owner = component.gameObject();
     if (owner.created_ && owner.activeInHierarchy()) AwakeComponent(component);
 }
 
 void World::OnObjectActivated(GameObject& object) {
-    structureDirty_ = true;
+    MarkStructureChanged();
     // Objects never awoken get their creation hook now; the others their enable hook.
     AwakeTree(object);
 }
 
 void World::OnObjectDeactivated(GameObject& object) {
-    structureDirty_ = true;
+    MarkStructureChanged();
     // Every component that was live under `object` hears OnDisable, and its sequences end.
     std::function<void(GameObject&)> visit = [&](GameObject& o) {
         if (!o.activeSelf_ && &o != &object) return;
@@ -293,6 +293,11 @@ void World::RunFixedSteps() {
 }
 
 Camera* World::mainCamera() const {
+    // Many parts ask every frame; the answer only changes when the tree does.
+    if (mainCameraKnown_) {
+        Camera* cached = mainCamera_.get();
+        if (!cached || (cached->isActiveAndEnabled() && cached->gameObject().tag == "MainCamera")) return cached;
+    }
     Camera* best = nullptr;
     Walk([&](const GameObject& o) {
         if (best || !o.activeSelf()) return false;
@@ -300,6 +305,8 @@ Camera* World::mainCamera() const {
         return !best;
     });
     if (!best) best = FindObjectOfType<Camera>();
+    mainCamera_ = best;
+    mainCameraKnown_ = true;
     return best;
 }
 
@@ -354,7 +361,7 @@ void World::DestroyNow(GameObject& object) {
         siblings.erase(it);
         doomed.reset();
     }
-    structureDirty_ = true;
+    MarkStructureChanged();
 }
 
 void World::SettleDestruction() {
@@ -379,7 +386,7 @@ void World::SettleDestruction() {
                 for (size_t i = 0; i < o.children_.size(); ++i) sweep(*o.children_[i]);
             };
             for (size_t i = 0; i < roots_.size(); ++i) sweep(*roots_[i]);
-            structureDirty_ = true;
+            MarkStructureChanged();
         }
     }
 }

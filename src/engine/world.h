@@ -125,7 +125,10 @@ public:
     bool quitRequested = false;
 
     // ---- internals used by objects and components ----
-    void MarkStructureChanged() { structureDirty_ = true; }
+    void MarkStructureChanged() {
+        structureDirty_ = true;
+        mainCameraKnown_ = false;
+    }
     void OnObjectActivated(GameObject& object);
     void OnObjectDeactivated(GameObject& object);
     void OnComponentAttached(Component& component);
@@ -150,6 +153,8 @@ private:
     std::unique_ptr<PhysicsWorld> physics_;
     std::vector<Ref<Component>> active_;  // active components in hierarchy order, rebuilt when the tree changes
     bool structureDirty_ = true;
+    mutable Ref<Camera> mainCamera_;  // the last answer of mainCamera(), good until the tree changes
+    mutable bool mainCameraKnown_ = false;
     std::vector<Ref<GameObject>> pendingDestroy_;
     bool componentRemovalPending_ = false;
     double fixedAccumulator_ = 0;
