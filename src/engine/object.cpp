@@ -205,7 +205,7 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorld) {
 Component* GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->owner_ = this;
-    if (raw->ProvidesBody()) ++bodyCount_;
+    if (raw->Roles() & Component::kRoleBody) ++bodyCount_;
     components_.push_back(std::move(component));
     world_->OnComponentAttached(*raw);
     return raw;
@@ -218,7 +218,7 @@ void GameObject::RemoveComponent(Component* component) {
         component->OnDisable();
     }
     component->removed_ = true;
-    if (component->ProvidesBody()) --bodyCount_;
+    if (component->Roles() & Component::kRoleBody) --bodyCount_;
     component->StopAllSequences();
     world_->componentRemovalPending_ = true;
     world_->MarkStructureChanged();

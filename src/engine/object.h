@@ -32,8 +32,10 @@ public:
     virtual const char* TypeName() const = 0;
     /// True for behaviour components (game classes); false for engine parts such as colliders and renderers.
     virtual bool IsBehaviour() const { return true; }
-    /// True for a physics body (colliders look for the nearest object carrying one).
-    virtual bool ProvidesBody() const { return false; }
+    /// What the world and the physics look for in a component, told without casting: the passes over every
+    /// component of the tree run each frame.
+    enum Role : unsigned { kRoleBody = 1, kRoleRenderer = 2, kRoleButton = 4 };
+    virtual unsigned Roles() const { return 0; }
     /// Whether the world calls the per-frame hooks (every behaviour, and engine parts that animate).
     virtual bool NeedsFrameSteps() const { return IsBehaviour(); }
 

@@ -106,7 +106,7 @@ public:
     ~Rigidbody2D() override;
     const char* TypeName() const override { return "Rigidbody2D"; }
     bool IsBehaviour() const override { return false; }
-    bool ProvidesBody() const override { return true; }
+    unsigned Roles() const override { return kRoleBody; }
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

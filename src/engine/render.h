@@ -85,6 +85,7 @@ class Renderer : public Component {
 public:
     int sortingOrder = 0;
     bool IsBehaviour() const override { return false; }
+    unsigned Roles() const override { return kRoleRenderer; }
     virtual void Render(Canvas& canvas) = 0;
 };
 

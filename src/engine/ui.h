@@ -21,6 +21,7 @@ public:
 
     UIButton() { sortingOrder = 900; }
     const char* TypeName() const override { return "UIButton"; }
+    unsigned Roles() const override { return kRoleRenderer | kRoleButton; }
     void Render(Canvas& canvas) override;
 
     /// Released over the button this frame.

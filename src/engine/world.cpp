@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <typeinfo>
-#include <unordered_map>
 
 #include "engine/camera.h"
 #include "engine/log.h"
@@ -22,17 +20,6 @@ void WalkActive(GameObject& o, Visit&& visit) {
     visit(o);
     const auto& kids = o.children();
     for (size_t i = 0; i < kids.size(); ++i) WalkActive(*kids[i], visit);
-}
-
-// The component as a button, or null. The button pass asks this of every component in every frame, and a
-// failed dynamic_cast through a deep game class costs more than the rest of the pass; the answer depends on
-// the dynamic type alone, so it is worked out once per type.
-UIButton* AsButton(Component* c) {
-    static std::unordered_map<const std::type_info*, bool> isButton;
-    const std::type_info* type = &typeid(*c);
-    auto it = isButton.find(type);
-    if (it == isButton.end()) it = isButton.emplace(type, dynamic_cast<UIButton*>(c) != nullptr).first;
-    return it->second ? static_cast<UIButton*>(c) : nullptr;
 }
 
 // The first object active in the hierarchy that `match` accepts, depth first. The finders run once per
@@ -226,7 +213,8 @@ void World::RunUI() {
     for (size_t i = 0; i < roots_.size(); ++i)
         WalkActive(*roots_[i], [&](GameObject& o) {
             for (auto& c : o.components_)
-                if (auto* b = AsButton(c.get()); b && b->enabled() && !c->removed_) b->TakePointer();
+                if ((c->Roles() & Component::kRoleButton) && c->enabled() && !c->removed_)
+                    static_cast<UIButton*>(c.get())->TakePointer();
         });
 }
 
@@ -317,8 +305,8 @@ void World::Render(Canvas& canvas) {
     for (size_t i = 0; i < roots_.size(); ++i)
         WalkActive(*roots_[i], [&](GameObject& o) {
             for (auto& c : o.components_)
-                if (auto* r = dynamic_cast<Renderer*>(c.get()); r && r->enabled() && !c->removed_)
-                    renderers.push_back(r);
+                if ((c->Roles() & Component::kRoleRenderer) && c->enabled() && !c->removed_)
+                    renderers.push_back(static_cast<Renderer*>(c.get()));
         });
     // Draw order: sorting order, then hierarchy order.
     std::stable_sort(renderers.begin(), renderers.end(),
