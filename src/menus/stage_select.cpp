@@ -1,12 +1,11 @@
 #include "menus/stage_select.h"
 
-#include "engine/animator.h"
 #include "engine/log.h"
 #include "engine/particles.h"
-#include "engine/physics.h"
 #include "engine/prefs.h"
 #include "engine/render.h"
 #include "engine/resources.h"
+#include "engine/ui.h"
 #include "engine/world.h"
 #include "play/data_manager.h"
 #include "sound/bgm_player.h"
@@ -15,19 +14,6 @@
 #include "stagecode/stage_object_data.h"
 
 namespace swapshot {
-
-namespace {
-engine::GameObject* BodyObject(engine::Collider2D& other) {
-    if (auto* body = other.attachedRigidbody()) return &body->gameObject();
-    return &other.gameObject();
-}
-
-void SpinAndFade(engine::GameObject& player, engine::GameObject* panel, float rotateSpeed) {
-    if (auto* body = player.GetComponent<engine::Rigidbody2D>()) body->SetAngularVelocity(rotateSpeed * 3.1415927f);
-    if (panel)
-        if (auto* anim = panel->GetComponent<engine::Animator>()) anim->SetBool("FadeIn", true);
-}
-}  // namespace
 
 // ---- StageHoleManager ----
 
@@ -126,10 +112,7 @@ engine::Sequence StageSelectHole::CountBalls() {
 }
 
 void StageSelectHole::OnTriggerEnter(engine::Collider2D& other) {
-    engine::GameObject* entering = BodyObject(other);
-    if (entering->tag != "Player" || hasEnter) return;
-    hasEnter = true;
-    SpinAndFade(*entering, ScreenPanel.get(), RotateSpeed);
+    if (!FirstPlayerEntry(other)) return;
     DataManager::SetPlayStageData(StageID);
     BGMPlayer::FadeoutBGM(0.01f);
     engine::Prefs().SetInt("LastPlayStage", StageID);
@@ -157,16 +140,10 @@ void MenuController::LoadTitle() {
 
 // ---- MenuGate ----
 
-void MenuGate::Init() {
-    Item::Init();
-    ScreenPanel = world().Find("ScreenPanel");
-}
+void MenuGate::Init() { FindScreenPanel(); }
 
 void MenuGate::OnTriggerEnter(engine::Collider2D& other) {
-    engine::GameObject* entering = BodyObject(other);
-    if (entering->tag != "Player" || hasEnter) return;
-    hasEnter = true;
-    SpinAndFade(*entering, ScreenPanel.get(), 50);
+    if (!FirstPlayerEntry(other)) return;
     BGMPlayer::FadeoutBGM(0.01f);
     StageHoleManager::CurrentStageSetNum = StageSet;
     StartSequence(MoveScene());
@@ -176,12 +153,6 @@ engine::Sequence MenuGate::MoveScene() {
     co_await engine::Wait(1);
     world().LoadScene("Menu");
 }
-
-}  // namespace swapshot
-
-#include "engine/ui.h"
-
-namespace swapshot {
 
 void MenuButtons::Start() {
     if (engine::GameObject* label = setLabel.get())

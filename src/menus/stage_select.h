@@ -7,6 +7,7 @@
 #include "engine/object.h"
 #include "engine/template_ref.h"
 #include "objects/stage_object.h"
+#include "play/holes.h"
 
 namespace engine {
 class Collider2D;
@@ -33,11 +34,9 @@ public:
     void ChageStageSet(bool isNext);
 };
 
-class StageSelectHole : public Item {
+class StageSelectHole : public HoleBase {
 public:
     engine::TemplateRef preCountBall;
-    bool hasEnter = false;
-    static constexpr float RotateSpeed = 50;
     static constexpr float MoveSceneDelay = 1;
     std::string LoadSceneName = "DecodeStage";
     int StageID = 0;
@@ -50,7 +49,6 @@ public:
 private:
     engine::Sequence CountBalls();
     engine::Sequence MoveScene();
-    engine::Ref<engine::GameObject> ScreenPanel;
 };
 
 class MenuController : public engine::Component {
@@ -67,10 +65,9 @@ private:
 };
 
 /// A gate of the title world into one set's stage select world.
-class MenuGate : public Item {
+class MenuGate : public HoleBase {
 public:
     int StageSet = 1;
-    bool hasEnter = false;
 
     const char* TypeName() const override { return "MenuGate"; }
     void Init() override;
@@ -78,12 +75,7 @@ public:
 
 private:
     engine::Sequence MoveScene();
-    engine::Ref<engine::GameObject> ScreenPanel;
 };
-
-}  // namespace swapshot
-
-namespace swapshot {
 
 /// The stage select world's controls: previous set, next set, back to the title.
 class MenuButtons : public engine::Component {

@@ -87,13 +87,18 @@ void HoleBase::FindScreenPanel() {
 
 void LoadMenuHole::Init() { FindScreenPanel(); }
 
-bool HoleBase::ExitEntry(engine::Collider2D& other) {
+bool HoleBase::FirstPlayerEntry(engine::Collider2D& other) {
     engine::GameObject* entering = EnteringObject(other);
-    engine::Log::Write(entering->name);
     if (entering->tag != "Player" || hasEnter) return false;
     Spin(*entering);
     hasEnter = true;
     SetFadeIn();
+    return true;
+}
+
+bool HoleBase::ExitEntry(engine::Collider2D& other) {
+    engine::Log::Write(EnteringObject(other)->name);
+    if (!FirstPlayerEntry(other)) return false;
     BGMPlayer::FadeoutBGM(0.009f);
     return true;
 }

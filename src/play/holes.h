@@ -31,6 +31,8 @@ protected:
     void SetFadeIn();
     /// Item's initialisation, then the panel named "ScreenPanel".
     void FindScreenPanel();
+    /// The player's first entry: marks it, spins the player and fades the screen; false for anything else.
+    bool FirstPlayerEntry(engine::Collider2D& other);
     /// The exit holes' entry: logs the entering object; for the player's first entry spins, fades the
     /// screen and the music and returns true.
     bool ExitEntry(engine::Collider2D& other);
