@@ -1,41 +1,18 @@
 #include "sound/bgm_player.h"
 
-#include <map>
-
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
 #include "engine/world.h"
+#include "sound/sound_table.h"
 
 namespace swapshot {
 
-void BGMData::Rebuild() {
-    BGMList.clear();
-    BGMVolumeList.clear();
-    for (auto& entry : BGMsource) {
-        if (BGMList.count(entry.BGMname)) continue;
-        BGMList[entry.BGMname] = entry.audioClip;
-        BGMVolumeList[entry.BGMname] = entry.volume;
-    }
-}
+void BGMData::Rebuild() { IndexFirstOfEachName(BGMsource, &BGM::BGMname, BGMList, BGMVolumeList); }
 
 std::shared_ptr<BGMData> LoadBGMData(const std::string& path, std::string* error) {
     // Music is compiled once per run; scenes that bring their own music object reuse it.
-    static std::map<std::string, std::shared_ptr<BGMData>> cache;
-    const std::string file = engine::Resources::PathOf(path + ".json");
-    if (auto it = cache.find(file); it != cache.end()) return it->second;
-    engine::SoundTable table = engine::LoadSoundTable(file, engine::Resources::root(), "BGMsource", "BGMname");
-    if (!table.ok()) {
-        if (error)
-            *error = table.error;
-        else
-            engine::Log::Write(table.error);
-        return nullptr;
-    }
-    auto data = std::make_shared<BGMData>();
-    for (auto& e : table.entries) data->BGMsource.push_back({e.name, e.clip, e.volume});
-    data->Rebuild();
-    return cache[file] = data;
+    return LoadSoundData(path, "BGMsource", "BGMname", &BGMData::BGMsource, error);
 }
 
 bool BGMPlayer::Lookup(const std::string& keyname, std::shared_ptr<engine::AudioClip>& clip, float& volume) {

@@ -4,35 +4,14 @@
 #include "engine/prefs.h"
 #include "engine/resources.h"
 #include "engine/world.h"
+#include "sound/sound_table.h"
 
 namespace swapshot {
 
-void SEData::Rebuild() {
-    SEList.clear();
-    SEVolumeList.clear();
-    for (auto& entry : SEsource) {
-        if (SEList.count(entry.SEname)) continue;
-        SEList[entry.SEname] = entry.audioClip;
-        SEVolumeList[entry.SEname] = entry.volume;
-    }
-}
+void SEData::Rebuild() { IndexFirstOfEachName(SEsource, &SE::SEname, SEList, SEVolumeList); }
 
 std::shared_ptr<SEData> LoadSEData(const std::string& path, std::string* error) {
-    static std::map<std::string, std::shared_ptr<SEData>> cache;
-    const std::string file = engine::Resources::PathOf(path + ".json");
-    if (auto it = cache.find(file); it != cache.end()) return it->second;
-    engine::SoundTable table = engine::LoadSoundTable(file, engine::Resources::root(), "SEsource", "SEname");
-    if (!table.ok()) {
-        if (error)
-            *error = table.error;
-        else
-            engine::Log::Write(table.error);
-        return nullptr;
-    }
-    auto data = std::make_shared<SEData>();
-    for (auto& e : table.entries) data->SEsource.push_back({e.name, e.clip, e.volume});
-    data->Rebuild();
-    return cache[file] = data;
+    return LoadSoundData(path, "SEsource", "SEname", &SEData::SEsource, error);
 }
 
 void SEPlayer::PlaySE(const std::string& keyname) {
