@@ -38,12 +38,7 @@ void StageHoleManager::Awake() {
     int c = 0;
     const auto lines = SplitStageLines(layout.text);
     for (size_t i = 0; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
-        std::vector<std::string> fields;
-        size_t start = 0;
-        for (size_t sp; (sp = line.find(' ', start)) != std::string::npos; start = sp + 1)
-            fields.push_back(line.substr(start, sp - start));
-        fields.push_back(line.substr(start));
+        const std::vector<std::string_view> fields = SplitStageFields(lines[i]);
         auto index = fields.size() >= 3 ? ParseStageInt(fields[0]) : std::nullopt;
         auto x = fields.size() >= 3 ? ParseStageFloat(fields[1]) : std::nullopt;
         auto y = fields.size() >= 3 ? ParseStageFloat(fields[2]) : std::nullopt;

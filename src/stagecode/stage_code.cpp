@@ -73,12 +73,17 @@ std::optional<float> ParseStageFloat(std::string_view field) {
 
 std::optional<int> StageLineKey(std::string_view line) { return ParseStageInt(line.substr(0, line.find(' '))); }
 
-bool ParseStageLine(std::string_view line, StageCodeLine& out, std::string& error) {
+std::vector<std::string_view> SplitStageFields(std::string_view line) {
     std::vector<std::string_view> fields;
     size_t start = 0;
     for (size_t sp; (sp = line.find(' ', start)) != std::string_view::npos; start = sp + 1)
         fields.push_back(line.substr(start, sp - start));
     fields.push_back(line.substr(start));
+    return fields;
+}
+
+bool ParseStageLine(std::string_view line, StageCodeLine& out, std::string& error) {
+    const std::vector<std::string_view> fields = SplitStageFields(line);
     if (fields.size() < 4) {
         error = "a line needs at least 4 fields, found " + std::to_string(fields.size());
         return false;

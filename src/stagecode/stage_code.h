@@ -23,6 +23,8 @@ struct StageCodeLine {
 
 /// Lines split at every line feed; nothing trimmed, empty lines kept.
 std::vector<std::string> SplitStageLines(const std::string& text);
+/// A line's fields, split at every space (empty fields kept).
+std::vector<std::string_view> SplitStageFields(std::string_view line);
 /// An integer in decimal, white space allowed around it; nothing for anything else (empty, overflow).
 std::optional<int> ParseStageInt(std::string_view field);
 /// A decimal number with a point (exponent form allowed), white space allowed around it.
