@@ -8,8 +8,6 @@ namespace swapshot {
 
 /// Registers every component of the game (and the engine's) under the names templates use.
 void RegisterGameComponents();
-/// The title world's and the ending's components (src/menus/menu_components.cpp).
-void RegisterMenuComponents();
 /// Applies the layer pairs that never touch, from "Data/PhysicsLayers.json" (the player and its own shots).
 void ApplyPhysicsLayers(engine::World& world);
 

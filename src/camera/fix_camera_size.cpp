@@ -1,9 +1,17 @@
 #include "camera/fix_camera_size.h"
 
 #include "engine/camera.h"
+#include "engine/registry.h"
 #include "engine/world.h"
 
 namespace swapshot {
+
+void FixCameraSize::Register() {
+    engine::Registry::Get()
+        .Register<FixCameraSize>(kTypeName)
+        .Field("x_aspect", &FixCameraSize::x_aspect)
+        .Field("y_aspect", &FixCameraSize::y_aspect);
+}
 
 engine::Rect FixCameraSize::calcRect(int screenWidth, int screenHeight, float width, float height) {
     const float s = (static_cast<float>(screenWidth) / static_cast<float>(screenHeight)) / (width / height);

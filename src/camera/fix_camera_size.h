@@ -10,7 +10,9 @@ public:
     float x_aspect = 16;
     float y_aspect = 9;
 
-    const char* TypeName() const override { return "FixCameraSize"; }
+    static constexpr const char* kTypeName = "FixCameraSize";
+    const char* TypeName() const override { return kTypeName; }
+    static void Register();
     void Awake() override;
     /// A window resized since the last frame gets its bars again (the picture never stretches).
     void Update(float dt) override;

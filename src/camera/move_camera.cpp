@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/registry.h"
 #include "engine/world.h"
 #include "objects/player.h"
 
 namespace swapshot {
+
+void MoveCamera::Register() { engine::Registry::Get().Register<MoveCamera>(kTypeName); }
 
 void MoveCamera::Init() {
     if (world().activeSceneName() == "Title" && firstTitleScene) {

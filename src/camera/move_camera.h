@@ -21,7 +21,9 @@ public:
     /// True until the first visit to the title has started its look.
     static inline bool firstTitleScene = true;
 
-    const char* TypeName() const override { return "MoveCamera"; }
+    static constexpr const char* kTypeName = "MoveCamera";
+    const char* TypeName() const override { return kTypeName; }
+    static void Register();
     void Start() override { Init(); }
     void Update(float dt) override;
 

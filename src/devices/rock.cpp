@@ -1,8 +1,11 @@
 #include "devices/rock.h"
 
 #include "engine/physics.h"
+#include "engine/registry.h"
 
 namespace swapshot {
+
+void Rock::Register() { engine::Registry::Get().Register<Rock>(kTypeName).Base(Item::kTypeName); }
 
 void Rock::Init() {
     Item::Init();

@@ -1,9 +1,17 @@
 #include "devices/wall.h"
 
 #include "engine/physics.h"
+#include "engine/registry.h"
 #include "engine/resources.h"
 
 namespace swapshot {
+
+void Wall::Register() {
+    engine::Registry::Get()
+        .Register<Wall>(kTypeName)
+        .Base(Block::kTypeName)
+        .Field("CollideEffect", &Wall::CollideEffect);
+}
 
 void Wall::Init() {
     StageObject::Init();

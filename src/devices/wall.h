@@ -1,8 +1,8 @@
 #pragma once
 // A solid wall that sprays an impact effect where something strikes it.
+#include "devices/block.h"
 #include "engine/object.h"
 #include "engine/template_ref.h"
-#include "objects/stage_object.h"
 
 namespace swapshot {
 
@@ -11,7 +11,9 @@ public:
     /// The impact effect created at each contact point.
     engine::TemplateRef CollideEffect;
 
-    const char* TypeName() const override { return "Wall"; }
+    static constexpr const char* kTypeName = "Wall";
+    const char* TypeName() const override { return kTypeName; }
+    static void Register();
     void Init() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
 };

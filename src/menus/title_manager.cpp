@@ -5,11 +5,19 @@
 
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/registry.h"
 #include "engine/world.h"
-#include "menus/title_start_text.h"
+#include "menus/start_text.h"
 #include "play/data_manager.h"
 
 namespace swapshot {
+
+void TitleManager::Register() {
+    engine::Registry::Get()
+        .Register<TitleManager>(kTypeName)
+        .Field("CubeSets", &TitleManager::CubeSets)
+        .Field("TextObjects", &TitleManager::TextObjects);
+}
 
 namespace {
 constexpr engine::Vec3 kTitlePlaces[6] = {

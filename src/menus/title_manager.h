@@ -17,7 +17,9 @@ public:
     /// The title letters in a fixed order (each carries a StartText and a text label); reordered at load.
     std::vector<engine::Ref<engine::GameObject>> TextObjects;
 
-    const char* TypeName() const override { return "TitleManager"; }
+    static constexpr const char* kTypeName = "TitleManager";
+    const char* TypeName() const override { return kTypeName; }
+    static void Register();
     /// The title preparation, before the first frame.
     void Start() override;
 

@@ -10,13 +10,26 @@
 #include "engine/physics.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
+#include "engine/registry.h"
 #include "engine/resources.h"
 #include "engine/world.h"
 #include "objects/shift_bullet.h"
-#include "play/main_controller.h"
+#include "objects/so_manager.h"
+#include "play/main.h"
 #include "sound/se_player.h"
 
 namespace swapshot {
+
+void Player::Register() {
+    engine::Registry::Get()
+        .Register<Player>(kTypeName)
+        .Base(StageObject::kTypeName)
+        .Field("preDieEffect", &Player::preDieEffect)
+        .Field("preShiftingPlayer", &Player::preShiftingPlayer)
+        .Field("preShiftingTarget", &Player::preShiftingTarget)
+        .Field("preShiftBullet", &Player::preShiftBullet)
+        .Field("canFire", &Player::canFire);
+}
 
 namespace {
 void SetSimulated(engine::GameObject* o, bool on) {

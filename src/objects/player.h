@@ -4,7 +4,7 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/template_ref.h"
-#include "objects/stage_object.h"
+#include "objects/character.h"
 
 namespace engine {
 class Animator;
@@ -29,7 +29,9 @@ public:
     static constexpr float startTime = 0;
     static constexpr float endTime = 0.3f;
 
-    const char* TypeName() const override { return "Player"; }
+    static constexpr const char* kTypeName = "Player";
+    const char* TypeName() const override { return kTypeName; }
+    static void Register();
     void Init() override;
     void Update(float dt) override;
 

@@ -3,9 +3,12 @@
 #include "engine/camera.h"
 #include "engine/line_renderer.h"
 #include "engine/physics.h"
+#include "engine/registry.h"
 #include "engine/world.h"
 
 namespace swapshot {
+
+void PredictionLine::Register() { engine::Registry::Get().Register<PredictionLine>(kTypeName); }
 
 void PredictionLine::Start() {
     player = world().FindWithTag("Player");

@@ -14,7 +14,9 @@ public:
     static constexpr int kLayerMask = -261;
     static constexpr float kLength = 12;
 
-    const char* TypeName() const override { return "PredictionLine"; }
+    static constexpr const char* kTypeName = "PredictionLine";
+    const char* TypeName() const override { return kTypeName; }
+    static void Register();
     void Start() override;
     void Update(float dt) override;
 

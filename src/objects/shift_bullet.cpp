@@ -2,12 +2,22 @@
 
 #include "engine/camera.h"
 #include "engine/physics.h"
+#include "engine/registry.h"
 #include "engine/resources.h"
 #include "engine/world.h"
 #include "objects/player.h"
 #include "sound/se_player.h"
 
 namespace swapshot {
+
+void ShiftBullet::Register() {
+    engine::Registry::Get()
+        .Register<ShiftBullet>(kTypeName)
+        .Base(Item::kTypeName)
+        .Field("LIFESPAN", &ShiftBullet::LIFESPAN)
+        .Field("BULLETSPEED", &ShiftBullet::BULLETSPEED)
+        .Field("DieEffect", &ShiftBullet::DieEffect);
+}
 
 void ShiftBullet::Init() {
     Item::Init();

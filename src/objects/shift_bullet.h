@@ -2,7 +2,7 @@
 // The shift bullet: flies from the player; a shiftable object it strikes starts a shift.
 #include "engine/object.h"
 #include "engine/template_ref.h"
-#include "objects/stage_object.h"
+#include "objects/item.h"
 
 namespace swapshot {
 
@@ -13,7 +13,9 @@ public:
     float BULLETSPEED = 18;
     engine::TemplateRef DieEffect;
 
-    const char* TypeName() const override { return "ShiftBullet"; }
+    static constexpr const char* kTypeName = "ShiftBullet";
+    const char* TypeName() const override { return kTypeName; }
+    static void Register();
     void Init() override;
     void Die() override;
     /// Leaving the camera's view removes the bullet (no effect, no sound).

@@ -1,7 +1,7 @@
 #include "objects/stage_object.h"
 
+#include "engine/registry.h"
 #include "engine/world.h"
-#include "objects/player.h"
 
 namespace swapshot {
 
@@ -48,46 +48,17 @@ bool SOTypeFromName(const std::string& name, SOType& out) {
     return false;
 }
 
+void StageObject::Register() {
+    engine::EnumNames kinds;
+    for (int i = 0; i < kSOTypeCount; ++i) kinds.emplace_back(SOTypeName(static_cast<SOType>(i)), i);
+    engine::Registry::Get()
+        .Register<StageObject>(kTypeName)
+        .Enum("sotype", &StageObject::sotype, kinds)
+        .Field("SOstate", &StageObject::SOstate);
+}
+
 void StageObject::Init() { GC = world().FindWithTag("GameController"); }
 
 void StageObject::Die() { world().Destroy(&gameObject()); }
-
-void Item::Init() {
-    StageObject::Init();
-    objPlayer = world().FindWithTag("Player");
-    cmpPlayer = objPlayer ? objPlayer->GetComponent<Player>() : nullptr;
-}
-
-void Item::Die() { world().Destroy(&gameObject()); }
-
-void Character::TakeDamage(int damage) {
-    HP -= damage;
-    if (HP <= 0) CharacterDie();
-}
-
-void Character::CharacterDie() { world().Destroy(&gameObject()); }
-
-std::vector<engine::GameObject*> SOManager::FindStageObjects(engine::GameObject* parent, SOType sotype) {
-    std::vector<engine::GameObject*> out;
-    if (!parent) return out;
-    for (StageObject* so : parent->GetComponentsInChildren<StageObject>())
-        if (so->sotype == sotype) out.push_back(&so->gameObject());
-    return out;
-}
-
-engine::GameObject* SOManager::FindStageObject(engine::GameObject* parent, SOType sotype, engine::GameObject* except) {
-    if (!parent) return nullptr;
-    for (StageObject* so : parent->GetComponentsInChildren<StageObject>())
-        if (so->sotype == sotype && &so->gameObject() != except) return &so->gameObject();
-    return nullptr;
-}
-
-void SOManager::Initialize(engine::GameObject* obj, std::span<const int> data) {
-    if (!obj || data.size() < 2) return;
-    obj->SetLocalRotation(obj->localRotation() + static_cast<float>(data[0]));
-    const float k = static_cast<float>(data[1]);
-    const engine::Vec3 s = obj->localScale();
-    obj->SetLocalScale({s.x * k, s.y * k, s.z * k});
-}
 
 }  // namespace swapshot

@@ -1,6 +1,5 @@
 #pragma once
-// The common base of every placed object: its kind, its lifecycle operations, and the bases Item,
-// Character and Block.
+// The common base of every placed object: its kind and its lifecycle operations.
 #include <span>
 #include <string>
 #include <vector>
@@ -44,8 +43,6 @@ const char* SOTypeName(SOType type);
 /// The kind named `name`; false when no kind has that name.
 bool SOTypeFromName(const std::string& name, SOType& out);
 
-class Player;
-
 class StageObject : public engine::Component {
 public:
     /// The object's kind; set on the template, some kinds write their own in Init.
@@ -65,76 +62,15 @@ public:
     virtual void Die();
 
     SOType GetSOType() const { return sotype; }
-    const char* TypeName() const override { return "StageObject"; }
+    static constexpr const char* kTypeName = "StageObject";
+    const char* TypeName() const override { return kTypeName; }
+    static void Register();
     /// The start hook: calls Init. A kind with its own start hook replaces this one.
     void Start() override { Init(); }
 
 protected:
     /// The stage's controller object (tagged "GameController").
     engine::Ref<engine::GameObject> GC;
-};
-
-/// Base of the non-character objects, which mostly need the player.
-class Item : public StageObject {
-public:
-    const char* TypeName() const override { return "Item"; }
-    void Init() override;
-    void Die() override;
-
-protected:
-    engine::Ref<engine::GameObject> objPlayer;
-    engine::Ref<Player> cmpPlayer;
-};
-
-/// Base of the player and the enemies.
-class Character : public StageObject {
-public:
-    const char* TypeName() const override { return "Character"; }
-    bool isDead() const { return HP <= 0; }
-    /// Subtracts `damage` from HP; at 0 or below the character dies (CharacterDie).
-    virtual void TakeDamage(int damage);
-    /// The character's own death, separate from StageObject::Die. Base: destroys the object.
-    virtual void CharacterDie();
-    int GetHP() const { return HP; }
-
-protected:
-    int HP = 0;
-};
-
-/// Base of the walls; no behaviour of its own.
-class Block : public StageObject {
-public:
-    const char* TypeName() const override { return "Block"; }
-};
-
-/// The record of one stage-code line, kept on objects the editor shows.
-class TargetStatus : public engine::Component {
-public:
-    std::vector<int> abilityID;
-    int objectID = 0;
-    int groupID = 0;
-    std::string objecttemplate;  // the catalogue entry's template name
-
-    const char* TypeName() const override { return "TargetStatus"; }
-    bool IsBehaviour() const override { return false; }
-};
-
-/// A marker with no fields and no operations.
-class TargetingMouse : public engine::Component {
-public:
-    const char* TypeName() const override { return "TargetingMouse"; }
-};
-
-/// The finders over stage objects.
-class SOManager : public engine::Component {
-public:
-    const char* TypeName() const override { return "SOManager"; }
-    /// Objects of kind `sotype` at or below `parent` (active only), in hierarchy order.
-    static std::vector<engine::GameObject*> FindStageObjects(engine::GameObject* parent, SOType sotype);
-    /// The first such object that is not `except`, or null.
-    static engine::GameObject* FindStageObject(engine::GameObject* parent, SOType sotype, engine::GameObject* except);
-    /// Turns `obj` by data[0] degrees about Z, then multiplies its scale by data[1].
-    static void Initialize(engine::GameObject* obj, std::span<const int> data);
 };
 
 }  // namespace swapshot

@@ -1,9 +1,12 @@
 #include "objects/touch_panel.h"
 
+#include "engine/registry.h"
 #include "engine/world.h"
 #include "objects/player.h"
 
 namespace swapshot {
+
+void TouchPanel::Register() { engine::Registry::Get().Register<TouchPanel>(kTypeName); }
 
 void TouchPanel::Start() {
     player_ = world().FindWithTag("Player");

@@ -8,7 +8,9 @@ class Player;
 
 class TouchPanel : public engine::Component {
 public:
-    const char* TypeName() const override { return "TouchPanel"; }
+    static constexpr const char* kTypeName = "TouchPanel";
+    const char* TypeName() const override { return kTypeName; }
+    static void Register();
     void Start() override;
     void Update(float dt) override;
 

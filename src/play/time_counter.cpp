@@ -4,9 +4,12 @@
 
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/registry.h"
 #include "engine/world.h"
 
 namespace swapshot {
+
+void TimeCounter::Register() { engine::Registry::Get().Register<TimeCounter>(kTypeName); }
 
 void TimeCounter::Awake() {
     if (world().FindGameObjectsWithTag("TimeCounter").size() > 1) {
@@ -33,10 +36,5 @@ void TimeCounter::OnApplicationPause(bool paused) {
 void TimeCounter::OnApplicationQuit() { Save(); }
 
 void TimeCounter::OnActiveSceneChanged() { Save(); }
-
-void Timer::Update(float) {
-    if (world().input.KeyPressed("space")) isPaused = !isPaused;
-    world().time.timeScale = isPaused ? 0.0f : 1.0f;
-}
 
 }  // namespace swapshot

@@ -125,19 +125,4 @@ void BGMPlayer::ResetState() {
     maxVolume = fadeouttime = fadeintime = 0;
 }
 
-void BGMSourceScript::Awake() {
-    if (world().FindGameObjectsWithTag("BGMSource").size() > 1) {
-        // The music object of an earlier scene is already playing.
-        world().Destroy(&gameObject());
-        return;
-    }
-    gameObject().DontDestroyOnLoad();
-    BGMPlayer::SetAudioSource(gameObject().GetComponent<engine::AudioSource>());
-    BGMPlayer::SetBGM(LoadBGMData("Data/BGM_Data"));
-}
-
-void BGMSourceScript::Update(float) {
-    if (!gameObject().IsDestroying()) BGMPlayer::StepFades();
-}
-
 }  // namespace swapshot

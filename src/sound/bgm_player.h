@@ -68,12 +68,4 @@ private:
     static bool Lookup(const std::string& keyname, std::shared_ptr<engine::AudioClip>& clip, float& volume);
 };
 
-/// The persistent music object: gives BGMPlayer its channel and table, and steps the fades.
-class BGMSourceScript : public engine::Component {
-public:
-    const char* TypeName() const override { return "BGMSourceScript"; }
-    void Awake() override;
-    void Update(float dt) override;
-};
-
 }  // namespace swapshot

@@ -36,20 +36,4 @@ void SEPlayer::ResetState() {
     requests.clear();
 }
 
-void SESourceScript::Awake() {
-    if (world().FindGameObjectsWithTag("SESource").size() >= 2) {
-        world().Destroy(&gameObject());
-        return;
-    }
-    if (world().activeSceneName() != "_CreateStage") gameObject().DontDestroyOnLoad();
-    SEPlayer::SetAudioObject(&gameObject());
-    SEPlayer::SetSEData(LoadSEData("Data/SE_Data"));
-}
-
-void SESourceScript::Update(float) {
-    if (gameObject().IsDestroying()) return;
-    for (auto* channel : gameObject().GetComponents<engine::AudioSource>())
-        if (!channel->isPlaying()) gameObject().RemoveComponent(channel);
-}
-
 }  // namespace swapshot

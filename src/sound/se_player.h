@@ -50,12 +50,4 @@ private:
     static inline std::vector<Request> requests;
 };
 
-/// The persistent sound object: registers with SEPlayer and removes finished channels every frame.
-class SESourceScript : public engine::Component {
-public:
-    const char* TypeName() const override { return "SESourceScript"; }
-    void Awake() override;
-    void Update(float dt) override;
-};
-
 }  // namespace swapshot

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "engine/log.h"
+#include "engine/registry.h"
 #include "engine/world.h"
 #include "objects/stage_object.h"
 #include "play/data_manager.h"
@@ -12,6 +13,11 @@
 #include "stagecode/trial_code.h"
 
 namespace swapshot {
+
+void DecodeStageScript::Register() {
+    engine::Registry::Get().Register<DecodeStageScript>(kTypeName).Field("stageObjectData",
+                                                                         &DecodeStageScript::stageObjectData);
+}
 
 engine::GameObject* FindOrCreateContainer(engine::World& world, const ObjectData& entry, int groupID,
                                           std::string& error) {

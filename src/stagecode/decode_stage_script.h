@@ -14,7 +14,9 @@ public:
     /// The object catalogue (resource path).
     std::string stageObjectData = "Data/StageObjectData";
 
-    const char* TypeName() const override { return "DecodeStageScript"; }
+    static constexpr const char* kTypeName = "DecodeStageScript";
+    const char* TypeName() const override { return kTypeName; }
+    static void Register();
     /// Builds the stage once, when the scene creates this object.
     void Awake() override;
 

@@ -2,11 +2,18 @@
 
 #include "engine/log.h"
 #include "engine/physics.h"
+#include "engine/registry.h"
 #include "engine/world.h"
 #include "objects/stage_object.h"
+#include "objects/target_status.h"
 #include "stagecode/stage_object_data.h"
 
 namespace swapshot {
+
+void MakingFromText::Register() {
+    engine::Registry::Get().Register<MakingFromText>(kTypeName).Field("stageObjectData",
+                                                                      &MakingFromText::stageObjectData);
+}
 
 int MakingFromText::MakeFromCode(const TextResource& text) {
     engine::World& w = world();

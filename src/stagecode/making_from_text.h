@@ -12,7 +12,9 @@ public:
     /// The object catalogue (resource path).
     std::string stageObjectData = "Data/StageObjectData";
 
-    const char* TypeName() const override { return "MakingFromText"; }
+    static constexpr const char* kTypeName = "MakingFromText";
+    const char* TypeName() const override { return kTypeName; }
+    static void Register();
     /// Replaces this object's children with a copy of the stage code; returns the lines copied.
     int MakeFromCode(const TextResource& text);
 };

@@ -11,7 +11,9 @@ public:
     /// The stage code under trial.
     std::string encodetext;
 
-    const char* TypeName() const override { return "TrialCode"; }
+    static constexpr const char* kTypeName = "TrialCode";
+    const char* TypeName() const override { return kTypeName; }
+    static void Register();
 };
 
 }  // namespace swapshot

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/resources.h"
+#include "objects/character.h"
+#include "objects/so_manager.h"
 #include "support/stage_world.h"
 
 namespace swapshot::test {

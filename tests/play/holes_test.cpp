@@ -1,7 +1,5 @@
 // Leaving a stage: the clear hole (progress, the scene it leads to, trial play), the load-title hole, the title
 // hole, and the rounding the clear stand uses. Stages are the shipped ones, built by the real play scene.
-#include "play/holes.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,7 +14,12 @@
 #include "engine/resources.h"
 #include "engine/scene.h"
 #include "objects/player.h"
+#include "play/clear_hole.h"
+#include "play/clear_stand.h"
 #include "play/data_manager.h"
+#include "play/load_menu_hole.h"
+#include "play/load_title_hole.h"
+#include "play/title_hole.h"
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
 #include "support/stage_world.h"

@@ -13,6 +13,7 @@
 #include "engine/resources.h"
 #include "play/data_manager.h"
 #include "play/time_counter.h"
+#include "play/timer.h"
 #include "support/stage_world.h"
 
 namespace swapshot::test {

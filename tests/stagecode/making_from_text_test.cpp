@@ -5,6 +5,7 @@
 
 #include "engine/log.h"
 #include "engine/physics.h"
+#include "objects/target_status.h"
 #include "support/stage_world.h"
 
 namespace swapshot::test {

@@ -1,0 +1,14 @@
+// The components of this folder, as templates and scenes name them.
+#include "camera/camera_components.h"
+
+#include "camera/fix_camera_size.h"
+#include "camera/move_camera.h"
+
+namespace swapshot {
+
+void RegisterCameraComponents() {
+    MoveCamera::Register();
+    FixCameraSize::Register();
+}
+
+}  // namespace swapshot

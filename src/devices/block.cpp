@@ -1,0 +1,9 @@
+#include "devices/block.h"
+
+#include "engine/registry.h"
+
+namespace swapshot {
+
+void Block::Register() { engine::Registry::Get().Register<Block>(kTypeName).Base(StageObject::kTypeName); }
+
+}  // namespace swapshot

@@ -1,0 +1,38 @@
+#include "menus/menu_buttons.h"
+
+#include "engine/registry.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+#include "menus/menu_controller.h"
+#include "menus/stage_hole_manager.h"
+
+namespace swapshot {
+
+void MenuButtons::Register() {
+    engine::Registry::Get()
+        .Register<MenuButtons>(kTypeName)
+        .Field("previous", &MenuButtons::previous)
+        .Field("next", &MenuButtons::next)
+        .Field("title", &MenuButtons::title)
+        .Field("setLabel", &MenuButtons::setLabel);
+}
+
+void MenuButtons::Start() {
+    if (engine::GameObject* label = setLabel.get())
+        if (auto* b = label->GetComponent<engine::UIButton>())
+            b->label = "Set " + std::to_string(StageHoleManager::currentStageSetNum());
+}
+
+void MenuButtons::Update(float) {
+    auto clicked = [](const engine::Ref<engine::GameObject>& o) {
+        auto* b = o ? o->GetComponent<engine::UIButton>() : nullptr;
+        return b && b->clicked();
+    };
+    auto* manager = world().FindObjectOfType<StageHoleManager>();
+    if (clicked(previous) && manager && StageHoleManager::currentStageSetNum() > 1) manager->ChageStageSet(false);
+    if (clicked(next) && manager && StageHoleManager::currentStageSetNum() < 6) manager->ChageStageSet(true);
+    if (clicked(title))
+        if (auto* menu = world().FindObjectOfType<MenuController>()) menu->LoadTitle();
+}
+
+}  // namespace swapshot

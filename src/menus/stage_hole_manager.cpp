@@ -1,0 +1,80 @@
+#include "menus/stage_hole_manager.h"
+
+#include "engine/log.h"
+#include "engine/registry.h"
+#include "engine/resources.h"
+#include "engine/world.h"
+#include "menus/stage_select_hole.h"
+#include "play/data_manager.h"
+#include "stagecode/decode_stage_script.h"
+#include "stagecode/stage_code_data.h"
+#include "stagecode/stage_object_data.h"
+
+namespace swapshot {
+
+void StageHoleManager::Register() {
+    engine::Registry::Get()
+        .Register<StageHoleManager>(kTypeName)
+        .Field("stageCodeData", &StageHoleManager::stageCodeData)
+        .Field("stageObjectData", &StageHoleManager::stageObjectData)
+        .Field("SelectHoleTemplate", &StageHoleManager::SelectHoleTemplate);
+}
+
+void StageHoleManager::Awake() {
+    if (!CurrentStageSetNum) CurrentStageSetNum = DataManager::Instance().StageSetNum();
+    const int n = *CurrentStageSetNum;
+    engine::LoadError error;
+    const StageCodeData* stages = LoadStageCodeData(stageCodeData, &error);
+    const StageObjectData* catalogue = stages ? LoadStageObjectData(stageObjectData, &error) : nullptr;
+    if (!stages || !catalogue) {
+        engine::Log::Write(error.ToString());
+        return;
+    }
+    if (n < 1 || n > stages->SetCount()) {
+        engine::Log::Write("IndexOutOfRangeException: stage set " + std::to_string(n) + " is not in the catalogue");
+        return;
+    }
+    const TextResource& layout = *stages->stagesetLayout()[static_cast<size_t>(n - 1)];
+    const int stageCount = stages->StageCount(n);
+    const engine::ObjectTemplate* holeTemplate =
+        SelectHoleTemplate.empty() ? nullptr : engine::Resources::Template(SelectHoleTemplate.name);
+    int c = 0;
+    const auto lines = SplitStageLines(layout.text);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::vector<std::string_view> fields = SplitStageFields(lines[i]);
+        auto index = fields.size() >= 3 ? ParseStageInt(fields[0]) : std::nullopt;
+        auto x = fields.size() >= 3 ? ParseStageFloat(fields[1]) : std::nullopt;
+        auto y = fields.size() >= 3 ? ParseStageFloat(fields[2]) : std::nullopt;
+        if (!index || !x || !y || *index < 0 || *index >= static_cast<int>(catalogue->objectList.size())) {
+            ReportStageCodeError(layout, static_cast<int>(i) + 1,
+                                 "FormatException: a layout line needs an index, x and y");
+            return;
+        }
+        const ObjectData& entry = catalogue->objectList[static_cast<size_t>(*index)];
+        engine::GameObject* container = world().Find(ParentNameText(entry.parentName));
+        const engine::ObjectTemplate* tmpl = engine::Resources::Template(entry.templateName);
+        if (!tmpl) continue;
+        engine::GameObject* instance = engine::Instantiate(*tmpl, entry.NoParent ? nullptr : container);
+        if (instance) instance->SetPosition({*x, *y, 0});
+        if (entry.templateName == "Cube" && holeTemplate) {
+            engine::GameObject* hole = engine::Instantiate(*holeTemplate, {*x, *y, 0}, 0, container);
+            ++c;
+            if (auto* h = hole ? hole->GetComponent<StageSelectHole>() : nullptr) {
+                h->StageID = n * 10 + c;
+                if (c == stageCount) h->isBoss = true;
+            }
+        }
+    }
+}
+
+void StageHoleManager::ChangeStageSet(int StageSet) {
+    CurrentStageSetNum = StageSet;
+    world().LoadScene(world().activeSceneBuildIndex());
+}
+
+void StageHoleManager::ChageStageSet(bool isNext) {
+    if (CurrentStageSetNum) *CurrentStageSetNum += isNext ? 1 : -1;
+    world().LoadScene(world().activeSceneBuildIndex());
+}
+
+}  // namespace swapshot

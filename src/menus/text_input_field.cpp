@@ -1,0 +1,105 @@
+#include "menus/text_input_field.h"
+
+#include <cmath>
+
+#include "engine/camera.h"
+#include "engine/registry.h"
+#include "engine/world.h"
+
+namespace swapshot {
+
+void TextInputField::Register() {
+    engine::Registry::Get()
+        .Register<TextInputField>(kTypeName)
+        .Field("sortingOrder", &TextInputField::sortingOrder)
+        .Field("rect", &TextInputField::rect)
+        .Field("text", &TextInputField::text)
+        .Field("placeholder", &TextInputField::placeholder)
+        .Field("characterLimit", &TextInputField::characterLimit)
+        .Field("textSize", &TextInputField::textSize)
+        .Field("color", &TextInputField::color)
+        .Field("textColor", &TextInputField::textColor)
+        .Field("placeholderColor", &TextInputField::placeholderColor)
+        .Field("compositionColor", &TextInputField::compositionColor)
+        .Field("outlineColor", &TextInputField::outlineColor);
+}
+
+namespace {
+bool IsContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
+}  // namespace
+
+int TextInputField::CountCharacters(const std::string& utf8) {
+    int count = 0;
+    for (unsigned char c : utf8)
+        if (!IsContinuationByte(c)) ++count;
+    return count;
+}
+
+std::string TextInputField::DropLastCharacter(const std::string& utf8) {
+    size_t end = utf8.size();
+    while (end > 0 && IsContinuationByte(static_cast<unsigned char>(utf8[end - 1]))) --end;
+    return utf8.substr(0, end == 0 ? 0 : end - 1);
+}
+
+engine::Rect TextInputField::PixelRect() const {
+    engine::Rect view{0, 0, static_cast<float>(world().screenWidth), static_cast<float>(world().screenHeight)};
+    if (engine::Camera* camera = world().mainCamera()) view = camera->pixelRect();
+    return {view.x + rect.x * view.width, view.y + rect.y * view.height, rect.width * view.width,
+            rect.height * view.height};
+}
+
+void TextInputField::Update(float) {
+    submitted_ = false;
+    if (readOnly_) return;
+    const engine::Input& input = world().input;
+    if (input.KeyPressed("backspace") && !text.empty()) text = DropLastCharacter(text);
+    // Typed text arrives whole characters at a time; control characters never belong in a name.
+    size_t i = 0;
+    while (i < input.text.size()) {
+        size_t next = i + 1;
+        while (next < input.text.size() && IsContinuationByte(static_cast<unsigned char>(input.text[next]))) ++next;
+        const std::string character = input.text.substr(i, next - i);
+        const bool control = character.size() == 1 && static_cast<unsigned char>(character[0]) < 0x20;
+        if (!control && (characterLimit <= 0 || CountCharacters(text) < characterLimit)) text += character;
+        i = next;
+    }
+    if (input.KeyPressed("return") || input.KeyPressed("keypad enter")) submitted_ = true;
+}
+
+void TextInputField::Render(engine::Canvas& canvas) {
+    const engine::Rect r = PixelRect();
+    canvas.FillRectScreen(r, color);
+    const float t = 2;
+    canvas.FillRectScreen({r.x, r.y, r.width, t}, outlineColor);
+    canvas.FillRectScreen({r.x, r.y + r.height - t, r.width, t}, outlineColor);
+    canvas.FillRectScreen({r.x, r.y, t, r.height}, outlineColor);
+    canvas.FillRectScreen({r.x + r.width - t, r.y, t, r.height}, outlineColor);
+
+    const float height = textSize * canvas.viewport().height;
+    const std::string& composing = readOnly_ ? std::string() : world().input.composition;
+    // Texts are drawn scaled so their line height is `height`; measure them the same way.
+    auto width = [&](const std::string& s) {
+        if (s.empty()) return 0.0f;
+        const engine::Vec2 size = canvas.MeasureTextScreen(s, height);
+        return size.y > 0 ? size.x * height / size.y : 0.0f;
+    };
+    const float textWidth = width(text);
+    const float composingWidth = width(composing);
+    // The text sits centred; what an input method is still composing follows it, underlined.
+    float x = r.x + (r.width - textWidth - composingWidth) * 0.5f;
+    const float midY = r.y + r.height * 0.5f;
+    if (text.empty() && composing.empty() && !placeholder.empty())
+        canvas.DrawTextScreen(placeholder, {r.x + r.width * 0.5f, midY}, height, placeholderColor);
+    if (!text.empty()) canvas.DrawTextScreen(text, {x, midY}, height, textColor, {0, 0.5f});
+    x += textWidth;
+    if (!composing.empty()) {
+        canvas.DrawTextScreen(composing, {x, midY}, height, compositionColor, {0, 0.5f});
+        canvas.FillRectScreen({x, midY + height * 0.55f, composingWidth, 2}, compositionColor);
+        x += composingWidth;
+    }
+    // A caret that blinks on real time, so it blinks even when the world is stopped.
+    const bool caretOn = std::fmod(world().time.unscaledTime, 1.0) < 0.6;
+    if (!readOnly_ && caretOn) canvas.FillRectScreen({x + 2, midY - height * 0.5f, 2, height}, textColor);
+}
+
+}  // namespace swapshot

@@ -1,0 +1,55 @@
+#include "play/clear_hole.h"
+
+#include "engine/log.h"
+#include "engine/physics.h"
+#include "engine/registry.h"
+#include "engine/world.h"
+#include "objects/player.h"
+#include "play/data_manager.h"
+#include "play/main.h"
+#include "sound/bgm_player.h"
+
+namespace swapshot {
+
+void ClearHole::Register() {
+    engine::Registry::Get()
+        .Register<ClearHole>(kTypeName)
+        .Base(Item::kTypeName)
+        .Field("LoadSceneName", &ClearHole::LoadSceneName);
+}
+
+void ClearHole::Init() {
+    Item::Init();
+    if (engine::GameObject* controller = GC.get())
+        if (auto* main = controller->GetComponent<Main>()) ScreenPanel = main->ScreenPanel;
+}
+
+void ClearHole::OnTriggerEnter(engine::Collider2D& other) {
+    engine::GameObject* entering = EnteringObject(other);
+    if (world().FindWithTag("trialTag")) {
+        // Trial play from the editor: the stage goes on; the author only learns it can be cleared.
+        if (entering->tag == "Player") {
+            if (auto* player = entering->GetComponent<Player>()) player->isInvulnerable = true;
+            engine::Log::Write("Clear!!!!!!!!!");
+        }
+        return;
+    }
+    if (entering->tag != "Player" || hasEnter) return;
+    Spin(*entering);
+    hasEnter = true;
+    if (auto* player = entering->GetComponent<Player>()) player->isInvulnerable = true;
+    if (DataManager::PlayStageID == 71 && DataManager::LoadProgress() == 71) LoadSceneName = "Message";
+    SetFadeIn();
+    DataManager::SaveProgress();
+    BGMPlayer::FadeoutBGM(0.009f);
+    StartSequence(MoveScene());
+}
+
+engine::Sequence ClearHole::MoveScene() {
+    world().time.timeScale = 0.5f;
+    co_await engine::Wait(MoveSceneDelay);
+    world().time.timeScale = 1;
+    world().LoadScene(LoadSceneName);
+}
+
+}  // namespace swapshot

@@ -1,0 +1,24 @@
+#pragma once
+// The clear hole: records the progress, then "Clear" follows (or the ending after the last stage).
+#include <string>
+
+#include "play/hole_base.h"
+
+namespace swapshot {
+
+class ClearHole : public HoleBase {
+public:
+    static constexpr float MoveSceneDelay = 1;
+    std::string LoadSceneName = "Clear";
+
+    static constexpr const char* kTypeName = "ClearHole";
+    const char* TypeName() const override { return kTypeName; }
+    static void Register();
+    void Init() override;
+    void OnTriggerEnter(engine::Collider2D& other) override;
+
+private:
+    engine::Sequence MoveScene();
+};
+
+}  // namespace swapshot

@@ -1,0 +1,52 @@
+#pragma once
+// The stage's controller (on the object tagged "GameController"): knows the player, runs the death reset
+// and the return to the title world, and offers the debug spawn on keys 0–5.
+#include <string>
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/template_ref.h"
+
+namespace swapshot {
+
+class Player;
+
+class Main : public engine::Component {
+public:
+    // Editor-set values.
+    std::vector<engine::TemplateRef> Objects;
+    engine::Ref<engine::GameObject> EnemiesParent;
+    engine::Ref<engine::GameObject> ScreenPanel;
+    engine::TemplateRef preLoadMenuHole;
+    static constexpr float LoadMenuDelay = 2;
+    inline static const std::string LoadSceneName = "Title";
+    /// The debug spawn runs only in runs started with --debug.
+    static inline bool debugControls = false;
+
+    static constexpr const char* kTypeName = "Main";
+    const char* TypeName() const override { return kTypeName; }
+    static void Register();
+    void Start() override;
+    void Update(float dt) override;
+
+    /// The death reset: slow motion, music fade, fade-out, then the same stage again.
+    void Reset(float WaitTime);
+    /// Leaves for the title world through an exit hole at the player.
+    void LoadMenu();
+    /// Sets the screen panel's "FadeIn".
+    void FadeIn();
+    /// Debug spawn of `tmpl` at a screen position (always under EnemiesParent).
+    void SpawnObject(const engine::TemplateRef& tmpl, engine::GameObject* parent, engine::Vec2 screenPosition);
+
+    engine::GameObject* player() const { return objPlayer.get(); }
+
+private:
+    void RemoveShiftBullets();
+    engine::Sequence ResetSequence(float WaitTime);
+    engine::Sequence LoadMenuSequence();
+
+    engine::Ref<engine::GameObject> objPlayer;
+    engine::Ref<Player> cmpPlayer;
+};
+
+}  // namespace swapshot

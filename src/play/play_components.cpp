@@ -1,0 +1,34 @@
+// The components of this folder, as templates and scenes name them.
+#include "play/play_components.h"
+
+#include "play/clear_controller.h"
+#include "play/clear_hole.h"
+#include "play/clear_stand.h"
+#include "play/load_menu_hole.h"
+#include "play/load_title_hole.h"
+#include "play/main.h"
+#include "play/play_stage_controller.h"
+#include "play/scene_changer.h"
+#include "play/time_counter.h"
+#include "play/timer.h"
+#include "play/title_hole.h"
+#include "play/tutorial.h"
+
+namespace swapshot {
+
+void RegisterPlayComponents() {
+    ClearHole::Register();
+    LoadMenuHole::Register();
+    LoadTitleHole::Register();
+    TitleHole::Register();
+    ClearStand::Register();
+    SceneChanger::Register();
+    PlayStageController::Register();
+    ClearController::Register();
+    Main::Register();
+    TimeCounter::Register();
+    Timer::Register();
+    Tutorial::Register();
+}
+
+}  // namespace swapshot

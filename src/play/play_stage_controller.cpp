@@ -1,0 +1,37 @@
+#include "play/play_stage_controller.h"
+
+#include "camera/move_camera.h"
+#include "engine/animator.h"
+#include "engine/registry.h"
+#include "engine/world.h"
+#include "objects/player.h"
+#include "play/data_manager.h"
+#include "play/tutorial.h"
+#include "sound/bgm_player.h"
+
+namespace swapshot {
+
+void PlayStageController::Register() {
+    engine::Registry::Get().Register<PlayStageController>(kTypeName).Field("tutorialHighlight",
+                                                                           &PlayStageController::tutorialHighlight);
+}
+
+void PlayStageController::Start() {
+    BGMPlayer::FadeinBGM("game", 0.008f);
+    if (engine::GameObject* camera = world().FindWithTag("MainCamera")) {
+        MC = camera->GetComponent<MoveCamera>();
+        if (MoveCamera* mover = MC.get()) mover->SetState(CameraState::LookClearHole);
+    }
+    if (DataManager::LoadProgress() != 11) return;
+    // Nothing cleared yet: a highlight shows where to shoot.
+    auto* tutorial = gameObject().AddComponent<Tutorial>();
+    if (engine::GameObject* items = world().Find("Items"))
+        for (auto& child : items->children())
+            if (child->activeSelf()) tutorial->TouchList.emplace_back(child.get());
+    engine::GameObject* player = world().FindWithTag("Player");
+    tutorial->playerComp = player ? player->GetComponent<Player>() : nullptr;
+    tutorial->cameraComp = MC;
+    tutorial->highlightTemplate = tutorialHighlight;
+}
+
+}  // namespace swapshot

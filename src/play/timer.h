@@ -1,0 +1,18 @@
+#pragma once
+// The debug pause.
+#include "engine/object.h"
+
+namespace swapshot {
+
+/// Debug pause: Space stops and restarts time (attached only in --debug runs).
+class Timer : public engine::Component {
+public:
+    bool isPaused = false;
+
+    static constexpr const char* kTypeName = "Timer";
+    const char* TypeName() const override { return kTypeName; }
+    static void Register();
+    void Update(float dt) override;
+};
+
+}  // namespace swapshot

@@ -1,0 +1,25 @@
+#include "play/title_hole.h"
+
+#include "engine/physics.h"
+#include "engine/registry.h"
+#include "engine/world.h"
+#include "play/data_manager.h"
+#include "play/main.h"
+
+namespace swapshot {
+
+void TitleHole::Register() {
+    engine::Registry::Get()
+        .Register<TitleHole>(kTypeName)
+        .Base(Item::kTypeName)
+        .Field("ResetData", &TitleHole::ResetData);
+}
+
+void TitleHole::OnTriggerEnter(engine::Collider2D& other) {
+    if (other.gameObject().tag != "Player") return;
+    if (ResetData) DataManager::SaveProgressZero();
+    if (engine::GameObject* controller = world().FindWithTag("GameController"))
+        if (auto* main = controller->GetComponent<Main>()) main->LoadMenu();
+}
+
+}  // namespace swapshot

@@ -1,0 +1,17 @@
+#pragma once
+// The persistent sound object of the run.
+#include "engine/object.h"
+
+namespace swapshot {
+
+/// The persistent sound object: registers with SEPlayer and removes finished channels every frame.
+class SESourceScript : public engine::Component {
+public:
+    static constexpr const char* kTypeName = "SESourceScript";
+    const char* TypeName() const override { return kTypeName; }
+    static void Register();
+    void Awake() override;
+    void Update(float dt) override;
+};
+
+}  // namespace swapshot

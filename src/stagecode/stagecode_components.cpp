@@ -1,0 +1,16 @@
+// The components of this folder, as templates and scenes name them.
+#include "stagecode/stagecode_components.h"
+
+#include "stagecode/decode_stage_script.h"
+#include "stagecode/making_from_text.h"
+#include "stagecode/trial_code.h"
+
+namespace swapshot {
+
+void RegisterStagecodeComponents() {
+    DecodeStageScript::Register();
+    MakingFromText::Register();
+    TrialCode::Register();
+}
+
+}  // namespace swapshot
