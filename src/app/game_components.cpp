@@ -3,6 +3,7 @@
 
 #include "camera/camera_components.h"
 #include "devices/device_components.h"
+#include "enemies/enemy_components.h"
 #include "engine/physics.h"
 #include "engine/registry.h"
 #include "engine/resources.h"
@@ -24,6 +25,7 @@ void RegisterGameComponents() {
     RegisterSoundComponents();
     RegisterStagecodeComponents();
     RegisterDeviceComponents();
+    RegisterEnemyComponents();
     RegisterCameraComponents();
     RegisterPlayComponents();
     RegisterMenuComponents();

@@ -1,0 +1,9 @@
+#include "enemies/cat.h"
+
+#include "engine/registry.h"
+
+namespace swapshot {
+
+void Cat::Register() { engine::Registry::Get().Register<Cat>("Cat").Base("Enemy"); }
+
+}  // namespace swapshot

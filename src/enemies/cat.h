@@ -1,0 +1,13 @@
+#pragma once
+// An enemy with no behaviour of its own: it never moves, never attacks and never hurts on contact.
+#include "enemies/enemy.h"
+
+namespace swapshot {
+
+class Cat : public Enemy {
+public:
+    const char* TypeName() const override { return "Cat"; }
+    static void Register();
+};
+
+}  // namespace swapshot

@@ -1,0 +1,30 @@
+#pragma once
+// A projectile pulled toward the player with a force that grows with the distance; it dies on its first
+// contact, killing the player or an enemy it strikes.
+#include "objects/stage_object.h"
+
+namespace engine {
+class Rigidbody2D;
+}
+
+namespace swapshot {
+
+class HomingBullet : public Item {
+public:
+    // Template-set values.
+    float BulletSpeed = 0;
+
+    const char* TypeName() const override { return "HomingBullet"; }
+    /// Its own start hook: the item's Init and its body.
+    void Start() override;
+    /// The pull toward the player; none in a frame in which no time passes (a shift holds the world still).
+    void Update(float dt) override;
+    void OnCollisionEnter(const engine::Collision& collision) override;
+
+    static void Register();
+
+private:
+    engine::Ref<engine::Rigidbody2D> rgdHomingBullet;
+};
+
+}  // namespace swapshot
