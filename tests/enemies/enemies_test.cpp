@@ -1,0 +1,287 @@
+// Enemies on the real templates in the play scene: the walkers' laws, the pig ring, the shooters' rhythm and
+// what bullets do on contact, checked frame by frame as the player would see them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <sstream>
+
+#include "../objects/play_stage.h"
+#include "enemies/bullet.h"
+#include "enemies/dog.h"
+#include "enemies/ojisan.h"
+#include "enemies/ojisan_bullet.h"
+#include "enemies/oni.h"
+#include "enemies/pig.h"
+#include "engine/line_renderer.h"
+#include "engine/physics.h"
+
+namespace swapshot::test {
+namespace {
+
+// One stage-code line: template, place, group and status values.
+struct Line {
+    Line(std::string name, float x, float y, int group = 0, std::vector<int> stats = {})
+        : templateName(std::move(name)), x(x), y(y), group(group), stats(std::move(stats)) {}
+    std::string templateName;
+    float x, y;
+    int group;
+    std::vector<int> stats;
+};
+
+class EnemiesTest : public PlayStageTest {
+protected:
+    /// Loads the play scene on these lines, with a clear hole out of the way, at full speed (a death in the
+    /// scene before slows time down).
+    void Load(std::vector<Line> lines) {
+        lines.push_back({"ClearHole", -9, 7});
+        world().time.timeScale = 1;
+        const StageObjectData* catalogue = LoadStageObjectData("Data/StageObjectData");
+        ASSERT_NE(catalogue, nullptr);
+        std::ostringstream text;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const int index = catalogue->IndexOf(lines[i].templateName);
+            ASSERT_GE(index, 0) << lines[i].templateName;
+            text << (i ? "\n" : "") << index << " " << lines[i].x << " " << lines[i].y << " " << lines[i].group;
+            for (int s : lines[i].stats) text << " " << s;
+        }
+        DataManager::SetPlayStagecodeTextDirect({"enemies test", text.str()});
+        world().LoadSceneNow("DecodeStage");
+    }
+
+    template <class T>
+    std::vector<T*> All() {
+        std::vector<T*> out;
+        world().Walk([&](const engine::GameObject& o) {
+            if (auto* c = o.GetComponent<T>(); c && !o.IsDestroying()) out.push_back(c);
+            return true;
+        });
+        return out;
+    }
+    template <class T>
+    T* One() {
+        auto all = All<T>();
+        return all.empty() ? nullptr : all.front();
+    }
+    static engine::Rigidbody2D* Body(engine::Component* c) {
+        return c->gameObject().GetComponent<engine::Rigidbody2D>();
+    }
+    static engine::Vec2 At(engine::Component* c) { return c->gameObject().position().xy(); }
+    bool PlayerDead() { return playerObject() == nullptr || !playerObject()->activeSelf(); }
+    bool LogHas(const std::string& line) {
+        auto lines = engine::Log::Lines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+};
+
+void ExpectNear(engine::Vec2 actual, engine::Vec2 expected, float tolerance = 1e-4f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+}
+
+// ---- walkers ----
+
+struct HeadingCase {
+    const char* name;
+    std::vector<int> stats;
+    float rotation;
+    engine::Vec2 velocity;
+    bool frozenX, frozenY, logged;
+};
+
+TEST_F(EnemiesTest, DogHeadingTable) {
+    const float d = std::sqrt(2.0f);
+    const HeadingCase cases[] = {
+        {"none", {}, 90, {-2, 0}, false, true, false}, {"0", {0}, 0, {0, 2}, true, false, false},
+        {"2", {2}, 90, {-2, 0}, false, true, false},   {"4", {4, 9}, 180, {0, -2}, true, false, false},
+        {"6", {6}, 270, {2, 0}, false, true, false},   {"3", {3}, 135, {-d, -d}, true, false, true},
+    };
+    for (const HeadingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Log::Clear();
+        // The template freezes nothing but rotation; an invalid code keeps the template's axes.
+        Load({{"Player", -20, -20}, {"Dog", 0, 0, 0, c.stats}});
+        Steps(2);
+        Dog* dog = One<Dog>();
+        ASSERT_NE(dog, nullptr);
+        EXPECT_FLOAT_EQ(dog->gameObject().rotation(), c.rotation);
+        ExpectNear(Body(dog)->velocity(), c.velocity);
+        const bool invalid = c.logged;
+        EXPECT_EQ(Body(dog)->freezePositionX, invalid ? false : c.frozenX);
+        EXPECT_EQ(Body(dog)->freezePositionY, invalid ? false : c.frozenY);
+        EXPECT_EQ(Body(dog)->freezeRotation, invalid);
+        EXPECT_EQ(LogHas("Invalid Rotation"), c.logged);
+    }
+}
+
+TEST_F(EnemiesTest, DogSnapsObliqueMotionToADiagonalAndRestartsAlongItsFacingAfterAStop) {
+    Load({{"Player", -20, -20}, {"Dog", 0, 0, 0, {1}}, {"Dog", 5, 0, 0, {0}}});
+    Steps(2);
+    auto dogs = All<Dog>();
+    ASSERT_EQ(dogs.size(), 2u);
+    const float d = std::sqrt(2.0f);
+    Body(dogs[0])->SetVelocity({1.7f, -0.3f});
+    Body(dogs[1])->SetVelocity({0, 0});
+    Step();
+    ExpectNear(Body(dogs[0])->velocity(), {d, -d});
+    ExpectNear(Body(dogs[1])->velocity(), {0, 2});
+}
+
+TEST_F(EnemiesTest, DogAndPigKillThePlayerOnContact) {
+    for (const char* kind : {"Dog", "Pig"}) {
+        SCOPED_TRACE(kind);
+        SEPlayer::ResetState();
+        Load({{"Player", 0, 0}, {kind, 2.5f, 0, 0, {2}}});
+        Steps(120);
+        EXPECT_TRUE(PlayerDead());
+        const auto sounds = Sounds();
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "gameover"), 1);
+    }
+}
+
+TEST_F(EnemiesTest, AShiftWithARunningDogPassesThroughItUnharmed) {
+    // The dog runs right to the wall and back toward the player.
+    Load({{"Player", 0, 0}, {"Dog", 3, 0, 0, {6}}, {"Wall", 14, 0}});
+    WaitUntilReady();
+    Tap(At(One<Dog>()));
+    ASSERT_TRUE(StepUntil([&] { return player()->isShifting; }, 60));
+    ASSERT_TRUE(StepUntil([&] { return !player()->isShifting; }, 120));
+    Steps(60);
+    EXPECT_FALSE(PlayerDead());
+    EXPECT_GT(playerObject()->position().x, 2);
+    EXPECT_LT(At(One<Dog>()).x, playerObject()->position().x);
+}
+
+TEST_F(EnemiesTest, CatNeverMovesAndNeverHurts) {
+    // The player rests against the cat; a dog runs into it from the right.
+    Load({{"Player", 0, 0}, {"Cat", 0.85f, 0}, {"Dog", 4, 0, 0, {2}}});
+    Steps(2);
+    auto* cat = One<Enemy>();
+    ASSERT_NE(cat, nullptr);
+    ASSERT_EQ(cat->TypeName(), std::string("Cat"));
+    const engine::Vec2 start = At(cat);
+    Steps(120);
+    ExpectNear(At(cat), start);
+    EXPECT_FALSE(PlayerDead());
+    ASSERT_NE(One<Dog>(), nullptr);
+    EXPECT_GT(Body(One<Dog>())->velocity().x, 0) << "the dog bounced back off the cat";
+}
+
+TEST_F(EnemiesTest, TruckIsPushedRightOnceAndOnlyOnce) {
+    Load({{"Player", -20, -20}, {"Truck", 0, 0}});
+    Step();  // the start hook adds the push; the frame's physics step applies it
+    auto* truck = world().Find("Truck");
+    ASSERT_NE(truck, nullptr);
+    auto* body = truck->GetComponent<engine::Rigidbody2D>();
+    const float first = body->velocity().x;
+    EXPECT_NEAR(first, 100.0f / 60.0f / body->mass(), 0.05f);
+    float last = first;
+    for (int i = 0; i < 120; ++i) {
+        Step();
+        EXPECT_LE(body->velocity().x, last + 1e-6f);  // only drag acts from now on
+        last = body->velocity().x;
+    }
+    EXPECT_GT(last, 0);
+    EXPECT_FLOAT_EQ(body->velocity().y, 0);
+}
+
+// ---- the pig ring ----
+
+class PigRingTest : public EnemiesTest {
+protected:
+    // Every pig sits in a closet of walls just wider than itself, so the ring holds still enough to aim across.
+    void LoadRing(std::vector<engine::Vec2> pigs, std::vector<Line> more = {}) {
+        std::vector<Line> lines = std::move(more);
+        for (engine::Vec2 p : pigs) {
+            lines.push_back({"Pig", p.x, p.y, 1, {0}});
+            lines.push_back({"Wall", p.x, p.y + 1});
+            lines.push_back({"Wall", p.x, p.y - 1});
+        }
+        Load(lines);
+        Steps(2);
+    }
+    std::vector<engine::LineRenderer*> ShownSegments() {
+        std::vector<engine::LineRenderer*> out;
+        for (auto* line : All<engine::LineRenderer>())
+            if (line->gameObject().name == "PigLazer" && line->gameObject().activeInHierarchy()) out.push_back(line);
+        return out;
+    }
+    // Segment i must run from pig i to pig i + 1 of the pigs still there, the last back to the first.
+    void ExpectRingThrough(std::vector<Pig*> pigs) {
+        auto segments = ShownSegments();
+        ASSERT_EQ(segments.size(), pigs.size());
+        for (size_t i = 0; i < pigs.size(); ++i) {
+            ExpectNear(segments[i]->GetPosition(0).xy(), At(pigs[i]));
+            ExpectNear(segments[i]->GetPosition(1).xy(), At(pigs[(i + 1) % pigs.size()]));
+            auto* edge = segments[i]->gameObject().GetComponent<engine::EdgeCollider2D>();
+            ASSERT_EQ(edge->points.size(), 2u);
+            ExpectNear(edge->points[0], At(pigs[i]));
+            ExpectNear(edge->points[1], At(pigs[(i + 1) % pigs.size()]));
+        }
+    }
+};
+
+TEST_F(PigRingTest, ThreePigsMakeATriangleThatFollowsThem) {
+    // Free pigs, all running: the ring must keep up frame after frame.
+    Load({{"Player", -20, -20}, {"Pig", 0, 0, 1, {2}}, {"Pig", 3, 0, 1, {0}}, {"Pig", 1.5f, 2, 1, {6}}});
+    Step();
+    auto pigs = All<Pig>();
+    ASSERT_EQ(pigs.size(), 3u);
+    EXPECT_EQ(std::count_if(pigs.begin(), pigs.end(), [](Pig* p) { return p->host; }), 1);
+    // The host moves the ring in its per-frame step: after the steps and before the physics, the ring stands
+    // exactly on the pigs.
+    int checked = 0;
+    AddProbe([&] {
+        ExpectRingThrough(pigs);
+        ++checked;
+    });
+    const engine::Vec2 start = At(pigs[2]);
+    Steps(30);
+    EXPECT_EQ(checked, 30);
+    EXPECT_GT(At(pigs[2]).x - start.x, 0.9f) << "the pigs ran";
+}
+
+TEST_F(PigRingTest, APigThatGoesLeavesTheRingClosedOverTheRestAndOnePigShowsNoLaser) {
+    LoadRing({{-3, 0}, {3, 0}, {0, 3}}, {{"Player", -20, -20}});
+    auto pigs = All<Pig>();
+    ASSERT_EQ(pigs.size(), 3u);
+    ASSERT_TRUE(pigs[0]->host);
+    // The host goes first: the next pig takes the ring over.
+    pigs[0]->TakeDamage(10000);
+    Steps(2);
+    LateProbe* probe = AddProbe([&] { ExpectRingThrough({pigs[1], pigs[2]}); });
+    Steps(2);
+    probe->onLate = nullptr;
+    pigs[2]->TakeDamage(10000);
+    Steps(2);
+    EXPECT_TRUE(ShownSegments().empty());
+    EXPECT_FALSE(PlayerDead());
+}
+
+TEST_F(PigRingTest, AGroupOfOnePigShowsNoLaser) {
+    LoadRing({{0, 0}}, {{"Player", -20, -20}});
+    EXPECT_TRUE(ShownSegments().empty());
+}
+
+TEST_F(PigRingTest, LaserKillsThePlayerAndDestroysAShiftBulletWithNoShift) {
+    // A rock beyond the ring: the shot toward it must die on the laser.
+    LoadRing({{-3, 0}, {3, 0}}, {{"Player", 0, -4}, {"Rock", 0, 4}});
+    WaitUntilReady();
+    const engine::Vec2 rockAt = world().Find("Rock")->position().xy();
+    Tap(rockAt);
+    ASSERT_TRUE(StepUntil([&] { return !Bullets().empty(); }, 10));
+    ASSERT_TRUE(StepUntil([&] { return Bullets().empty(); }, 60));
+    Steps(30);
+    EXPECT_FALSE(player()->isShifting);
+    EXPECT_NEAR(playerObject()->position().y, -4, 0.01);
+    ExpectNear(world().Find("Rock")->position().xy(), rockAt, 0.2f);
+    EXPECT_FALSE(PlayerDead());
+    // The player carried onto the laser dies.
+    playerObject()->SetPosition({0, 0, 0});
+    Steps(3);
+    EXPECT_TRUE(PlayerDead());
+}
+
+}  // namespace
+}  // namespace swapshot::test
