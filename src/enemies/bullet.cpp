@@ -10,8 +10,8 @@ namespace swapshot {
 
 void Bullet::Register() {
     engine::Registry::Get()
-        .Register<Bullet>("Bullet")
-        .Base("Item")
+        .Register<Bullet>(kTypeName)
+        .Base(Item::kTypeName)
         .Field("POWER", &Bullet::POWER)
         .Field("SPEED", &Bullet::SPEED);
 }

@@ -3,7 +3,7 @@
 // it struck is of a kind it survives (a shift bullet, a reflection wall).
 #include <vector>
 
-#include "objects/stage_object.h"
+#include "objects/item.h"
 
 namespace swapshot {
 
@@ -16,7 +16,8 @@ public:
     /// Kinds whose contact the bullet survives; set by Init.
     std::vector<SOType> UndeadTypes;
 
-    const char* TypeName() const override { return "Bullet"; }
+    static constexpr const char* kTypeName = "Bullet";
+    const char* TypeName() const override { return kTypeName; }
     void Init() override;
     /// Damage first, then death unless the other kind is in UndeadTypes; a body that is no stage object
     /// kills the bullet too.

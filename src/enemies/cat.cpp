@@ -4,6 +4,6 @@
 
 namespace swapshot {
 
-void Cat::Register() { engine::Registry::Get().Register<Cat>("Cat").Base("Enemy"); }
+void Cat::Register() { engine::Registry::Get().Register<Cat>(kTypeName).Base(Enemy::kTypeName); }
 
 }  // namespace swapshot

@@ -6,7 +6,8 @@ namespace swapshot {
 
 class Cat : public Enemy {
 public:
-    const char* TypeName() const override { return "Cat"; }
+    static constexpr const char* kTypeName = "Cat";
+    const char* TypeName() const override { return kTypeName; }
     static void Register();
 };
 

@@ -14,7 +14,8 @@ namespace swapshot {
 
 class Dog : public Enemy {
 public:
-    const char* TypeName() const override { return "Dog"; }
+    static constexpr const char* kTypeName = "Dog";
+    const char* TypeName() const override { return kTypeName; }
     /// Heading code × 45° (90° without status values) and the frozen axes that go with it.
     void SetStats(std::span<const int> stats) override;
     /// Enemy Init, then the first velocity along the facing.

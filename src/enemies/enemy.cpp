@@ -11,7 +11,7 @@
 
 namespace swapshot {
 
-void Enemy::Register() { engine::Registry::Get().Register<Enemy>("Enemy").Base("StageObject"); }
+void Enemy::Register() { engine::Registry::Get().Register<Enemy>(kTypeName).Base(StageObject::kTypeName); }
 
 void Enemy::Init() {
     StageObject::Init();

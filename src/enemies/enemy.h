@@ -4,16 +4,19 @@
 #include "engine/object.h"
 #include "engine/sequence.h"
 #include "engine/template_ref.h"
-#include "objects/stage_object.h"
+#include "objects/character.h"
 
 namespace swapshot {
+
+class Player;
 
 class Enemy : public Character {
 public:
     /// Movement speed; 2 after Init (the Obasan changes it).
     float speed = 0;
 
-    const char* TypeName() const override { return "Enemy"; }
+    static constexpr const char* kTypeName = "Enemy";
+    const char* TypeName() const override { return kTypeName; }
     /// Stage-object Init, speed 2, HP 1, the player looked up, then the attack sequence started (its first
     /// step runs at once).
     void Init() override;

@@ -8,8 +8,8 @@ namespace swapshot {
 
 void HomingBullet::Register() {
     engine::Registry::Get()
-        .Register<HomingBullet>("HomingBullet")
-        .Base("Item")
+        .Register<HomingBullet>(kTypeName)
+        .Base(Item::kTypeName)
         .Field("BulletSpeed", &HomingBullet::BulletSpeed);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A projectile pulled toward the player with a force that grows with the distance; it dies on its first
 // contact, killing the player or an enemy it strikes.
-#include "objects/stage_object.h"
+#include "objects/item.h"
 
 namespace engine {
 class Rigidbody2D;
@@ -14,7 +14,8 @@ public:
     // Template-set values.
     float BulletSpeed = 0;
 
-    const char* TypeName() const override { return "HomingBullet"; }
+    static constexpr const char* kTypeName = "HomingBullet";
+    const char* TypeName() const override { return kTypeName; }
     /// Its own start hook: the item's Init and its body.
     void Start() override;
     /// The pull toward the player; none in a frame in which no time passes (a shift holds the world still).

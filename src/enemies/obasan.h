@@ -7,7 +7,8 @@ namespace swapshot {
 
 class Obasan : public Enemy {
 public:
-    const char* TypeName() const override { return "Obasan"; }
+    static constexpr const char* kTypeName = "Obasan";
+    const char* TypeName() const override { return kTypeName; }
     /// Enemy Init, one small push right, then speed 40 for the pushes after contacts.
     void Init() override;
     void OnCollisionEnter(const engine::Collision& collision) override;

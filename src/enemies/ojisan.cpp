@@ -8,8 +8,8 @@ namespace swapshot {
 
 void Ojisan::Register() {
     engine::Registry::Get()
-        .Register<Ojisan>("Ojisan")
-        .Base("Enemy")
+        .Register<Ojisan>(kTypeName)
+        .Base(Enemy::kTypeName)
         .Field("preBullet", &Ojisan::preBullet)
         .Field("AttackDirection", &Ojisan::AttackDirection)
         .Field("COOLTIME", &Ojisan::COOLTIME);

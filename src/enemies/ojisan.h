@@ -17,7 +17,8 @@ public:
     /// The width of its box collider, read at Init.
     float Sizex = 0;
 
-    const char* TypeName() const override { return "Ojisan"; }
+    static constexpr const char* kTypeName = "Ojisan";
+    const char* TypeName() const override { return kTypeName; }
     /// "attacking" first, then Enemy Init (the attack sequence starts), then Items and the box width.
     void Init() override;
     /// The base step (nothing) and the tell before the next shot.

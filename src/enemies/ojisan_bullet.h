@@ -10,7 +10,8 @@ public:
     // Template-set values.
     float DELAY = 0;
 
-    const char* TypeName() const override { return "OjisanBullet"; }
+    static constexpr const char* kTypeName = "OjisanBullet";
+    const char* TypeName() const override { return kTypeName; }
     /// Its own start hook: the bullet's Init, then DelayFire.
     void Start() override;
     /// The launch, on the first frame it is due with the body simulated; the tell while it waits.

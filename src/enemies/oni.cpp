@@ -8,8 +8,8 @@ namespace swapshot {
 
 void Oni::Register() {
     engine::Registry::Get()
-        .Register<Oni>("Oni")
-        .Base("Enemy")
+        .Register<Oni>(kTypeName)
+        .Base(Enemy::kTypeName)
         .Field("preBullet", &Oni::preBullet)
         .Field("cooltime", &Oni::cooltime);
 }

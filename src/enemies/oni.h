@@ -16,7 +16,8 @@ public:
     /// −1 or +1: the side bullets appear on, fixed at the first step.
     float AttackDirection = 0;
 
-    const char* TypeName() const override { return "Oni"; }
+    static constexpr const char* kTypeName = "Oni";
+    const char* TypeName() const override { return kTypeName; }
     /// The base step (nothing) and the tell before the next shot.
     void Update(float dt) override;
 

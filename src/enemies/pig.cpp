@@ -5,6 +5,7 @@
 #include "engine/registry.h"
 #include "engine/resources.h"
 #include "engine/world.h"
+#include "objects/so_manager.h"
 
 namespace swapshot {
 
@@ -16,7 +17,7 @@ Pig* PigOf(const engine::Ref<engine::GameObject>& ref) {
 }  // namespace
 
 void Pig::Register() {
-    engine::Registry::Get().Register<Pig>("Pig").Base("Dog").Field("prePigLazer", &Pig::prePigLazer);
+    engine::Registry::Get().Register<Pig>(kTypeName).Base(Dog::kTypeName).Field("prePigLazer", &Pig::prePigLazer);
 }
 
 void Pig::Init() {

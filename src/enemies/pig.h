@@ -24,7 +24,8 @@ public:
     std::vector<engine::Ref<engine::GameObject>> PigLazers;
     std::vector<engine::Ref<engine::GameObject>> Pigs;
 
-    const char* TypeName() const override { return "Pig"; }
+    static constexpr const char* kTypeName = "Pig";
+    const char* TypeName() const override { return kTypeName; }
     /// Dog Init, the group looked up, the host elected; the host creates one segment per pig.
     void Init() override;
     /// The dog's step, then the host moves the ring.

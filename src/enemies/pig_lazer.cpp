@@ -10,7 +10,7 @@
 
 namespace swapshot {
 
-void PigLazer::Register() { engine::Registry::Get().Register<PigLazer>("PigLazer").Base("StageObject"); }
+void PigLazer::Register() { engine::Registry::Get().Register<PigLazer>(kTypeName).Base(StageObject::kTypeName); }
 
 void PigLazer::OnTriggerEnter(engine::Collider2D& other) {
     engine::GameObject& entering = other.gameObject();

@@ -10,7 +10,8 @@ namespace swapshot {
 
 class PigLazer : public StageObject {
 public:
-    const char* TypeName() const override { return "PigLazer"; }
+    static constexpr const char* kTypeName = "PigLazer";
+    const char* TypeName() const override { return kTypeName; }
     void OnTriggerEnter(engine::Collider2D& other) override;
     /// The beam's shimmer (looks only).
     void Update(float dt) override;

@@ -1,6 +1,6 @@
 #pragma once
 // An item that gets one push to the right before its first frame and rolls on under physics alone.
-#include "objects/stage_object.h"
+#include "objects/item.h"
 
 namespace engine {
 class Rigidbody2D;
@@ -13,7 +13,8 @@ public:
     int Direction = 0;
     int SPEED = 0;
 
-    const char* TypeName() const override { return "Truck"; }
+    static constexpr const char* kTypeName = "Truck";
+    const char* TypeName() const override { return kTypeName; }
     /// Its own start hook (Init does not run): the single push, applied over the next physics step.
     void Start() override;
 
