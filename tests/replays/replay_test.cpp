@@ -118,6 +118,37 @@ TEST_P(Replay, ClearsTheStage) {
 INSTANTIATE_TEST_SUITE_P(Stages, Replay, ::testing::ValuesIn(ReplayStages()),
                          [](const auto& info) { return "Stage" + std::to_string(info.param); });
 
+// A player who clears the last stage of set 1 and then every stage of sets 2 and 3 in order, one run of the
+// game each on the same data folder, ends at the first stage of set 4 with one clear event per stage.
+TEST(ReplayProgress, SetsTwoAndThreeInOrderLeadToTheFourthSet) {
+    const std::vector<int> order{15, 21, 22, 23, 24, 25, 31, 32, 33, 34, 35};
+    for (int id : order)
+        if (!Catalogue().StageCode(id)) GTEST_SKIP() << "the stage catalogue holds no stage " << id;
+    const fs::path dir = fs::temp_directory_path() / ("swapshot-progress-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "prefs.json") << nlohmann::json{{"Progress", {{"type", "int"}, {"value", 15}}}}.dump();
+    for (int id : order) {
+        const std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + SWAPSHOT_BINARY +
+                                    "' --headless --stage " + std::to_string(id) + " --input '" +
+                                    (ReplayDir() / (std::to_string(id) + ".txt")).string() + "' --data-dir '" +
+                                    dir.string() + "' >/dev/null 2>&1 </dev/null";
+        const int raw = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << "stage " << id;
+    }
+    nlohmann::json stored = nlohmann::json::parse(ReadFile((dir / "prefs.json").string()), nullptr, false);
+    ASSERT_TRUE(stored.is_object());
+    EXPECT_EQ(stored["Progress"]["value"], 41);
+    std::vector<std::string> events;
+    std::istringstream lines(ReadFile((dir / "analytics.jsonl").string()));
+    for (std::string line; std::getline(lines, line);)
+        events.push_back(nlohmann::json::parse(line, nullptr, false)["event"].get<std::string>());
+    std::vector<std::string> expected;
+    for (int id : order) expected.push_back("StageClear" + std::to_string(id / 10) + "-" + std::to_string(id % 10));
+    EXPECT_EQ(events, expected);
+    fs::remove_all(dir);
+}
+
 TEST(ReplayCoverage, EveryCatalogueStageHasASolutionScript) {
     const StageCodeData& catalogue = Catalogue();
     const std::vector<int> replays = ReplayStages();
