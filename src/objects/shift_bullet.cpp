@@ -43,7 +43,9 @@ void ShiftBullet::Update(float) {
 
 void ShiftBullet::OnCollisionEnter(const engine::Collision& collision) {
     engine::GameObject* other = collision.gameObject;
-    if (!other || gameObject().IsDestroying()) return;
+    // Every contact of the step counts, also after an earlier one has killed the bullet: a shot that
+    // touches a wall and a rock at once still swaps. Die keeps the death effect to one.
+    if (!other) return;
     if (other->tag == "ShiftableEnemy" || other->tag == "ShiftableItem") {
         if (Player* player = cmpPlayer.get()) player->Shift(other);
     } else {

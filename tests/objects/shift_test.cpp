@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -129,6 +130,36 @@ TEST_F(ShiftTest, LongFrameInTheMiddleOfAGlideStillEndsOnTheSwap) {
     EXPECT_EQ(rockEnd.x, playerStart.x);
     EXPECT_EQ(rockEnd.y, playerStart.y);
     EXPECT_EQ(timeScaleAtEnd, 1.0f);
+}
+
+// A shot that meets a wall and a rock in the same physics step: the wall's contact plays "disapear" and kills
+// the bullet, and the rock's contact of that step still starts the shift; the bullet leaves one effect.
+class WallAndRockTest : public PlayStageTest {};
+
+TEST_F(WallAndRockTest, ABulletThatTouchesAWallAndARockAtOnceStillSwaps) {
+    // The shot runs level at y -0.3: its circle reaches the wall's top and the rock's bottom in one step.
+    LoadPlacements({{"Player", -4, -0.3f}, {"Wall", 0, -0.93f}, {"Rock", 0, 0}, {"ClearHole", -4, 6}});
+    WaitUntilReady();
+    int effects = 0;
+    AddProbe([&] {
+        world().Walk([&](const engine::GameObject& o) {
+            if (o.name == "BulletPop" && !o.IsDestroying()) ++effects;
+            return true;
+        });
+    });
+    Tap({2, -0.3f});
+    ASSERT_TRUE(StepUntil([&] { return player()->isShifting; }, 120)) << "the swap was lost";
+    const engine::Vec3 rockStart = Named("Rock")->position();
+    const std::vector<std::string> sounds = Sounds();
+    // Within the step the bullet may meet the wall again after the rock; each contact is heard.
+    EXPECT_GE(std::count(sounds.begin(), sounds.end(), "disapear"), 1) << "the wall's contact";
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "shift"), 1) << "the rock's contact";
+    Step();
+    EXPECT_EQ(effects, 1) << "one death effect per bullet";
+    EXPECT_TRUE(Bullets().empty());
+    ASSERT_TRUE(StepUntil([&] { return !player()->isShifting; }, 300));
+    EXPECT_EQ(playerObject()->position().x, rockStart.x);
+    EXPECT_EQ(playerObject()->position().y, rockStart.y);
 }
 
 // ---- the game binary ----
