@@ -48,6 +48,7 @@ void MoveCamera::SetState(CameraState state) {
 engine::Sequence MoveCamera::DelayedState(float delay, CameraState state) {
     co_await engine::Wait(delay);
     if (Player* player = cmpPlayer.get()) player->canFire = false;
+    holdsFire = true;
     cstate = state;
 }
 
@@ -67,7 +68,17 @@ void MoveCamera::GlideToPlayer(float dt, float rate) {
     const engine::Vec3 at = gameObject().position();
     const engine::Vec3 next = at + (target - at) * (dt * rate);
     gameObject().SetPosition(next);
-    if (std::fabs(next.x - target.x) < 0.1f && std::fabs(next.y - target.y) < 0.1f) SetState(CameraState::Stay);
+    if (std::fabs(next.x - target.x) < 0.1f && std::fabs(next.y - target.y) < 0.1f) {
+        // A glide that took over the opening look ends it: the camera is on the player.
+        ReleaseFire();
+        SetState(CameraState::Stay);
+    }
+}
+
+void MoveCamera::ReleaseFire() {
+    if (!holdsFire) return;
+    holdsFire = false;
+    if (Player* p = cmpPlayer.get()) p->canFire = true;
 }
 
 void MoveCamera::Update(float) {
@@ -86,7 +97,7 @@ void MoveCamera::Update(float) {
             const float stepLength = std::min(dt * (5 + 0.1f * d), engine::Distance(at, target));
             gameObject().SetPosition(at + toward * stepLength);
             if (engine::Distance(gameObject().position(), target) < 0.2f) {
-                if (Player* p = cmpPlayer.get()) p->canFire = true;
+                ReleaseFire();
                 SetState(CameraState::Stay);
             }
             break;

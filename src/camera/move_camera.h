@@ -37,12 +37,16 @@ private:
     engine::Sequence TitleDelay(float delay);
     void GlideToPlayer(float dt, float rate);
     engine::Vec3 PlayerPoint() const;
+    /// Gives the player's fire back if the opening look held it.
+    void ReleaseFire();
 
     engine::Ref<engine::GameObject> objPlayer;
     engine::Ref<engine::GameObject> objCamera;
     CameraState cstate = CameraState::TracePlayer;
     engine::Ref<engine::GameObject> objClearHole;
     engine::Ref<Player> cmpPlayer;
+    /// The opening look has taken the player's fire and not yet given it back.
+    bool holdsFire = false;
 };
 
 }  // namespace swapshot

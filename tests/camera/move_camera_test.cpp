@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "play/data_manager.h"
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
+#include "objects/play_stage.h"
 #include "support/stage_world.h"
 
 namespace swapshot::test {
@@ -175,6 +177,32 @@ TEST_F(CameraTest, OnlyTheFirstTitleVisitHoldsStillBeforeGliding) {
     EXPECT_EQ(cameraObject->position(), PlayerPoint());
     Step();
     EXPECT_EQ(camera->GetStats(), CameraState::Stay);
+}
+
+// A shot fired before the camera's opening look, whose shift starts while the camera travels back from the
+// clear hole: the glide after the player takes over the look, and firing comes back once the camera has
+// settled on the player, so the stage can still be played (stage 12: the first rock is a fall away).
+class EarlyShotTest : public PlayStageTest {};
+
+TEST_F(EarlyShotTest, AShiftThatInterruptsTheOpeningLookGivesFiringBackWhenTheCameraSettles) {
+    LoadStage(12);
+    auto* mover = world().mainCamera()->gameObject().GetComponent<MoveCamera>();
+    Step();
+    Tap({-5.5f, 3.5f});
+    ASSERT_TRUE(StepUntil([&] { return player()->isShifting; }, 200));
+    EXPECT_FALSE(player()->canFire) << "the shift began during the look, with firing held";
+    EXPECT_EQ(mover->GetStats(), CameraState::LookClearHole);
+    ASSERT_TRUE(StepUntil([&] { return mover->GetStats() == CameraState::GoToTarget; }, 200))
+        << "the glide takes over the look";
+    ASSERT_TRUE(StepUntil([&] { return !player()->isShifting && mover->GetStats() == CameraState::Stay; }, 400));
+    EXPECT_TRUE(player()->canFire) << "the camera settled on the player";
+
+    // The rest of the stage: the rock on the clear hole is now one shot away.
+    Tap({5, 3.5f});
+    ASSERT_TRUE(StepUntil([&] { return world().scenesLoaded().size() > 1; }, 300)) << "the stage was never cleared";
+    const std::vector<std::string> sounds = Sounds();
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "bullet"), 2);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "shift"), 2);
 }
 
 }  // namespace
