@@ -57,10 +57,17 @@ void StageHoleManager::Awake() {
         engine::GameObject* instance = engine::Instantiate(*tmpl, entry.NoParent ? nullptr : container);
         if (instance) instance->SetPosition({*x, *y, 0});
         if (entry.templateName == "Cube" && holeTemplate) {
-            engine::GameObject* hole = engine::Instantiate(*holeTemplate, {*x, *y, 0}, 0, container);
             ++c;
+            const int stageID = n * 10 + c;
+            // The world never offers a stage that does not exist: entering it could only play another.
+            if (c > stageCount) {
+                engine::Log::Write(layout.name + ":" + std::to_string(i + 1) + ": IndexOutOfRangeException: StageID " +
+                                   std::to_string(stageID) + " is not in the stage catalogue; no hole is built");
+                continue;
+            }
+            engine::GameObject* hole = engine::Instantiate(*holeTemplate, {*x, *y, 0}, 0, container);
             if (auto* h = hole ? hole->GetComponent<StageSelectHole>() : nullptr) {
-                h->StageID = n * 10 + c;
+                h->StageID = stageID;
                 if (c == stageCount) h->isBoss = true;
             }
         }

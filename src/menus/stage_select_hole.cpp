@@ -53,7 +53,7 @@ engine::Sequence StageSelectHole::CountBalls() {
 
 void StageSelectHole::OnTriggerEnter(engine::Collider2D& other) {
     if (!FirstPlayerEntry(other)) return;
-    DataManager::SetPlayStageData(StageID);
+    if (!DataManager::SetPlayStageData(StageID)) return;
     BGMPlayer::FadeoutBGM(0.01f);
     engine::Prefs().SetInt("LastPlayStage", StageID);
     StartSequence(MoveScene());

@@ -13,11 +13,11 @@
 #include "engine/physics.h"
 #include "engine/prefs.h"
 #include "engine/scene.h"
+#include "objects/play_stage.h"
 #include "objects/player.h"
 #include "play/data_manager.h"
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
-#include "objects/play_stage.h"
 #include "support/stage_world.h"
 
 namespace swapshot::test {

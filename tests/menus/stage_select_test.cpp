@@ -1,0 +1,98 @@
+// The stage select world: one hole per stage the catalogue holds, none for a stage it lacks.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "menus/stage_hole_manager.h"
+#include "menus/stage_select_hole.h"
+#include "objects/play_stage.h"
+
+namespace swapshot::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class StageSelectTest : public PlayStageTest {
+protected:
+    void TearDown() override {
+        StageHoleManager::CurrentStageSetNum.reset();
+        PlayStageTest::TearDown();
+        engine::Resources::SetRoot(RepoAssets());
+        if (!copy.empty()) fs::remove_all(copy);
+    }
+
+    /// A copy of the game's assets whose catalogue keeps only the first `keep` stages of set 1; the set's
+    /// layout still places five holes.
+    void UseCatalogueWithFirstSetCutTo(size_t keep) {
+        std::string pattern = (fs::temp_directory_path() / "swapshot-menu-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        copy = pattern;
+        fs::copy(RepoAssets(), copy, fs::copy_options::recursive);
+        const fs::path data = copy / "Data" / "StageCode_Data.json";
+        nlohmann::json catalogue = nlohmann::json::parse(ReadFile(data.string()));
+        auto& list = catalogue["StageCodeText"][0]["List"];
+        ASSERT_GT(list.size(), keep);
+        list.erase(list.begin() + static_cast<long>(keep), list.end());
+        std::ofstream(data) << catalogue.dump(1);
+        session.reset();
+        ResetStatics();
+        engine::Resources::SetRoot(copy.string());
+        session = std::make_unique<Session>(Options{}, std::string());
+    }
+
+    /// Loads the stage select world of set 1 with this progress and runs its first frame.
+    void OpenMenu(int progress) {
+        engine::Prefs().SetInt("Progress", progress);
+        world().LoadSceneNow("Menu");
+        Step();
+    }
+
+    std::vector<StageSelectHole*> Holes() {
+        std::vector<StageSelectHole*> holes;
+        world().Walk([&](const engine::GameObject& o) {
+            if (auto* h = o.GetComponent<StageSelectHole>()) holes.push_back(h);
+            return true;
+        });
+        return holes;
+    }
+
+    fs::path copy;
+};
+
+TEST_F(StageSelectTest, EveryStageOfTheSetHasItsHoleAndTheLastIsTheBoss) {
+    OpenMenu(15);
+    const auto holes = Holes();
+    ASSERT_EQ(holes.size(), 5u);
+    for (size_t k = 0; k < holes.size(); ++k) {
+        EXPECT_EQ(holes[k]->StageID, 11 + static_cast<int>(k));
+        EXPECT_EQ(holes[k]->isBoss, k == 4) << holes[k]->StageID;
+        EXPECT_TRUE(holes[k]->gameObject().activeSelf()) << holes[k]->StageID;
+    }
+}
+
+TEST_F(StageSelectTest, AHoleWhoseStageTheCatalogueLacksIsNeverBuilt) {
+    UseCatalogueWithFirstSetCutTo(3);
+    OpenMenu(15);
+    const auto holes = Holes();
+    ASSERT_EQ(holes.size(), 3u) << "only stages 11 to 13 exist";
+    for (size_t k = 0; k < holes.size(); ++k) EXPECT_EQ(holes[k]->StageID, 11 + static_cast<int>(k));
+    EXPECT_TRUE(holes.back()->isBoss) << "the set's last stage is 13 now";
+
+    // One line for each hole left out, naming its layout line and its stage.
+    std::vector<std::string> notes;
+    for (const std::string& line : engine::Log::Lines())
+        if (line.find("is not in the stage catalogue") != std::string::npos) notes.push_back(line);
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_NE(notes[0].find("layout.txt:71:"), std::string::npos) << notes[0];
+    EXPECT_NE(notes[0].find("StageID 14"), std::string::npos) << notes[0];
+    EXPECT_NE(notes[1].find("layout.txt:72:"), std::string::npos) << notes[1];
+    EXPECT_NE(notes[1].find("StageID 15"), std::string::npos) << notes[1];
+}
+
+}  // namespace
+}  // namespace swapshot::test
