@@ -29,8 +29,17 @@ void Enemy::Update(float) {
 
 engine::Sequence Enemy::AttackSequence() { co_await engine::Wait(0); }
 
+engine::GameObject* Enemy::LooksChild(engine::Ref<engine::GameObject>& cache) {
+    if (!looksSearched) {
+        looksSearched = true;
+        tell = gameObject().FindChild("Tell");
+        look = gameObject().FindChild("Look");
+    }
+    return cache.get();
+}
+
 void Enemy::ShowTell(double secondsToShot, double lead) {
-    engine::GameObject* tell = gameObject().FindChild("Tell");
+    engine::GameObject* tell = LooksChild(this->tell);
     if (!tell) return;
     const bool near = secondsToShot >= 0 && secondsToShot < lead;
     if (tell->activeSelf() != near) tell->SetActive(near);
@@ -42,7 +51,7 @@ void Enemy::ShowTell(double secondsToShot, double lead) {
 
 void Enemy::LookAlong(engine::Vec2 direction) {
     if (direction.x * direction.x + direction.y * direction.y < 1e-6f) return;
-    engine::GameObject* look = gameObject().FindChild("Look");
+    engine::GameObject* look = LooksChild(this->look);
     if (!look) return;
     // The look points along its local up; its parent's turn is taken out.
     const float degrees = std::atan2(-direction.x, direction.y) * 57.2957795f;

@@ -44,6 +44,12 @@ protected:
 
     engine::Ref<engine::GameObject> objPlayer;
     engine::Ref<Player> cmpPlayer;
+
+private:
+    /// The looks' children, found once.
+    engine::GameObject* LooksChild(engine::Ref<engine::GameObject>& cache);
+    engine::Ref<engine::GameObject> tell, look;
+    bool looksSearched = false;
 };
 
 }  // namespace swapshot

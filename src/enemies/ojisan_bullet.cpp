@@ -17,6 +17,8 @@ void OjisanBullet::Register() {
 
 void OjisanBullet::Start() {
     Bullet::Init();
+    body = gameObject().GetComponent<engine::Rigidbody2D>();
+    tell = gameObject().FindChild("Tell");
     StartSequence(DelayFire());
 }
 
@@ -28,13 +30,13 @@ engine::Sequence OjisanBullet::DelayFire() {
 }
 
 void OjisanBullet::Update(float) {
-    auto* body = gameObject().GetComponent<engine::Rigidbody2D>();
+    engine::Rigidbody2D* body = this->body.get();
     if (SOstate == "WaitingForFire" && body && body->simulated()) {
         body->AddForce(engine::Vec2{-1, 0} * static_cast<float>(SPEED));
         SOstate = "hasFired";
     }
     // While it waits its ring closes in on it: the launch comes when the ring meets the bullet.
-    if (engine::GameObject* tell = gameObject().FindChild("Tell")) {
+    if (engine::GameObject* tell = this->tell.get()) {
         const bool waiting = SOstate != "hasFired";
         if (tell->activeSelf() != waiting) tell->SetActive(waiting);
         if (waiting && DELAY > 0) {

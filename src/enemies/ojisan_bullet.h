@@ -3,6 +3,10 @@
 // with it holds the launch until the shift is over.
 #include "enemies/bullet.h"
 
+namespace engine {
+class Rigidbody2D;
+}
+
 namespace swapshot {
 
 class OjisanBullet : public Bullet {
@@ -22,6 +26,8 @@ public:
 private:
     engine::Sequence DelayFire();
     double launchAt = 0;
+    engine::Ref<engine::Rigidbody2D> body;
+    engine::Ref<engine::GameObject> tell;
 };
 
 }  // namespace swapshot

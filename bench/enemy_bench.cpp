@@ -1,0 +1,192 @@
+// A stage of 100 enemies of mixed kinds and 200 enemy bullets in flight, one frame at a time, beside a bare
+// Box2D world holding the same bodies.
+//
+// The enemies stand one to a cell of a 10 × 10 grid of walled cells (interior 4 × 2): 30 dogs running to and
+// fro, 20 pigs in five rings of four (their lasers cross the cell walls), 15 cats, 15 Onis and 10 Ojisans
+// firing into their cell walls, 10 Obasans charging into them. Below the grid, 200 bullets fly left through
+// open space. The bare world is a copy of the game's bodies and fixtures after the first frame (same shapes,
+// filters, sensors, velocities), stepped with no game code. A player stands apart and the stage has its
+// controller object, as every stage does: the ratio is what the enemies' behaviour, the
+// scene objects and the engine's bookkeeping cost on top of the physics.
+//
+// Run: build/enemy_bench (the last line gives the ratio against its target).
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/game_components.h"
+#include "engine/physics.h"
+#include "engine/resources.h"
+#include "engine/world.h"
+#include "stagecode/decode_stage_script.h"
+#include "stagecode/stage_object_data.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kGrid = 10;
+constexpr int kCellWidth = 5, kCellHeight = 3;  // wall to wall
+constexpr int kBullets = 200;
+
+// The kind in cell i (100 cells) and its pig group (0 for the others).
+const char* KindOf(int cell) {
+    if (cell < 30) return "Dog";
+    if (cell < 50) return "Pig";
+    if (cell < 65) return "Cat";
+    if (cell < 80) return "Oni";
+    if (cell < 90) return "Ojisan";
+    return "Obasan";
+}
+
+std::string StageCode(const swapshot::StageObjectData& catalogue, std::string& error) {
+    std::string text;
+    auto line = [&](const char* kind, int x, int y, int group, const char* stats) {
+        const int index = catalogue.IndexOf(kind);
+        if (index < 0) error = std::string("the catalogue lacks ") + kind;
+        if (!text.empty()) text += "\n";
+        text += std::to_string(index) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
+                std::to_string(group) + stats;
+    };
+    // The player stands apart, below the bullets' lane, as in a stage (enemies and bullets look it up).
+    line("Player", -20, -20, 0, "");
+    const int width = kGrid * kCellWidth, height = kGrid * kCellHeight;
+    for (int x = 0; x <= width; ++x)
+        for (int y = 0; y <= height; ++y)
+            if (x % kCellWidth == 0 || y % kCellHeight == 0) line("Wall", x, y, 0, "");
+    for (int cell = 0; cell < kGrid * kGrid; ++cell) {
+        const int x = (cell % kGrid) * kCellWidth + 2, y = (cell / kGrid) * kCellHeight + 1;
+        const char* kind = KindOf(cell);
+        const bool pig = std::string(kind) == "Pig";
+        // Walkers run along their cell (heading 6: right); pigs of four neighbouring cells share a ring.
+        line(kind, x, y, pig ? 1 + (cell - 30) / 4 : 0, pig || std::string(kind) == "Dog" ? " 6" : "");
+    }
+    return text;
+}
+
+struct GameStage {
+    std::unique_ptr<engine::World> world;
+    std::string error;
+};
+
+GameStage BuildGame() {
+    GameStage g;
+    engine::Resources::SetRoot(SWAPSHOT_SOURCE_DIR "/assets");
+    swapshot::RegisterGameComponents();
+    engine::LoadError error;
+    const swapshot::StageObjectData* catalogue = swapshot::LoadStageObjectData("Data/StageObjectData", &error);
+    if (!catalogue) return g.error = error.ToString(), std::move(g);
+    swapshot::TextResource code{"enemy stage", StageCode(*catalogue, g.error)};
+    if (!g.error.empty()) return g;
+    g.world = std::make_unique<engine::World>();
+    swapshot::ApplyPhysicsLayers(*g.world);
+    g.world->CreateObject("GameController")->tag = "GameController";
+    g.world->CreateObject("Stage");
+    swapshot::DecodeStageScript::Build(*g.world, *catalogue, code);
+    const engine::ObjectTemplate* bullet = engine::Resources::Template("Bullet", &error);
+    if (!bullet) return g.error = error.ToString(), std::move(g);
+    for (int i = 0; i < kBullets; ++i) {
+        engine::GameObject* b = engine::Instantiate(
+            *bullet, {0.5f * static_cast<float>(i % 50), -6.0f - static_cast<float>(i / 50), 0}, 0, nullptr);
+        b->GetComponent<engine::Rigidbody2D>()->SetVelocity({-1, 0});
+    }
+    // The first frame starts every object: walkers set off, shooters fire their first shots.
+    g.world->Frame(kFrame);
+    return g;
+}
+
+int CountBodies(b2World& world) { return world.GetBodyCount(); }
+
+void BM_EnemyFrame(benchmark::State& state) {
+    GameStage g = BuildGame();
+    if (!g.error.empty()) return state.SkipWithError(g.error.c_str());
+    for (auto _ : state) g.world->Frame(kFrame);
+    state.counters["bodies"] = CountBodies(g.world->physics().box2d());
+}
+
+// Every body and fixture of `from`, as they stand, in a new world.
+std::unique_ptr<b2World> CopyBodies(b2World& from) {
+    auto to = std::make_unique<b2World>(from.GetGravity());
+    for (b2Body* body = from.GetBodyList(); body; body = body->GetNext()) {
+        b2BodyDef def;
+        def.type = body->GetType();
+        def.position = body->GetPosition();
+        def.angle = body->GetAngle();
+        def.linearVelocity = body->GetLinearVelocity();
+        def.angularVelocity = body->GetAngularVelocity();
+        def.linearDamping = body->GetLinearDamping();
+        def.angularDamping = body->GetAngularDamping();
+        def.gravityScale = body->GetGravityScale();
+        def.fixedRotation = body->IsFixedRotation();
+        def.bullet = body->IsBullet();
+        def.enabled = body->IsEnabled();
+        b2Body* copy = to->CreateBody(&def);
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+            b2FixtureDef fixture;
+            fixture.shape = f->GetShape();
+            fixture.density = f->GetDensity();
+            fixture.friction = f->GetFriction();
+            fixture.restitution = f->GetRestitution();
+            fixture.isSensor = f->IsSensor();
+            fixture.filter = f->GetFilterData();
+            copy->CreateFixture(&fixture);
+        }
+    }
+    return to;
+}
+
+void BM_BareEnemyFrame(benchmark::State& state) {
+    GameStage g = BuildGame();
+    if (!g.error.empty()) return state.SkipWithError(g.error.c_str());
+    std::unique_ptr<b2World> bare = CopyBodies(g.world->physics().box2d());
+    g.world.reset();
+    for (auto _ : state) bare->Step(kFrame, 8, 3);
+    state.counters["bodies"] = CountBodies(*bare);
+}
+
+double Fastest(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+
+BENCHMARK(BM_EnemyFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_BareEnemyFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+
+// Keeps each benchmark's fastest repetition (in µs) for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> micros;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const bool fastest = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
+            if (!fastest && (run.run_type != Run::RT_Iteration || run.iterations <= 0)) continue;
+            micros[run.run_name.function_name] =
+                run.GetAdjustedRealTime() * 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<char*> args{argv[0], const_cast<char*>("--benchmark_repetitions=5"),
+                            const_cast<char*>("--benchmark_report_aggregates_only=true")};
+    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+    argc = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    argv = args.data();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto g = reporter.micros.find("BM_EnemyFrame"), b = reporter.micros.find("BM_BareEnemyFrame");
+    if (g != reporter.micros.end() && b != reporter.micros.end())
+        std::printf("\nenemy frame  game %8.1f us  bare %8.1f us  ratio %5.2fx  (target <= 1.3x) %s\n", g->second,
+                    b->second, g->second / b->second, g->second / b->second <= 1.3 ? "met" : "MISSED");
+    benchmark::Shutdown();
+    return 0;
+}
