@@ -38,7 +38,7 @@ engine::GameObject* Enemy::LooksChild(engine::Ref<engine::GameObject>& cache) {
     return cache.get();
 }
 
-void Enemy::ShowTell(double secondsToShot, double lead) {
+void Enemy::ShowTell(double secondsToShot, double lead, engine::Vec3 where) {
     engine::GameObject* tell = LooksChild(this->tell);
     if (!tell) return;
     const bool near = secondsToShot >= 0 && secondsToShot < lead;
@@ -47,6 +47,7 @@ void Enemy::ShowTell(double secondsToShot, double lead) {
     const float k = static_cast<float>(1.0 - secondsToShot / lead);
     const float s = 0.4f + 0.8f * k;
     tell->SetLocalScale({s, s, 1});
+    tell->SetPosition(where);
 }
 
 void Enemy::LookAlong(engine::Vec2 direction) {

@@ -35,8 +35,9 @@ public:
 protected:
     /// The kind's attack sequence; the base one waits 0 seconds once.
     virtual engine::Sequence AttackSequence();
-    /// Lights the child "Tell" as a shot comes near: hidden until `lead` seconds before it, then growing.
-    void ShowTell(double secondsToShot, double lead);
+    /// Lights the child "Tell" where the next shot will appear as it comes near: hidden until `lead` seconds
+    /// before it, then growing.
+    void ShowTell(double secondsToShot, double lead, engine::Vec3 where);
     /// Turns the child "Look" to point along `direction` in the world (how a walker shows where it runs).
     void LookAlong(engine::Vec2 direction);
     /// Creates `tmpl` at a world point, unrotated, under `parent` (the scene root when null).

@@ -27,15 +27,18 @@ engine::Sequence Ojisan::AttackSequence() {
     while (SOstate == "attacking") {
         nextShot = world().time.time + COOLTIME;
         co_await engine::Wait(COOLTIME);
-        const engine::Vec3 here = gameObject().position();
-        SpawnItem(preBullet, {here.x + (Sizex * 0.5f + 1) * static_cast<float>(AttackDirection), here.y, here.z},
-                  objItems.get());
+        SpawnItem(preBullet, SpawnPoint(), objItems.get());
     }
 }
 
 void Ojisan::Update(float dt) {
     Enemy::Update(dt);
-    ShowTell(nextShot - world().time.time, 0.45);
+    ShowTell(nextShot - world().time.time, 0.45, SpawnPoint());
+}
+
+engine::Vec3 Ojisan::SpawnPoint() const {
+    const engine::Vec3 here = gameObject().position();
+    return {here.x + (Sizex * 0.5f + 1) * static_cast<float>(AttackDirection), here.y, here.z};
 }
 
 void Ojisan::OnCollisionEnter(const engine::Collision& collision) {

@@ -32,6 +32,8 @@ protected:
     engine::Sequence AttackSequence() override;
 
 private:
+    /// One unit beyond its box on the AttackDirection side, along world x.
+    engine::Vec3 SpawnPoint() const;
     double nextShot = -1;
 };
 

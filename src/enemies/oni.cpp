@@ -29,7 +29,7 @@ engine::Sequence Oni::AttackSequence() {
 
 void Oni::Update(float dt) {
     Enemy::Update(dt);
-    ShowTell(nextShot - world().time.time, 0.45);
+    ShowTell(nextShot - world().time.time, 0.45, gameObject().TransformPoint({AttackDirection, 0, 0}));
 }
 
 }  // namespace swapshot
