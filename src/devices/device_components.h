@@ -2,7 +2,7 @@
 
 namespace swapshot {
 
-/// Registers the walls and the rock.
+/// Registers the stage devices: walls, the rock, hazards, switches, pistons and cracks.
 void RegisterDeviceComponents();
 
 }  // namespace swapshot

@@ -48,12 +48,16 @@ bool SOTypeFromName(const std::string& name, SOType& out) {
     return false;
 }
 
+std::vector<std::pair<std::string, int>> SOTypeNames() {
+    std::vector<std::pair<std::string, int>> names;
+    for (int i = 0; i < kSOTypeCount; ++i) names.emplace_back(kNames[i], i);
+    return names;
+}
+
 void StageObject::Register() {
-    engine::EnumNames kinds;
-    for (int i = 0; i < kSOTypeCount; ++i) kinds.emplace_back(SOTypeName(static_cast<SOType>(i)), i);
     engine::Registry::Get()
         .Register<StageObject>(kTypeName)
-        .Enum("sotype", &StageObject::sotype, kinds)
+        .Enum("sotype", &StageObject::sotype, SOTypeNames())
         .Field("SOstate", &StageObject::SOstate);
 }
 

@@ -2,6 +2,7 @@
 // The common base of every placed object: its kind and its lifecycle operations.
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/object.h"
@@ -42,6 +43,8 @@ constexpr int kSOTypeCount = 26;
 const char* SOTypeName(SOType type);
 /// The kind named `name`; false when no kind has that name.
 bool SOTypeFromName(const std::string& name, SOType& out);
+/// Every kind's name with its number, for enumeration fields of templates.
+std::vector<std::pair<std::string, int>> SOTypeNames();
 
 class StageObject : public engine::Component {
 public:

@@ -40,10 +40,12 @@ public:
     }
 };
 
-/// One stage-code line: a catalogue template placed at (x, y).
+/// One stage-code line: a catalogue template placed at (x, y), with its group id and status values.
 struct Placement {
     std::string templateName;
     float x = 0, y = 0;
+    int group = 0;
+    std::vector<int> status = {};
 };
 
 /// A play scene on the real assets, with every static service of the game reset around each test.
@@ -89,7 +91,8 @@ protected:
             const int index = catalogue ? catalogue->IndexOf(placements[i].templateName) : -1;
             EXPECT_GE(index, 0) << placements[i].templateName;
             if (i) text << "\n";
-            text << index << " " << placements[i].x << " " << placements[i].y << " 0";
+            text << index << " " << placements[i].x << " " << placements[i].y << " " << placements[i].group;
+            for (int value : placements[i].status) text << " " << value;
         }
         return text.str();
     }

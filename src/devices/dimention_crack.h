@@ -1,0 +1,50 @@
+#pragma once
+// A crack in the world that carries shots, shiftable enemies and items to its partner: it is open only while
+// it is on screen with exactly one other crack, and the two are then partners.
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/object.h"
+#include "objects/item.h"
+
+namespace swapshot {
+
+class DimentionCrack : public Item {
+public:
+    static constexpr const char* kTypeName = "DimentionCrack";
+    static constexpr int kBurst = 30;
+    static constexpr float kClosedScale = 0.4f;
+
+    /// The crack's enable effect, a child with a particle effect (set in the template).
+    engine::Ref<engine::GameObject> EnableEffect;
+
+    static void Register();
+    const char* TypeName() const override { return kTypeName; }
+    void Init() override;
+    /// Looks at the camera: open (full size, effect on) or closed (0.4 scale, effect off).
+    void Update(float dt) override;
+    /// Passage: an object entering an open crack comes out at its partner's centre with its velocity kept.
+    void OnTriggerEnter(engine::Collider2D& other) override;
+    /// Clears the send flags when an arrival leaves without having been seen as one.
+    void OnTriggerExit(engine::Collider2D& other) override;
+
+    /// Chooses the partner among the visible cracks (the last one wins); returns how many there were.
+    int SetPairDC();
+    bool visible() const { return isVisible; }
+    bool open() const { return isOpen; }
+    DimentionCrack* partner() const { return PairDC.get(); }
+
+private:
+    void Burst();
+
+    bool entered = false;
+    engine::Ref<engine::GameObject> enteredObject;
+    std::vector<engine::Ref<engine::GameObject>> DCs;
+    engine::Ref<engine::GameObject> PairDimentionCrack;
+    engine::Ref<DimentionCrack> PairDC;
+    engine::Vec3 viewPos;
+    bool isVisible = false;
+    bool isOpen = false;
+};
+
+}  // namespace swapshot

@@ -1,0 +1,23 @@
+#include "devices/reflection_wall.h"
+
+#include "engine/physics.h"
+#include "engine/registry.h"
+#include "sound/se_player.h"
+
+namespace swapshot {
+
+void ReflectionWall::Register() { engine::Registry::Get().Register<ReflectionWall>(kTypeName).Base(Block::kTypeName); }
+
+void ReflectionWall::Init() {
+    StageObject::Init();
+    sotype = SOType::ReflectionWall;
+}
+
+void ReflectionWall::OnCollisionEnter(const engine::Collision& collision) {
+    engine::GameObject* other = collision.gameObject;
+    if (!other || other->tag != "UnshiftableItem") return;
+    const auto* so = other->GetComponent<StageObject>();
+    if (so && so->GetSOType() == SOType::ShiftBullet) SEPlayer::PlaySE("reflection");
+}
+
+}  // namespace swapshot

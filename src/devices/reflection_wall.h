@@ -1,0 +1,17 @@
+#pragma once
+// A wall off which shots bounce (its template's material does the bouncing); shift bullets ring on it.
+#include "devices/block.h"
+
+namespace swapshot {
+
+class ReflectionWall : public Block {
+public:
+    static constexpr const char* kTypeName = "ReflectionWall";
+
+    static void Register();
+    const char* TypeName() const override { return kTypeName; }
+    void Init() override;
+    void OnCollisionEnter(const engine::Collision& collision) override;
+};
+
+}  // namespace swapshot
