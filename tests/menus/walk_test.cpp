@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/resources.h"
+#include "stagecode/stage_code_data.h"
 #include "support/stage_world.h"
 
 namespace swapshot::test {
@@ -96,6 +98,36 @@ TEST_F(Walk, EndingWithDeathsTakesTheShortPath) {
     EXPECT_EQ(ClearEvents(dump), std::vector<std::string>{"death_clear"});
     EXPECT_FALSE(dump["prefs"].contains("PlayerName"));
     EXPECT_FALSE(dump["prefs"].contains("NoDeathClear"));
+}
+
+TEST_F(Walk, EveryStageInOrderFromAFreshFolderToTheEnding) {
+    // Each stage's solution, one run after another on one data folder, as a player would clear them; the
+    // final stage goes on into the ending by the name path.
+    engine::Resources::SetRoot(RepoAssets());
+    engine::LoadError error;
+    const StageCodeData* catalogue = LoadStageCodeData("Data/StageCode_Data", &error);
+    ASSERT_NE(catalogue, nullptr) << error.ToString();
+    std::vector<int> stages;
+    for (int set = 1; set <= catalogue->SetCount(); ++set)
+        for (int stage = 1; stage <= catalogue->StageCount(set); ++stage) stages.push_back(set * 10 + stage);
+    ASSERT_FALSE(stages.empty());
+    ASSERT_EQ(stages.back(), 71);
+    for (int id : stages) {
+        SCOPED_TRACE(id);
+        const bool last = id == 71;
+        const nlohmann::json dump =
+            Run(last ? "walk-ending-named.txt" : std::to_string(id) + ".txt", "--stage " + std::to_string(id));
+        ASSERT_TRUE(dump.is_object());
+        if (!last) {
+            ASSERT_EQ(Scenes(dump), (std::vector<std::string>{"DecodeStage", "Clear", "Title"}));
+            ASSERT_EQ(dump["prefs"].value("Progress", 0), catalogue->Successor(id).value_or(id));
+            continue;
+        }
+        EXPECT_EQ(Scenes(dump), (std::vector<std::string>{"DecodeStage", "Message", "Title"}));
+        EXPECT_EQ(dump["prefs"].value("Progress", 0), 71);
+        EXPECT_EQ(dump["prefs"].value("NoDeathClear", 0), 1);
+        EXPECT_EQ(dump["prefs"].value("PlayerName", ""), "ゆうしゃ");
+    }
 }
 
 }  // namespace
