@@ -12,6 +12,7 @@
 #include "devices/dimention_crack.h"
 #include "devices/switch_wall.h"
 #include "devices/switch_wall_button.h"
+#include "devices/transform_move.h"
 #include "engine/particles.h"
 #include "engine/physics.h"
 
@@ -252,6 +253,21 @@ TEST_F(SwitchTest, ShiftBulletsAndBlocksDoNotPress) {
     EXPECT_EQ(States(), (std::vector<bool>{true, true, false}));
     EXPECT_EQ(CountSounds("switch"), 0);
     EXPECT_NEAR(button->position().x, -6, 1e-4);
+}
+
+TEST_F(SwitchTest, AShiftWithTheButtonRestartsTheEnergyAtTheWallsAndItFollowsTheButton) {
+    LoadGroup();
+    engine::GameObject* ball = walls[0]->EnergyBall.get();
+    ASSERT_NE(ball, nullptr);
+    Steps(45);  // the ball is on its way between the wall and the button
+    ASSERT_GT(engine::Distance(ball->position(), walls[0]->gameObject().position()), 0.1f);
+    Tap(button->position().xy());
+    ASSERT_TRUE(StepUntil([&] { return player()->isShifting; }, 120));
+    EXPECT_EQ(ball->position(), walls[0]->gameObject().position()) << "the glide begins with the ball at its wall";
+    EXPECT_FALSE(walls[2]->EnergyBall->activeSelf()) << "an open wall shows no energy";
+    ASSERT_TRUE(StepUntil([&] { return !player()->isShifting; }, 200));
+    Step();
+    EXPECT_EQ(ball->GetComponent<TransformMove>()->GetPistonPoint(1), button->position());
 }
 
 TEST_F(SwitchTest, TheStatusValueSetsTheStartAndABadOneIsLogged) {
