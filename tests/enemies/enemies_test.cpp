@@ -19,6 +19,7 @@
 #include "engine/line_renderer.h"
 #include "engine/physics.h"
 #include "engine/resources.h"
+#include "play/main.h"
 
 namespace swapshot::test {
 namespace {
@@ -187,6 +188,28 @@ TEST_F(EnemiesTest, TruckIsPushedRightOnceAndOnlyOnce) {
     }
     EXPECT_GT(last, 0);
     EXPECT_FLOAT_EQ(body->velocity().y, 0);
+}
+
+TEST_F(EnemiesTest, DebugKeysDropEnemiesAtThePointer) {
+    Load({{"Player", -12, 5}});
+    Step();
+    Main::debugControls = true;
+    // One key a frame, each at its own point (an Obasan flattens whatever she is dropped on).
+    const char* keys[] = {"0", "1", "2", "3", "4", "5"};
+    for (int k = 0; k < 6; ++k) {
+        const engine::Vec2 pointer = ScreenOf({-7.5f + 3 * static_cast<float>(k), -3});
+        Step([&](engine::Input& in) {
+            in.Move(pointer);
+            in.KeyDown(keys[k]);
+        });
+        Step([&](engine::Input& in) { in.KeyUp(keys[k]); });
+    }
+    Main::debugControls = false;
+    std::vector<std::string> kinds;
+    for (auto& child : world().Find("Stage")->children())
+        if (auto* enemy = child->GetComponent<Enemy>()) kinds.push_back(enemy->TypeName());
+    // Key 5 drops entry 4 again.
+    EXPECT_EQ(kinds, (std::vector<std::string>{"Cat", "Dog", "Oni", "Ojisan", "Obasan", "Obasan"}));
 }
 
 // ---- the pig ring ----
