@@ -429,8 +429,9 @@ struct ContactCase {
     bool survives;
 };
 
-TEST_F(ShootersTest, BulletSurvivesAShiftBulletAndDiesOnWallsAndOnBodiesThatAreNoStageObject) {
-    const ContactCase cases[] = {{"Wall", false}, {"plain body", false}, {"ShiftBullet", true}};
+TEST_F(ShootersTest, BulletSurvivesShiftBulletsAndReflectionWallsAndDiesOnWallsAndOnBodiesThatAreNoStageObject) {
+    const ContactCase cases[] = {
+        {"Wall", false}, {"plain body", false}, {"ShiftBullet", true}, {"ReflectionWall", true}};
     for (const ContactCase& c : cases) {
         SCOPED_TRACE(c.what);
         Load({{"Player", -12, 5}});
