@@ -3,9 +3,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -23,6 +27,7 @@
 #include "engine/render.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
+#include "engine/text_file.h"
 #include "engine/world.h"
 #include "objects/stage_object.h"
 #include "play/data_manager.h"
@@ -40,6 +45,20 @@ std::string DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/swapshot";
     if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/swapshot";
     return "swapshot-data";
+}
+
+// Why a file could not be written at `path` (without creating it), or "" when it can.
+std::string CannotWrite(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path target(path);
+    if (fs::is_directory(target, ec)) return "is a directory";
+    if (fs::exists(target, ec))
+        return access(path.c_str(), W_OK) == 0 ? "" : "cannot be written: " + std::string(std::strerror(errno));
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    if (!fs::is_directory(folder, ec)) return "its folder " + folder.string() + " does not exist";
+    if (access(folder.c_str(), W_OK) != 0) return "its folder " + folder.string() + " cannot be written";
+    return "";
 }
 
 int StartupError(const std::string& message) {
@@ -106,13 +125,22 @@ int RunApp(int argc, char** argv) {
             return StartupError("--stage " + std::to_string(*options.stage) +
                                 ": the stage catalogue has no such stage");
     }
+    if (!options.scene.empty()) {
+        engine::LoadError sceneError;
+        if (!engine::LoadSceneFile(options.scene, &sceneError))
+            return StartupError("--scene " + options.scene + ": no such scene (" + sceneError.ToString() + ")");
+    }
     TextResource stageFile;
     if (!options.stageFile.empty()) {
-        std::ifstream in(options.stageFile, std::ios::binary);
-        if (!in) return StartupError(options.stageFile + ": cannot read the stage file");
         stageFile.name = options.stageFile;
-        stageFile.text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (const std::string problem = engine::ReadTextFile(options.stageFile, stageFile.text); !problem.empty())
+            return StartupError("--stage-file " + options.stageFile + ": the stage file " + problem);
     }
+    for (const auto& [option, path] :
+         {std::pair{"--dump", options.dump}, std::pair{"--screenshot", options.screenshot}})
+        if (!path.empty() && path != "-")
+            if (const std::string problem = CannotWrite(path); !problem.empty())
+                return StartupError(std::string(option) + " " + path + ": " + problem);
 
     // Stores: nothing is written until the game itself writes.
     const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
@@ -159,22 +187,36 @@ std::string Session::FirstScene() const {
     return world_.buildOrder().empty() ? "DecodeStage" : world_.buildOrder().front();
 }
 
-void Session::Finish() {
-    if (finished_) return;
+bool Session::Finish() {
+    if (finished_) return true;
     finished_ = true;
+    bool written = true;
     world_.NotifyQuit();
-    if (!options_.screenshot.empty() && !SaveScreenshot(world_, options_.screenshot, options_.width, options_.height))
-        std::cerr << "swapshot: " << options_.screenshot << ": could not save the screenshot\n";
+    if (!options_.screenshot.empty() && !SaveScreenshot(world_, options_.screenshot, options_.width, options_.height)) {
+        std::cerr << "swapshot: --screenshot " << options_.screenshot << ": could not save the screenshot\n";
+        written = false;
+    }
     if (!options_.dump.empty()) {
-        const std::string text = DumpJson().dump(2) + "\n";
+        const std::string text = DumpText();
         if (options_.dump == "-") {
-            std::cout << text;
+            std::cout << text << std::flush;
+            if (!std::cout) written = false;
         } else {
             std::ofstream out(options_.dump, std::ios::binary);
             out << text;
-            if (!out) std::cerr << "swapshot: " << options_.dump << ": could not write the dump\n";
+            out.close();
+            if (!out) {
+                std::cerr << "swapshot: --dump " << options_.dump << ": could not write the dump\n";
+                written = false;
+            }
         }
     }
+    return written;
+}
+
+std::string Session::DumpText() const {
+    // Text from outside (a stage code, a stored name, a path) may hold bytes that are not UTF-8.
+    return DumpJson().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 nlohmann::json Session::DumpJson() const {
@@ -229,11 +271,11 @@ int Session::RunHeadless(InputScript& script) {
         world_.GUI();
         world_.EndFrame();
     }
-    Finish();
+    const bool written = Finish();
     engine::Audio::Shutdown();
     TTF_Quit();
     SDL_Quit();
-    return 0;
+    return written ? 0 : 1;
 }
 
 int Session::RunWindow() {
@@ -352,14 +394,14 @@ int Session::RunWindow() {
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency);
         if (spent < frameSeconds) SDL_Delay(static_cast<Uint32>((frameSeconds - spent) * 1000.0));
     }
-    Finish();
+    const bool written = Finish();
     engine::Audio::Shutdown();
     canvas.reset();
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     TTF_Quit();
     SDL_Quit();
-    return 0;
+    return written ? 0 : 1;
 }
 
 }  // namespace swapshot

@@ -4,6 +4,7 @@
 #include "camera/camera_components.h"
 #include "devices/device_components.h"
 #include "enemies/enemy_components.h"
+#include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/registry.h"
 #include "engine/resources.h"
@@ -31,12 +32,31 @@ void RegisterGameComponents() {
     RegisterMenuComponents();
 }
 
+bool ReadPhysicsLayers(std::vector<std::pair<int, int>>& ignored, engine::LoadError* error) {
+    ignored.clear();
+    const nlohmann::json* layers = nullptr;
+    std::string text, file;
+    if (!engine::Resources::DataAsset("Data/PhysicsLayers", layers, text, file, error)) return false;
+    auto fail = [&](const std::string& needle, const std::string& message) {
+        if (error) *error = {file, std::max(1, engine::LineOf(text, needle)), message};
+        return false;
+    };
+    if (!layers->is_object() || !layers->contains("ignore") || !(*layers)["ignore"].is_array())
+        return fail("\"ignore\"", "needs an \"ignore\" list of layer pairs");
+    for (auto& pair : (*layers)["ignore"]) {
+        auto isLayer = [](const nlohmann::json& v) { return v.is_number_integer() && v >= 0 && v <= 15; };
+        if (!pair.is_array() || pair.size() != 2 || !isLayer(pair[0]) || !isLayer(pair[1]))
+            return fail("\"ignore\"", "every \"ignore\" entry is a pair of layers from 0 to 15, not " + pair.dump());
+        ignored.emplace_back(pair[0].get<int>(), pair[1].get<int>());
+    }
+    return true;
+}
+
 void ApplyPhysicsLayers(engine::World& world) {
-    const nlohmann::json* layers = engine::Resources::Json("Data/PhysicsLayers.json");
-    if (!layers || !layers->contains("ignore")) return;
-    for (auto& pair : (*layers)["ignore"])
-        if (pair.is_array() && pair.size() == 2 && pair[0].is_number_integer() && pair[1].is_number_integer())
-            world.physics().SetLayersCollide(pair[0].get<int>(), pair[1].get<int>(), false);
+    std::vector<std::pair<int, int>> ignored;
+    engine::LoadError error;
+    if (!ReadPhysicsLayers(ignored, &error)) engine::Log::Write(error.ToString());
+    for (auto [a, b] : ignored) world.physics().SetLayersCollide(a, b, false);
 }
 
 }  // namespace swapshot

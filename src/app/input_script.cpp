@@ -1,27 +1,47 @@
 #include "app/input_script.h"
 
 #include <algorithm>
-#include <fstream>
+#include <charconv>
 #include <sstream>
 
 #include "engine/camera.h"
+#include "engine/text_file.h"
 #include "engine/world.h"
 
 namespace swapshot {
 
+namespace {
+// A frame number is a whole number from 0 up; says what is wrong with anything else.
+std::string ReadFrame(const std::string& field, long long& frame) {
+    long long value = 0;
+    const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
+    if (ec == std::errc() && end == field.data() + field.size()) {
+        if (value < 0) return "frame " + field + " is a negative frame";
+        frame = value;
+        return "";
+    }
+    double number = 0;
+    const auto [numberEnd, numberEc] = std::from_chars(field.data(), field.data() + field.size(), number);
+    if (numberEc == std::errc() && numberEnd == field.data() + field.size())
+        return "\"" + field + "\" is not a whole frame number";
+    if (ec == std::errc::result_out_of_range) return "frame " + field + " is too large";
+    return "a line starts with its frame number, not \"" + field + "\"";
+}
+}  // namespace
+
 bool InputScript::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot read the input script";
+    std::string text;
+    if (const std::string problem = engine::ReadTextFile(path, text); !problem.empty()) {
+        error = "--input " + path + ": the input script " + problem;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path, error);
+    return Parse(text, path, error);
 }
 
 bool InputScript::Parse(const std::string& text, const std::string& name, std::string& error) {
-    std::istringstream lines(text);
+    std::string body = text;
+    engine::SkipByteOrderMark(body);
+    std::istringstream lines(body);
     std::string line;
     int number = 0;
     while (std::getline(lines, line)) {
@@ -30,10 +50,10 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::istringstream fields(line);
         InputEvent e;
-        std::string verb;
-        if (!(fields >> e.frame)) {
-            if (line.find_first_not_of(" \t") == std::string::npos) continue;
-            error = name + ":" + std::to_string(number) + ": a line starts with its frame number";
+        std::string frame, verb;
+        if (!(fields >> frame)) continue;
+        if (const std::string problem = ReadFrame(frame, e.frame); !problem.empty()) {
+            error = name + ":" + std::to_string(number) + ": " + problem;
             return false;
         }
         if (!(fields >> verb)) {
@@ -63,7 +83,7 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
             error = name + ":" + std::to_string(number) + ": unknown event \"" + verb + "\"";
             return false;
         }
-        if (!ok || e.frame < 0) {
+        if (!ok) {
             error = name + ":" + std::to_string(number) + ": " + verb + " needs its arguments";
             return false;
         }

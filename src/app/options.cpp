@@ -78,6 +78,7 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
             out.assets = v;
         } else if (arg == "--data-dir") {
             if (!value(v)) return false;
+            if (!*v) return error = "--data-dir needs a folder, not an empty name", false;
             out.dataDir = v;
         } else if (arg == "--frames") {
             if (!value(v)) return false;

@@ -21,13 +21,15 @@ public:
     int RunWindow();
     /// The state the dump writes.
     nlohmann::json DumpJson() const;
+    /// The dump as written: indented JSON, any byte that is not UTF-8 replaced.
+    std::string DumpText() const;
     engine::World& world() { return world_; }
 
 private:
     std::string FirstScene() const;
     void LoadFirstScene();
-    /// Writes the screenshot and the dump, however the run ended.
-    void Finish();
+    /// Writes the screenshot and the dump, however the run ended; false when one could not be written.
+    bool Finish();
 
     Options options_;
     std::string dataDir_;

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/midi.h"
+#include "engine/resources.h"
 #include "engine/synth.h"
+#include "engine/text_file.h"
 
 namespace engine {
 namespace {
@@ -344,14 +344,12 @@ std::shared_ptr<AudioClip> MakeEffectClip(const std::string& name, const nlohman
 
 std::shared_ptr<AudioClip> LoadMusicClip(const std::string& name, const std::filesystem::path& notesFile,
                                          std::string* error) {
-    std::ifstream in(notesFile, std::ios::binary);
-    if (!in) {
-        if (error) *error = notesFile.string() + ": cannot be read";
+    std::string text;
+    if (const std::string problem = ReadTextFile(notesFile.string(), text); !problem.empty()) {
+        if (error) *error = notesFile.string() + ": " + problem;
         return nullptr;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    MidiResult song = Midi::Compile(text.str());
+    MidiResult song = Midi::Compile(text);
     if (!song.ok()) {
         std::string line = song.line > 0 ? ":" + std::to_string(song.line) : "";
         if (error) *error = notesFile.string() + line + ": " + song.error;
@@ -363,36 +361,47 @@ std::shared_ptr<AudioClip> LoadMusicClip(const std::string& name, const std::fil
 SoundTable LoadSoundTable(const std::filesystem::path& file, const std::filesystem::path& assetsRoot,
                           std::string_view listKey, std::string_view nameKey) {
     SoundTable table;
-    auto fail = [&](const std::string& message) {
+    std::string text;
+    // Every fault names its line: that of the entry's name, else that of the list.
+    auto fail = [&](int line, const std::string& message) {
         table.entries.clear();
-        table.error = file.string() + ": " + message;
+        table.error = file.string() + (line > 0 ? ":" + std::to_string(line) : "") + ": " + message;
         return table;
     };
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return fail("cannot be read");
+    if (const std::string problem = ReadTextFile(file.string(), text); !problem.empty()) return fail(0, problem);
     nlohmann::json root;
     try {
-        root = nlohmann::json::parse(in);
+        root = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
-        // The parser's message names the line and column of the fault.
-        return fail(e.what());
+        const size_t at = std::min<size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
+        return fail(1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n')),
+                    std::string("not valid JSON: ") + e.what());
     }
     const std::string list(listKey), key(nameKey);
+    const int listLine = std::max(1, LineOf(text, "\"" + list + "\""));
     if (!root.is_object() || !root.contains(list) || !root[list].is_array())
-        return fail("needs a list \"" + list + "\"");
+        return fail(1, "needs a list \"" + list + "\"");
     const nlohmann::json& items = root[list];
+    // Entries are searched for in order, so two entries of one name get their own lines.
+    size_t searchFrom = text.find("\"" + list + "\"");
     for (size_t i = 0; i < items.size(); ++i) {
         const nlohmann::json& item = items[i];
         std::string where = "entry " + std::to_string(i);
         if (!item.is_object() || !item.contains(key) || !item[key].is_string())
-            return fail(where + " needs a string \"" + key + "\"");
+            return fail(listLine, where + " needs a string \"" + key + "\"");
         SoundEntry entry;
         entry.name = item[key].get<std::string>();
+        // The name as written in the file: quoted and escaped.
+        const std::string needle =
+            nlohmann::json(entry.name).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        const size_t at = searchFrom == std::string::npos ? std::string::npos : text.find(needle, searchFrom);
+        const int line = at == std::string::npos ? listLine : LineOf(text, needle, searchFrom);
+        if (at != std::string::npos) searchFrom = at + 1;
         where += " (\"" + entry.name + "\")";
         if (item.contains("volume")) {
-            if (!item["volume"].is_number()) return fail(where + ": \"volume\" must be a number");
+            if (!item["volume"].is_number()) return fail(line, where + ": \"volume\" must be a number");
             double volume = item["volume"].get<double>();
-            if (volume < 0 || volume > 1) return fail(where + ": \"volume\" must lie in 0..1");
+            if (volume < 0 || volume > 1) return fail(line, where + ": \"volume\" must lie in 0..1");
             entry.volume = static_cast<float>(volume);
         }
         std::string error;
@@ -401,9 +410,9 @@ SoundTable LoadSoundTable(const std::filesystem::path& file, const std::filesyst
         } else if (item.contains("music") && item["music"].is_string()) {
             entry.clip = LoadMusicClip(entry.name, assetsRoot / item["music"].get<std::string>(), &error);
         } else {
-            return fail(where + " needs a \"recipe\" object or a \"music\" path");
+            return fail(line, where + " needs a \"recipe\" object or a \"music\" path");
         }
-        if (!entry.clip) return fail(where + ": " + error);
+        if (!entry.clip) return fail(line, where + ": " + error);
         table.entries.push_back(std::move(entry));
     }
     return table;

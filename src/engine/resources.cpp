@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/log.h"
+#include "engine/text_file.h"
 #include "engine/world.h"
 
 namespace fs = std::filesystem;
@@ -24,6 +23,20 @@ std::map<std::string, std::unique_ptr<ObjectTemplate>>& TemplateCache() {
 std::map<std::string, std::string>& TextCache() {
     static std::map<std::string, std::string> cache;
     return cache;
+}
+
+// Objects nested deeper than this (children and templates within templates together) are refused:
+// authored ones go a few levels deep, and building goes down the tree by recursion.
+constexpr int kMaxNesting = 64;
+
+// The templates being read, outermost first, and how deep the one being read sits in them.
+struct TemplateReading {
+    std::vector<std::string> names;
+    int nesting = 0;
+};
+TemplateReading& Reading() {
+    static TemplateReading reading;
+    return reading;
 }
 
 int LineAtOffset(const std::string& text, size_t offset) {
@@ -59,17 +72,17 @@ void Resources::Clear() {
 
 std::string Resources::PathOf(const std::string& relative) { return root() + "/" + relative; }
 
-bool Resources::ReadText(const std::string& relative, std::string& out) {
+bool Resources::ReadText(const std::string& relative, std::string& out, std::string* why) {
     auto& cache = TextCache();
     if (auto it = cache.find(relative); it != cache.end()) {
         out = it->second;
         return true;
     }
-    std::ifstream in(PathOf(relative), std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    out = buffer.str();
+    const std::string problem = ReadTextFile(PathOf(relative), out);
+    if (!problem.empty()) {
+        if (why) *why = problem;
+        return false;
+    }
     cache[relative] = out;
     return true;
 }
@@ -77,9 +90,9 @@ bool Resources::ReadText(const std::string& relative, std::string& out) {
 const nlohmann::json* Resources::Json(const std::string& relative, LoadError* error) {
     auto& cache = JsonCache();
     if (auto it = cache.find(relative); it != cache.end()) return &it->second;
-    std::string text;
-    if (!ReadText(relative, text)) {
-        if (error) *error = {PathOf(relative), 0, "file is missing"};
+    std::string text, why;
+    if (!ReadText(relative, text, &why)) {
+        if (error) *error = {PathOf(relative), 0, why == "is missing" ? "file is missing" : why};
         return nullptr;
     }
     try {
@@ -122,11 +135,13 @@ std::vector<std::string> Resources::AllTemplateNames() {
 }
 
 bool Resources::ParseNode(const nlohmann::json& j, const std::string& file, const std::string& text, TemplateNode& out,
-                          LoadError& error) {
+                          LoadError& error, int depth) {
     auto fail = [&](const std::string& needle, const std::string& message) {
         error = {file, needle.empty() ? 0 : LineOf(text, needle), message};
         return false;
     };
+    if (Reading().nesting + depth > kMaxNesting)
+        return fail("\"children\"", "objects are nested more than " + std::to_string(kMaxNesting) + " levels deep");
     if (!j.is_object()) return fail("", "an object must be a JSON object");
     static const std::vector<std::string> known = {"name",     "tag",   "layer",      "active",   "position",
                                                    "rotation", "scale", "components", "children", "template"};
@@ -138,8 +153,28 @@ bool Resources::ParseNode(const nlohmann::json& j, const std::string& file, cons
     if (j.contains("template")) {
         if (!j["template"].is_string()) return fail("\"template\"", "\"template\" must be a template name");
         out.templateName = j["template"].get<std::string>();
+        // The line of the name where it follows a "template" key (a name can be an object's name too).
+        auto failAtName = [&](const std::string& message) {
+            const size_t key = text.find("\"template\"");
+            error = {file, LineOf(text, "\"" + out.templateName + "\"", key == std::string::npos ? 0 : key), message};
+            return false;
+        };
         if (!fs::exists(TemplateFile(out.templateName)))
-            return fail("\"" + out.templateName + "\"", "no template named \"" + out.templateName + "\"");
+            return failAtName("no template named \"" + out.templateName + "\"");
+        // Read the inner template now, so a template that includes itself is found before anything is built.
+        TemplateReading& reading = Reading();
+        if (std::find(reading.names.begin(), reading.names.end(), out.templateName) != reading.names.end()) {
+            std::string chain;
+            for (const std::string& name : reading.names) chain += name + " -> ";
+            return failAtName("template \"" + out.templateName + "\" includes itself (" + chain + out.templateName +
+                              ")");
+        }
+        const int outerNesting = reading.nesting;
+        reading.nesting += depth + 1;
+        LoadError inner;
+        const bool ok = Template(out.templateName, &inner) != nullptr;
+        reading.nesting = outerNesting;
+        if (!ok) return error = inner, false;
     }
     if (j.contains("name")) {
         if (!ReadValue(j["name"], out.name, check, err)) return fail("\"name\"", "name: " + err);
@@ -219,7 +254,7 @@ bool Resources::ParseNode(const nlohmann::json& j, const std::string& file, cons
         if (!j["children"].is_array()) return fail("\"children\"", "\"children\" must be a list");
         for (auto& c : j["children"]) {
             TemplateNode child;
-            if (!ParseNode(c, file, text, child, error)) return false;
+            if (!ParseNode(c, file, text, child, error, depth + 1)) return false;
             out.children.push_back(std::move(child));
         }
     }
@@ -242,7 +277,11 @@ const ObjectTemplate* Resources::Template(const std::string& name, LoadError* er
     auto tmpl = std::make_unique<ObjectTemplate>();
     tmpl->name = name;
     tmpl->file = file;
-    if (!ParseNode(*j, file, text, tmpl->root, local)) {
+    std::vector<std::string>& reading = Reading().names;
+    reading.push_back(name);
+    const bool parsed = ParseNode(*j, file, text, tmpl->root, local);
+    reading.pop_back();
+    if (!parsed) {
         if (error) *error = local;
         return nullptr;
     }

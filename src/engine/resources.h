@@ -64,8 +64,8 @@ public:
 
     /// Full path of an assets-relative path.
     static std::string PathOf(const std::string& relative);
-    /// Reads an assets-relative text file; false when missing.
-    static bool ReadText(const std::string& relative, std::string& out);
+    /// Reads an assets-relative text file (a regular file under the size limit); false with `why` otherwise.
+    static bool ReadText(const std::string& relative, std::string& out, std::string* why = nullptr);
     /// Parses an assets-relative JSON file (cached); null with `error` when missing or malformed.
     static const nlohmann::json* Json(const std::string& relative, LoadError* error = nullptr);
 
@@ -80,9 +80,10 @@ public:
     /// Every template file under templates/ and Prefab/ (resource names).
     static std::vector<std::string> AllTemplateNames();
 
-    /// Builds a template node from JSON (components and fields checked against the registry).
+    /// Builds a template node from JSON (components and fields checked against the registry). Templates it
+    /// includes are read at once: one that includes itself, or nesting past 64 levels, is an error.
     static bool ParseNode(const nlohmann::json& j, const std::string& file, const std::string& text, TemplateNode& out,
-                          LoadError& error);
+                          LoadError& error, int depth = 0);
 
 private:
     static std::string& rootRef();

@@ -16,10 +16,10 @@ void NoDeathClearManager::Register() {
         .Field("perticaLogos", &NoDeathClearManager::perticaLogos);
 }
 
-std::vector<std::string> NoDeathClearManager::Letters(const std::string& utf8) {
+std::vector<std::string> NoDeathClearManager::Letters(const std::string& utf8, size_t maxCharacters) {
     std::vector<std::string> letters;
     size_t i = 0;
-    while (i < utf8.size()) {
+    for (size_t characters = 0; i < utf8.size() && characters < maxCharacters; ++characters) {
         const unsigned char lead = static_cast<unsigned char>(utf8[i]);
         const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
         letters.push_back(utf8.substr(i, length));
@@ -33,7 +33,7 @@ std::vector<std::string> NoDeathClearManager::Letters(const std::string& utf8) {
 void NoDeathClearManager::Start() {
     if (engine::Prefs().GetInt("NoDeathClear", 0) != 1) return;
     if (engine::GameObject* logo = perticaLogos.get()) logo->SetActive(false);
-    const std::vector<std::string> letters = Letters(engine::Prefs().GetString("PlayerName", ""));
+    const std::vector<std::string> letters = Letters(engine::Prefs().GetString("PlayerName", ""), kNameCharacters);
     const int n = static_cast<int>(letters.size());
     const engine::ObjectTemplate* tmpl = preLogo.empty() ? nullptr : engine::Resources::Template(preLogo.name);
     if (n == 0 || !tmpl) return;

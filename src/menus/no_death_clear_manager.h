@@ -1,6 +1,7 @@
 #pragma once
 // After a deathless clear with a name, the title shows that name, letter by letter, in place of the usual
 // particle logo.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ public:
 
     /// World y of the name's letters (they stand 2 units apart, centred on x = 0).
     static constexpr float kLogoY = 3.5f;
+    /// The name field takes this many characters; a longer stored name is cut to it when read.
+    static constexpr size_t kNameCharacters = 10;
 
     static constexpr const char* kTypeName = "NoDeathClearManager";
     const char* TypeName() const override { return kTypeName; }
@@ -29,7 +32,7 @@ public:
 
     /// The name cut into 16-bit code units, each as UTF-8; the second half of a surrogate pair is empty
     /// (the first half carries the whole character).
-    static std::vector<std::string> Letters(const std::string& utf8);
+    static std::vector<std::string> Letters(const std::string& utf8, size_t maxCharacters = SIZE_MAX);
 };
 
 }  // namespace swapshot

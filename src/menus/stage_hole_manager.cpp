@@ -41,21 +41,17 @@ void StageHoleManager::Awake() {
     int c = 0;
     const auto lines = SplitStageLines(layout.text);
     for (size_t i = 0; i < lines.size(); ++i) {
-        const std::vector<std::string_view> fields = SplitStageFields(lines[i]);
-        auto index = fields.size() >= 3 ? ParseStageInt(fields[0]) : std::nullopt;
-        auto x = fields.size() >= 3 ? ParseStageFloat(fields[1]) : std::nullopt;
-        auto y = fields.size() >= 3 ? ParseStageFloat(fields[2]) : std::nullopt;
-        if (!index || !x || !y || *index < 0 || *index >= static_cast<int>(catalogue->objectList.size())) {
-            ReportStageCodeError(layout, static_cast<int>(i) + 1,
-                                 "FormatException: a layout line needs an index, x and y");
+        const std::optional<LayoutLine> line = ParseLayoutLine(lines[i], catalogue->objectList.size());
+        if (!line) {
+            ReportStageCodeError(layout, static_cast<int>(i) + 1, kBadLayoutLine);
             return;
         }
-        const ObjectData& entry = catalogue->objectList[static_cast<size_t>(*index)];
+        const ObjectData& entry = catalogue->objectList[static_cast<size_t>(line->objectIndex)];
         engine::GameObject* container = world().Find(ParentNameText(entry.parentName));
         const engine::ObjectTemplate* tmpl = engine::Resources::Template(entry.templateName);
         if (!tmpl) continue;
         engine::GameObject* instance = engine::Instantiate(*tmpl, entry.NoParent ? nullptr : container);
-        if (instance) instance->SetPosition({*x, *y, 0});
+        if (instance) instance->SetPosition({line->x, line->y, 0});
         if (entry.templateName == "Cube" && holeTemplate) {
             ++c;
             const int stageID = n * 10 + c;
@@ -65,7 +61,7 @@ void StageHoleManager::Awake() {
                                    std::to_string(stageID) + " is not in the stage catalogue; no hole is built");
                 continue;
             }
-            engine::GameObject* hole = engine::Instantiate(*holeTemplate, {*x, *y, 0}, 0, container);
+            engine::GameObject* hole = engine::Instantiate(*holeTemplate, {line->x, line->y, 0}, 0, container);
             if (auto* h = hole ? hole->GetComponent<StageSelectHole>() : nullptr) {
                 h->StageID = stageID;
                 if (c == stageCount) h->isBoss = true;

@@ -54,7 +54,8 @@ TextResource DecodeStageScript::ChooseStageCode(engine::World& world) {
 }
 
 int DecodeStageScript::Build(engine::World& world, const StageObjectData& catalogue, const TextResource& source) {
-    const std::vector<std::string> lines = SplitStageLines(source.text);
+    const std::vector<std::string> lines = StageCodeBounds::Lines(source);
+    StageCodeBounds bounds;
     // Every key first: one bad key and nothing is built.
     std::vector<int> keys(lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -89,6 +90,7 @@ int DecodeStageScript::Build(engine::World& world, const StageObjectData& catalo
                                      " entries)");
             return built;
         }
+        if (!bounds.Admit(source, lineNumber, line.x, line.y)) continue;
         const ObjectData& entry = catalogue.objectList[static_cast<size_t>(line.objectIndex)];
         engine::GameObject* parent = nullptr;
         if (!entry.NoParent) {

@@ -24,7 +24,8 @@ int MakingFromText::MakeFromCode(const TextResource& text) {
         engine::Log::Write(error.ToString());
         return 0;
     }
-    const std::vector<std::string> lines = SplitStageLines(text.text);
+    const std::vector<std::string> lines = StageCodeBounds::Lines(text);
+    StageCodeBounds bounds;
     int made = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         const int lineNumber = static_cast<int>(i) + 1;
@@ -40,6 +41,7 @@ int MakingFromText::MakeFromCode(const TextResource& text) {
                                      " is outside the catalogue");
             return made;
         }
+        if (!bounds.Admit(text, lineNumber, line.x, line.y)) continue;
         const ObjectData& entry = catalogue->objectList[static_cast<size_t>(line.objectIndex)];
         const engine::ObjectTemplate* tmpl = engine::Resources::Template(entry.templateName, &error);
         engine::GameObject* copy = tmpl ? engine::Instantiate(*tmpl, &gameObject()) : nullptr;

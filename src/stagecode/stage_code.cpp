@@ -1,5 +1,6 @@
 #include "stagecode/stage_code.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -82,6 +83,16 @@ std::vector<std::string_view> SplitStageFields(std::string_view line) {
     return fields;
 }
 
+std::optional<LayoutLine> ParseLayoutLine(std::string_view line, size_t catalogueSize) {
+    const std::vector<std::string_view> fields = SplitStageFields(line);
+    if (fields.size() < 3) return std::nullopt;
+    const auto index = ParseStageInt(fields[0]);
+    const auto x = ParseStageFloat(fields[1]);
+    const auto y = ParseStageFloat(fields[2]);
+    if (!index || !x || !y || *index < 0 || static_cast<size_t>(*index) >= catalogueSize) return std::nullopt;
+    return LayoutLine{*index, *x, *y};
+}
+
 bool ParseStageLine(std::string_view line, StageCodeLine& out, std::string& error) {
     const std::vector<std::string_view> fields = SplitStageFields(line);
     if (fields.size() < 4) {
@@ -116,6 +127,38 @@ std::string FormatStageFloat(float value) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.7G", static_cast<double>(value));
     return buffer;
+}
+
+std::vector<std::string> StageCodeBounds::Lines(const TextResource& source) {
+    const std::string& text = source.text;
+    const size_t count = 1 + static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    if (count <= kMaxLines) return SplitStageLines(text);
+    ReportStageCodeError(source, static_cast<int>(kMaxLines) + 1,
+                         "refused: a stage code holds at most " + std::to_string(kMaxLines) + " lines; the last " +
+                             std::to_string(count - kMaxLines) + " are not built");
+    // Split only what is built: a text of line feeds alone would otherwise make millions of lines.
+    size_t end = 0;
+    for (size_t n = 0; n < kMaxLines; ++n) end = text.find('\n', end) + 1;
+    return SplitStageLines(text.substr(0, end - 1));
+}
+
+bool StageCodeBounds::Admit(const TextResource& source, int lineNumber, float x, float y) {
+    // Squares are counted in a range far wider than any stage; beyond it everything shares the edge squares.
+    auto square = [](float v) {
+        return static_cast<long long>(std::floor(std::clamp(v / kSpotSize, -1.0e6f, 1.0e6f)));
+    };
+    int& count = onSpot_[square(x) * 4000003LL + square(y)];
+    if (count >= kMaxOnOneSpot) {
+        // One line per spot: a pile of thousands says so once.
+        if (count++ == kMaxOnOneSpot)
+            ReportStageCodeError(source, lineNumber,
+                                 "refused: more than " + std::to_string(kMaxOnOneSpot) +
+                                     " objects piled on one spot (" + FormatStageFloat(x) + ", " + FormatStageFloat(y) +
+                                     "); this one and any more there are not built");
+        return false;
+    }
+    ++count;
+    return true;
 }
 
 void ReportStageCodeError(const TextResource& source, int lineNumber, const std::string& message) {

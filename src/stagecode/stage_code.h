@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace swapshot {
@@ -31,11 +32,39 @@ std::optional<int> ParseStageInt(std::string_view field);
 std::optional<float> ParseStageFloat(std::string_view field);
 /// The sort key: the text before the first space read as an integer.
 std::optional<int> StageLineKey(std::string_view line);
+/// One line of a stage set's layout: a catalogue index and a place (further fields are left unread).
+struct LayoutLine {
+    int objectIndex = 0;
+    float x = 0, y = 0;
+};
+/// Reads a layout line; nothing when it lacks an index, x or y, or the index is outside `catalogueSize`.
+std::optional<LayoutLine> ParseLayoutLine(std::string_view line, size_t catalogueSize);
+/// The message for a layout line ParseLayoutLine refuses.
+inline constexpr const char* kBadLayoutLine = "FormatException: a layout line needs an index, x and y";
+
 /// Reads every field of a line; false with `error` for fewer than four fields or a bad field.
 bool ParseStageLine(std::string_view line, StageCodeLine& out, std::string& error);
 /// Writes a decimal number as stage codes do: at most seven significant digits, exponent form for very
 /// small or very large magnitudes ("3", "-2.5", "0.25", "1E-05").
 std::string FormatStageFloat(float value);
+
+/// What a builder refuses in a stage code of any content, so that building and stepping it stay bounded:
+/// the lines after the first kMaxLines, and objects piled on one spot (more than kMaxOnOneSpot centred in
+/// one kSpotSize square). Authored stages hold at most a few hundred lines and two objects on a spot.
+class StageCodeBounds {
+public:
+    static constexpr size_t kMaxLines = 2000;
+    static constexpr int kMaxOnOneSpot = 4;
+    static constexpr float kSpotSize = 0.5f;
+
+    /// The first kMaxLines lines of the code (SplitStageLines), with the log line when there are more.
+    static std::vector<std::string> Lines(const TextResource& source);
+    /// Whether one more object may be placed at x, y; false with the log line for `lineNumber`.
+    bool Admit(const TextResource& source, int lineNumber, float x, float y);
+
+private:
+    std::unordered_map<long long, int> onSpot_;
+};
 
 /// Reports a stage-code problem: the debug log line, and the same on stderr with the file and line.
 void ReportStageCodeError(const TextResource& source, int lineNumber, const std::string& message);

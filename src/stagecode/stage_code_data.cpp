@@ -49,10 +49,12 @@ const StageCodeData* LoadStageCodeData(const std::string& path, engine::LoadErro
     if (!j->is_object() || !j->contains("StageCodeText") || !(*j)["StageCodeText"].is_array())
         return fail("", "needs a \"StageCodeText\" list of stage sets");
     auto data = std::make_unique<StageCodeData>();
+    std::string why;
     auto readText = [&](const nlohmann::json& v, TextResource& out) {
+        why = "is missing";
         if (!v.is_string()) return false;
         out.name = engine::Resources::PathOf(v.get<std::string>());
-        return engine::Resources::ReadText(v.get<std::string>(), out.text);
+        return engine::Resources::ReadText(v.get<std::string>(), out.text, &why);
     };
     for (auto& set : (*j)["StageCodeText"]) {
         StageSetTexts texts;
@@ -61,7 +63,7 @@ const StageCodeData* LoadStageCodeData(const std::string& path, engine::LoadErro
             return fail(set["Layout"].is_string() ? "\"" + set["Layout"].get<std::string>() + "\"" : "\"Layout\"",
                         "layout file " +
                             (set["Layout"].is_string() ? set["Layout"].get<std::string>() : set["Layout"].dump()) +
-                            " is missing");
+                            " " + why);
         if (set.contains("List")) {
             if (!set["List"].is_array()) return fail("\"List\"", "\"List\" must be a list of stage files");
             if (set["List"].size() > 9) return fail("\"List\"", "a stage set holds at most nine stages");
@@ -69,7 +71,7 @@ const StageCodeData* LoadStageCodeData(const std::string& path, engine::LoadErro
                 TextResource t;
                 if (!readText(s, t))
                     return fail(s.is_string() ? "\"" + s.get<std::string>() + "\"" : "\"List\"",
-                                "stage file " + (s.is_string() ? s.get<std::string>() : s.dump()) + " is missing");
+                                "stage file " + (s.is_string() ? s.get<std::string>() : s.dump()) + " " + why);
                 texts.List.push_back(std::move(t));
             }
         }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,6 +80,32 @@ protected:
     fs::path dir, dataDir;
 };
 
+// Templates nested 20,000 deep (each the child of the one before) stop the game like any damaged asset.
+TEST_F(CliTest, DeeplyNestedTemplateIsAStartUpError) {
+    const fs::path assets = dir / "assets";
+    fs::copy(std::string(SWAPSHOT_SOURCE_DIR) + "/assets", assets, fs::copy_options::recursive);
+    std::string deep;
+    for (int i = 0; i < 20000; ++i) deep += "{\"name\": \"n\", \"children\": [\n";
+    deep += "{}";
+    for (int i = 0; i < 20000; ++i) deep += "]}";
+    WriteFile(assets / "templates/Deep.json", deep);
+    RunResult r = Run("--frames 3 --assets '" + assets.string() + "'");
+    EXPECT_EQ(r.status, 2);
+    const auto lines = Lines(r.err);
+    ASSERT_EQ(lines.size(), 1u) << r.err;
+    EXPECT_NE(lines[0].find((assets / "templates/Deep.json").string() + ":"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("nested"), std::string::npos) << lines[0];
+    EXPECT_FALSE(fs::exists(dataDir));
+}
+
+// Objects of the dump at exactly this path.
+std::vector<nlohmann::json> ObjectsAt(const nlohmann::json& dump, const std::string& path) {
+    std::vector<nlohmann::json> out;
+    for (auto& o : dump.at("objects"))
+        if (o.at("path") == path) out.push_back(o);
+    return out;
+}
+
 TEST_F(CliTest, HelpAndVersionExitCleanly) {
     RunResult help = Run("--help");
     EXPECT_EQ(help.status, 0);
@@ -91,21 +118,82 @@ TEST_F(CliTest, HelpAndVersionExitCleanly) {
 
 TEST_F(CliTest, StartUpErrorsExitWithOneLineNamingTheCulprit) {
     const std::string missing = (dir / "missing.txt").string();
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"--frobnicate", "--frobnicate"},
-        {"--stage-file '" + missing + "'", missing},
-        {"--input '" + missing + "'", missing},
-        {"--stage 19", "19"},
+    const std::string folder = dir.string(), fifo = (dir / "fifo").string(), huge = (dir / "huge.txt").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::resize_file((WriteFile(huge, "0 0 0 0\n"), huge), 64ull * 1024 * 1024);
+    WriteFile(dir / "negative.txt", "-5 tap 10 10\n");
+    WriteFile(dir / "fraction.txt", "# tap\n200.5 tap 10 10\n");
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {"--frobnicate", {"--frobnicate"}},
+        {"--stage-file '" + missing + "'", {missing}},
+        {"--input '" + missing + "'", {missing}},
+        {"--stage 19", {"19"}},
+        {"--scene Nope", {"--scene Nope"}},
+        {"--input '" + folder + "'", {"--input", "directory"}},
+        {"--data-dir ''", {"--data-dir"}},
+        {"--stage-file '" + folder + "'", {"--stage-file", "directory"}},
+        {"--stage-file '" + fifo + "'", {"--stage-file", "pipe"}},
+        {"--stage-file /dev/zero", {"--stage-file", "device"}},
+        {"--stage-file '" + huge + "'", {"--stage-file", "larger than 4 MB"}},
+        {"--input '" + (dir / "negative.txt").string() + "'", {"negative.txt:1:", "-5 is a negative frame"}},
+        {"--input '" + (dir / "fraction.txt").string() + "'", {"fraction.txt:2:", "not a whole frame number"}},
+        {"--dump '" + (dir / "no/such/dump.json").string() + "'", {"--dump", "does not exist"}},
+        {"--screenshot '" + folder + "'", {"--screenshot", "directory"}},
     };
     for (auto& [args, named] : cases) {
         SCOPED_TRACE(args);
-        RunResult r = Run(args);
+        RunResult r = Run("--frames 2 " + args);
         EXPECT_EQ(r.status, 2);
         const auto lines = Lines(r.err);
         ASSERT_EQ(lines.size(), 1u) << r.err;
-        EXPECT_NE(lines[0].find(named), std::string::npos) << lines[0];
+        for (auto& word : named) EXPECT_NE(lines[0].find(word), std::string::npos) << lines[0];
         EXPECT_FALSE(fs::exists(dataDir));
     }
+}
+
+// Text from outside the game that is not UTF-8 (here a stage code holding one byte 0xFF) still leaves in the
+// dump, with the stray byte replaced.
+TEST_F(CliTest, DumpIsWrittenWhateverBytesTheStageCodeHolds) {
+    const fs::path stage = dir / "ff.txt", dumpFile = dir / "dump.json";
+    WriteFile(stage, "\xFF");
+    RunResult r = Run("--frames 3 --stage-file '" + stage.string() + "' --dump '" + dumpFile.string() + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const nlohmann::json dump = nlohmann::json::parse(ReadFile(dumpFile));
+    bool replaced = false;
+    for (auto& line : dump.at("log")) replaced |= line.get<std::string>().find("\xEF\xBF\xBD") != std::string::npos;
+    EXPECT_TRUE(replaced) << dump.at("log").dump();
+}
+
+// Editors on some systems start a text file with a byte-order mark: stage codes, input scripts and JSON
+// assets read the same with one as without.
+TEST_F(CliTest, ByteOrderMarkIsSkipped) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const fs::path assets = dir / "assets";
+    fs::copy(std::string(SWAPSHOT_SOURCE_DIR) + "/assets", assets, fs::copy_options::recursive);
+    for (const char* file : {"templates/Wall.json", "Data/StageObjectData.json", "Data/SE_Data.json"})
+        WriteFile(assets / file, bom + ReadFile(assets / file));
+    const fs::path stage = dir / "stage.txt", script = dir / "script.txt";
+    WriteFile(stage, bom + ReadFile(std::string(SWAPSHOT_SOURCE_DIR) + "/assets/stages/set1/11.txt"));
+    WriteFile(script, bom + "4 quit\n");
+    auto walls = [&](const std::string& args) {
+        RunResult r = Run("--frames 10 --assets '" + assets.string() + "' --dump - " + args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        const nlohmann::json dump = nlohmann::json::parse(r.out);
+        return std::make_pair(ObjectsAt(dump, "Stage/Blocks/Wall").size(), dump.at("frame").get<int>());
+    };
+    const auto plain = walls("--stage 11");
+    const auto marked = walls("--stage-file '" + stage.string() + "' --input '" + script.string() + "'");
+    EXPECT_GT(plain.first, 0u);
+    EXPECT_EQ(marked.first, plain.first);
+    EXPECT_EQ(marked.second, 3);
+}
+
+// Writable at start-up, but the write itself fails at the end (a full disk).
+TEST_F(CliTest, DumpThatCannotBeWrittenAtTheEndExitsNonZero) {
+    RunResult full = Run("--frames 2 --dump /dev/full");
+    EXPECT_NE(full.status, 0);
+    EXPECT_NE(full.err.find("--dump /dev/full"), std::string::npos) << full.err;
 }
 
 struct Damage {
@@ -142,25 +230,23 @@ TEST_P(DamagedAssetsTest, StopTheGameBeforeAnythingIsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedAssetsTest,
-    ::testing::Values(Damage{"TemplateNotJson", "templates/Wall.json", "\"components\":", "\"components\"",
-                             "\"components\""},
-                      Damage{"UnknownComponent", "templates/Rock.json", "\"components\": [",
-                             "\"components\": [{\"type\": \"Boulder\"}, ", "Boulder"},
-                      Damage{"UnknownField", "templates/Wall.json", "\"type\": \"Wall\"",
-                             "\"type\": \"Wall\", \"hardness\": 3", "hardness"},
-                      Damage{"SceneUnknownComponent", "scenes/DecodeStage.json", "\"components\": [",
-                             "\"components\": [{\"type\": \"MoveKamera\"}, ", "MoveKamera"},
-                      Damage{"CatalogueBadParentName", "Data/StageObjectData.json", "\"parentName\": \"Items\"",
-                             "\"parentName\": \"Item\"", "\"parentName\": \"Item\""}),
+    ::testing::Values(
+        Damage{"TemplateNotJson", "templates/Wall.json", "\"components\":", "\"components\"", "\"components\""},
+        Damage{"UnknownComponent", "templates/Rock.json", "\"components\": [",
+               "\"components\": [{\"type\": \"Boulder\"}, ", "Boulder"},
+        Damage{"UnknownField", "templates/Wall.json", "\"type\": \"Wall\"", "\"type\": \"Wall\", \"hardness\": 3",
+               "hardness"},
+        Damage{"SceneUnknownComponent", "scenes/DecodeStage.json", "\"components\": [",
+               "\"components\": [{\"type\": \"MoveKamera\"}, ", "MoveKamera"},
+        Damage{"CatalogueBadParentName", "Data/StageObjectData.json", "\"parentName\": \"Items\"",
+               "\"parentName\": \"Item\"", "\"parentName\": \"Item\""},
+        Damage{"TemplateIncludesItself", "templates/Rock.json", "\"children\": [",
+               "\"children\": [{\"template\": \"Rock\"}, ", "\"template\": \"Rock\""},
+        Damage{"PhysicsLayersBadPair", "Data/PhysicsLayers.json", "[2, 8]", "[2, 80]", "\"ignore\""},
+        Damage{"PhysicsLayersNoList", "Data/PhysicsLayers.json", "\"ignore\"", "\"ignored\"", "{"},
+        Damage{"LayoutBadLine", "stages/set1/layout.txt", "1 -10 -7 0", "1 -10 x 0", "1 -10 x 0"},
+        Damage{"SoundTableBadVolume", "Data/SE_Data.json", "\"volume\": 0.6,", "\"volume\": 6,", "\"bullet\""}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// Objects of the dump at exactly this path.
-std::vector<nlohmann::json> ObjectsAt(const nlohmann::json& dump, const std::string& path) {
-    std::vector<nlohmann::json> out;
-    for (auto& o : dump.at("objects"))
-        if (o.at("path") == path) out.push_back(o);
-    return out;
-}
 
 TEST_F(CliTest, DumpShowsBuiltWallsWithTheirOwnKind) {
     RunResult r = Run("--frames 3 --stage 11 --dump -");

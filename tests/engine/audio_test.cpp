@@ -331,8 +331,15 @@ TEST_F(SoundTableTest, FaultsNameTheFileAndTheEntry) {
         {R"({"list": [{"id": "x", "volume": 1.5, "recipe": {}}]})", {"\"x\"", "volume"}},
         {R"({"list": [{"id": "x"}]})", {"\"x\"", "recipe"}},
         {R"({"list": [{"id": "x", "recipe": {"layers": [{"wave": "bell", "duration": 1}]}}]})", {"\"x\"", "bell"}},
-        {R"({"list": [{"id": "x", "music": "music/none.notes"}]})", {"none.notes", "cannot be read"}},
+        {R"({"list": [{"id": "x", "music": "music/none.notes"}]})", {"none.notes", "is missing"}},
         {R"({"list": [{"id": "x", "music": "music/bad.notes"}]})", {"bad.notes:3", "Q9"}},
+        // The line of the faulty entry's name, the second of two of one name included.
+        {"{\"list\": [\n {\"id\": \"a\", \"recipe\": {\"layers\": [{\"wave\": \"sine\", \"duration\": 0.1}]}},\n "
+         "{\"id\": \"a\", \"volume\": 2}\n]}",
+         {"t.json:3:", "volume"}},
+        {"{\"list\": [\n {\"id\": \"a\", \"recipe\": {\"layers\": [{\"wave\": \"sine\", \"duration\": 0.1}]}},\n\n "
+         "7\n]}",
+         {"t.json:1:", "entry 1"}},
     };
     for (const Case& c : cases) {
         SoundTable t = LoadSoundTable(Write("t.json", c.json), dir_, "list", "id");

@@ -239,9 +239,16 @@ TEST_F(EndingTest, TitleShowsTheNameOfADeathlessClearInPlaceOfTheLogo) {
         {0, "ABC", {}, {}, true},
         // Beyond the 16-bit range a character takes two places; the first carries it.
         {1, "a😀", {-2, 0, 2}, {"a", "😀", ""}, false},
+        // A stored name longer than the field's ten characters is cut to them when read.
+        {1, std::string(100000, 'x'), {-9, -7, -5, -3, -1, 1, 3, 5, 7, 9}, std::vector<std::string>(10, "x"), false},
+        {1,
+         "123456789😀xyz",
+         {-10, -8, -6, -4, -2, 0, 2, 4, 6, 8, 10},
+         {"1", "2", "3", "4", "5", "6", "7", "8", "9", "😀", ""},
+         false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name + " / " + std::to_string(c.noDeathClear));
+        SCOPED_TRACE(c.name.substr(0, 20) + " / " + std::to_string(c.noDeathClear));
         engine::Prefs().DeleteAll();
         engine::Prefs().SetInt("NoDeathClear", c.noDeathClear);
         engine::Prefs().SetString("PlayerName", c.name);

@@ -202,5 +202,38 @@ TEST_F(BuilderTest, WithoutAChosenStageTheFirstStageOfTheFirstSetIsBuilt) {
     EXPECT_FALSE(DataManager::GetPlayStagecodeText().has_value());
 }
 
+// A stage code of any content builds within bounds: objects piled on one spot past four are refused, each
+// with its line, and so are the lines past the cap; the rest of the code is still built.
+TEST_F(BuilderTest, RefusesPilesAndLinesPastTheCapWithALogLine) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int built;
+        std::string firstRefusal;
+    };
+    std::string pile, spread, tooLong;
+    for (int i = 0; i < 1500; ++i) pile += (i ? "\n" : "") + std::string(i % 2 ? "0 2.1 -1.1 0" : "0 2.3 -1.2 0");
+    for (int i = 0; i < 6; ++i)
+        spread += (i ? "\n" : "") + std::string("0 ") + std::to_string(i % 2 ? 0.4f : 0.6f) + " 0 0";
+    for (int i = 0; i < 2100; ++i) tooLong += (i ? "\n" : "") + std::string("0 ") + std::to_string(i) + " 0 0";
+    const std::vector<Case> cases = {
+        {"1500 on one spot", pile, 4, "DecodeStage: line 5: refused: more than 4 objects piled on one spot"},
+        {"neighbouring spots", spread, 6, ""},
+        {"2100 lines", tooLong, 2000, "DecodeStage: line 2001: refused: a stage code holds at most 2000 lines"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Log::Clear();
+        EXPECT_EQ(Build(c.text), c.built);
+        const auto& log = engine::Log::Lines();
+        if (c.firstRefusal.empty()) {
+            EXPECT_TRUE(log.empty());
+        } else {
+            ASSERT_EQ(log.size(), 1u);
+            EXPECT_EQ(log[0].rfind(c.firstRefusal, 0), 0u) << log[0];
+        }
+    }
+}
+
 }  // namespace
 }  // namespace swapshot::test
