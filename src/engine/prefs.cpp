@@ -1,6 +1,7 @@
 #include "engine/prefs.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <system_error>
 
 #include "engine/log.h"
+#include "engine/text_file.h"
 
 namespace engine {
 
@@ -55,27 +57,6 @@ int ReplaceFile(const std::string& folder, const std::string& path, const std::s
     return SyncFolder(folder);
 }
 
-// Reads the whole file; returns errno or 0. A missing file reports ENOENT.
-int ReadFile(const std::string& path, std::string& text) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    char buffer[65536];
-    int err = 0;
-    for (;;) {
-        ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got > 0) {
-            text.append(buffer, static_cast<size_t>(got));
-        } else if (got == 0) {
-            break;
-        } else if (errno != EINTR) {
-            err = errno;
-            break;
-        }
-    }
-    close(fd);
-    return err;
-}
-
 bool PathExists(const std::string& path) {
     struct stat info;
     return lstat(path.c_str(), &info) == 0;
@@ -94,32 +75,70 @@ const char* TypeName(const std::variant<int, float, std::string>& value) {
 
 }  // namespace
 
-bool Preferences::Open(const std::string& dataDir) {
+Preferences::~Preferences() { Unlock(); }
+
+void Preferences::Reset() {
+    Unlock();
     values_.clear();
     lastWriteFailed_ = false;
     damagedFileInPlace_ = false;
+    savingOff_ = false;
+    reportedKeys_.clear();
+}
+
+bool Preferences::Open(const std::string& dataDir) {
+    Reset();
     folder_ = dataDir.empty() ? "." : dataDir;
     path_ = (std::filesystem::path(folder_) / kFileName).string();
+    // A folder not made yet is locked when the first save makes it.
+    struct stat info;
+    if (stat(folder_.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) LockFolder();
     return Load();
 }
 
 void Preferences::OpenInMemory() {
-    values_.clear();
-    lastWriteFailed_ = false;
-    damagedFileInPlace_ = false;
+    Reset();
     folder_.clear();
     path_.clear();
 }
 
+void Preferences::Unlock() {
+    if (lockFd_ >= 0) close(lockFd_);
+    lockFd_ = -1;
+}
+
+bool Preferences::LockFolder() {
+    if (lockFd_ >= 0) return true;
+    const int fd = open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A folder that cannot be opened cannot be shared either; saving reports its own error.
+    if (fd < 0) return true;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        lockFd_ = fd;
+        return true;
+    }
+    const int err = errno;
+    close(fd);
+    // Locks the folder's file system does not keep cannot tell copies apart: go on as before.
+    if (err != EWOULDBLOCK) return true;
+    savingOff_ = true;
+    const std::string line = "Preferences: another copy of the game is using " + folder_ +
+                             "; this copy runs with saving off, so its progress is not kept";
+    Log::Write(line);
+    std::fprintf(stderr, "swapshot: %s\n", line.c_str());
+    return false;
+}
+
 bool Preferences::Load() {
     // A temporary file left by a process killed mid-save was never committed: the real file is still whole.
-    unlink((path_ + ".tmp").c_str());
+    // Only the copy that holds the folder may say so; another copy's save may be under way.
+    if (!savingOff_) unlink((path_ + ".tmp").c_str());
 
     std::string text;
-    int err = ReadFile(path_, text);
+    bool missing = false;
+    const std::string problem = ReadTextFile(path_, text, &missing);
     // No file, or no folder where the data folder should be: nothing to read and nothing to keep safe.
-    if (err == ENOENT || err == ENOTDIR) return true;
-    if (err) return SetAside(std::string("could not be read: ") + std::strerror(err));
+    if (missing) return true;
+    if (!problem.empty()) return SetAside(problem);
     if (text.empty()) return SetAside("empty file");
 
     json document;
@@ -161,6 +180,11 @@ bool Preferences::Load() {
 }
 
 bool Preferences::SetAside(const std::string& reason) {
+    if (savingOff_) {
+        // The copy holding the folder decides what happens to its file.
+        Log::Write("Preferences: " + path_ + " is damaged (" + reason + "); starting from defaults");
+        return false;
+    }
     std::string aside;
     int err = MoveDamagedFile(aside);
     if (err == 0) {
@@ -185,7 +209,10 @@ int Preferences::MoveDamagedFile(std::string& aside) {
 }
 
 void Preferences::Save() {
-    if (path_.empty()) return;
+    if (path_.empty() || savingOff_) return;
+    std::error_code ec;
+    std::filesystem::create_directories(folder_, ec);
+    if (!LockFolder()) return;
     if (damagedFileInPlace_) {
         std::string aside;
         int err = MoveDamagedFile(aside);
@@ -222,20 +249,57 @@ void Preferences::Store(const std::string& key, Value value) {
 
 int Preferences::GetInt(const std::string& key, int defaultValue) const {
     auto found = values_.find(key);
-    if (found == values_.end() || !std::holds_alternative<int>(found->second)) return defaultValue;
-    return std::get<int>(found->second);
+    if (found == values_.end()) return defaultValue;
+    if (const int* value = std::get_if<int>(&found->second)) return *value;
+    // 25.0 stored as a float is still 25.
+    if (const float* value = std::get_if<float>(&found->second))
+        if (std::trunc(*value) == *value && *value >= -2147483648.0f && *value < 2147483648.0f)
+            return static_cast<int>(*value);
+    WrongType(key, "int");
+    return defaultValue;
 }
 
 float Preferences::GetFloat(const std::string& key, float defaultValue) const {
     auto found = values_.find(key);
-    if (found == values_.end() || !std::holds_alternative<float>(found->second)) return defaultValue;
-    return std::get<float>(found->second);
+    if (found == values_.end()) return defaultValue;
+    if (const float* value = std::get_if<float>(&found->second)) return *value;
+    // Every int up to 2^24 is exactly a float.
+    if (const int* value = std::get_if<int>(&found->second))
+        if (*value >= -(1 << 24) && *value <= (1 << 24)) return static_cast<float>(*value);
+    WrongType(key, "float");
+    return defaultValue;
 }
 
 std::string Preferences::GetString(const std::string& key, const std::string& defaultValue) const {
     auto found = values_.find(key);
-    if (found == values_.end() || !std::holds_alternative<std::string>(found->second)) return defaultValue;
-    return std::get<std::string>(found->second);
+    if (found == values_.end()) return defaultValue;
+    if (const std::string* value = std::get_if<std::string>(&found->second)) return *value;
+    WrongType(key, "string");
+    return defaultValue;
+}
+
+void Preferences::WrongType(const std::string& key, const char* wanted) const {
+    if (!reportedKeys_.insert(key).second) return;
+    const Value& value = values_.at(key);
+    std::string shown;
+    std::visit([&](const auto& v) { shown = json(v).dump(-1, ' ', false, json::error_handler_t::replace); }, value);
+    std::string line = "Preferences: key \"" + key + "\" holds " + TypeName(value) + " " + shown +
+                       " where the game reads " + (std::string(wanted) == "int" ? "an " : "a ") + wanted +
+                       "; the default is used";
+    // A copy of the file as it is keeps the value, whatever the game writes over it next.
+    std::string aside;
+    if (!path_.empty() && !savingOff_ && PathExists(path_) && CopyAside(aside) == 0)
+        line += " and " + path_ + " is kept as " + aside;
+    Log::Write(line);
+}
+
+int Preferences::CopyAside(std::string& aside) const {
+    const std::string base = path_ + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    aside = base;
+    for (int counter = 1; PathExists(aside); ++counter) aside = base + "-" + std::to_string(counter);
+    std::string text;
+    if (!ReadTextFile(path_, text).empty()) return EIO;
+    return ReplaceFile(folder_, aside, text);
 }
 
 bool Preferences::HasKey(const std::string& key) const { return values_.count(key) != 0; }

@@ -2,6 +2,7 @@
 // The preference store: typed ints, floats and strings kept in one JSON file, prefs.json, in the data folder.
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <variant>
 
@@ -13,17 +14,25 @@ namespace engine {
 ///   {"Progress": {"type": "int", "value": 12}, "BGMVolume": {"type": "float", "value": 0.5}}
 class Preferences {
 public:
+    Preferences() = default;
+    Preferences(const Preferences&) = delete;
+    Preferences& operator=(const Preferences&) = delete;
+    ~Preferences();
+
     /// Uses dataDir/prefs.json, reading it if present. Creates nothing on disk. Returns false when the file was
     /// there but unusable (it is then set aside as prefs.json.corrupt-<unixtime> and the store starts empty).
+    /// The data folder is locked (flock) while the store uses it: a second store on a folder already held runs
+    /// with saving off, says so on stderr and in the log, and never touches the folder's files.
     bool Open(const std::string& dataDir);
     /// Starts an empty store that never touches the disk.
     void OpenInMemory();
 
-    /// The int stored under key, or defaultValue when absent or stored with another type.
+    /// The int stored under key (a whole float converts), or defaultValue when absent. A value of another type
+    /// gives defaultValue with a log line, and a copy of the file is kept aside as for a damaged one.
     int GetInt(const std::string& key, int defaultValue = 0) const;
-    /// The float stored under key, or defaultValue when absent or stored with another type.
+    /// The float stored under key (an int up to 2^24 converts), or defaultValue as GetInt says.
     float GetFloat(const std::string& key, float defaultValue = 0.0f) const;
-    /// The string stored under key, or defaultValue when absent or stored with another type.
+    /// The string stored under key, or defaultValue as GetInt says.
     std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
     /// Whether key holds a value of any type.
     bool HasKey(const std::string& key) const;
@@ -39,6 +48,8 @@ public:
     /// Removes every key and saves.
     void DeleteAll();
 
+    /// Whether another copy of the game holds the data folder, so nothing is saved.
+    bool SavingOff() const { return savingOff_; }
     /// Whether the latest save failed; the values are then kept in memory only.
     bool LastWriteFailed() const { return lastWriteFailed_; }
     /// Plain {"key": value} form of every key, for the game's --dump.
@@ -49,6 +60,11 @@ public:
 private:
     using Value = std::variant<int, float, std::string>;
 
+    void Reset();
+    bool LockFolder();
+    void Unlock();
+    void WrongType(const std::string& key, const char* wanted) const;
+    int CopyAside(std::string& aside) const;
     void Store(const std::string& key, Value value);
     bool Load();
     bool SetAside(const std::string& reason);
@@ -61,6 +77,9 @@ private:
     bool lastWriteFailed_ = false;
     // A damaged file that could not be moved aside at Open: a save must move it first, never overwrite it.
     bool damagedFileInPlace_ = false;
+    int lockFd_ = -1;
+    bool savingOff_ = false;
+    mutable std::set<std::string> reportedKeys_;  // keys of the wrong type already reported
 };
 
 /// The game's one preference store.

@@ -17,6 +17,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -113,7 +114,6 @@ TEST_F(PrefsTest, TypedValuesSurviveReopen) {
     EXPECT_EQ(reopened.GetString("Name"), name);
     EXPECT_TRUE(reopened.HasKey("Empty"));
     EXPECT_EQ(reopened.GetString("Mixed"), "three");
-    EXPECT_EQ(reopened.GetInt("Mixed", -1), -1);
 
     json onDisk = json::parse(ReadBytes(folder / "prefs.json"));
     EXPECT_EQ(onDisk["Progress"], json({{"type", "int"}, {"value", 12}}));
@@ -131,7 +131,7 @@ TEST_F(PrefsTest, TypedValuesSurviveReopen) {
     EXPECT_TRUE(Log::Lines().empty());
 }
 
-TEST_F(PrefsTest, MissingOrOtherTypedKeysReadAsTheDefault) {
+TEST_F(PrefsTest, MissingKeysReadAsTheDefault) {
     Preferences prefs;
     prefs.OpenInMemory();
     EXPECT_EQ(prefs.GetInt("Missing"), 0);
@@ -139,17 +139,53 @@ TEST_F(PrefsTest, MissingOrOtherTypedKeysReadAsTheDefault) {
     EXPECT_EQ(prefs.GetFloat("Missing", 0.25f), 0.25f);
     EXPECT_EQ(prefs.GetString("Missing", "none"), "none");
     EXPECT_FALSE(prefs.HasKey("Missing"));
-
-    prefs.SetInt("Count", 1);
-    prefs.SetFloat("Volume", 1.0f);
-    prefs.SetString("Digits", "12");
-    // No conversion between types, not even the obvious ones.
-    EXPECT_EQ(prefs.GetFloat("Count", 2.5f), 2.5f);
-    EXPECT_EQ(prefs.GetString("Count", "d"), "d");
-    EXPECT_EQ(prefs.GetInt("Volume", 7), 7);
-    EXPECT_EQ(prefs.GetInt("Digits"), 0);
-    EXPECT_TRUE(prefs.HasKey("Count"));
     EXPECT_TRUE(prefs.Path().empty());
+    EXPECT_TRUE(Log::Lines().empty());
+}
+
+// A known key stored with another type: converted when nothing is lost, else the default with a log line
+// and a copy of the file kept, so the next save cannot overwrite the value unseen.
+TEST_F(PrefsTest, OtherTypedKeysConvertWhenLosslessElseAreKeptAside) {
+    struct Case {
+        const char* stored;  // the "Progress" entry on disk
+        int asInt;           // GetInt("Progress", 11)
+        float asFloat;       // GetFloat("Progress", 0.5f)
+        bool keptAside;      // a wrong type, so a copy of the file is kept
+    };
+    const std::vector<Case> cases = {
+        {R"({"type": "float", "value": 25})", 25, 25.0f, false},
+        {R"({"type": "float", "value": -3.0})", -3, -3.0f, false},
+        {R"({"type": "int", "value": 16777216})", 16777216, 16777216.0f, false},
+        {R"({"type": "float", "value": 25.5})", 11, 25.5f, true},
+        {R"({"type": "float", "value": 3e9})", 11, 3e9f, true},
+        {R"({"type": "int", "value": 16777217})", 16777217, 0.5f, true},
+        {R"({"type": "string", "value": "25"})", 11, 0.5f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        TempFolder here;
+        const std::string file = std::string(R"({"Progress": )") + c.stored + "}";
+        WriteBytes(here / "prefs.json", file);
+        Log::Clear();
+        Preferences prefs;
+        ASSERT_TRUE(prefs.Open(here.path()));
+        EXPECT_EQ(prefs.GetInt("Progress", 11), c.asInt);
+        EXPECT_EQ(prefs.GetFloat("Progress", 0.5f), c.asFloat);
+        const auto aside = CorruptFiles(here.path());
+        if (!c.keptAside) {
+            EXPECT_TRUE(aside.empty());
+            EXPECT_TRUE(Log::Lines().empty());
+            continue;
+        }
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(ReadBytes(aside[0]), file);
+        ASSERT_EQ(Log::Lines().size(), 1u);
+        EXPECT_NE(Log::Lines()[0].find("\"Progress\""), std::string::npos) << Log::Lines()[0];
+        EXPECT_NE(Log::Lines()[0].find(aside[0]), std::string::npos) << Log::Lines()[0];
+        // The next clear writes over the key; the copy still holds what was stored.
+        prefs.SetInt("Progress", 12);
+        EXPECT_EQ(ReadBytes(aside[0]), file);
+    }
 }
 
 TEST_F(PrefsTest, DeletionsArePersisted) {
@@ -447,6 +483,78 @@ TEST_F(PrefsTest, KilledWhileSavingLeavesACompleteFile) {
     EXPECT_GT(lastCounter, 0);
     EXPECT_TRUE(CorruptFiles(folder.path()).empty());
     EXPECT_TRUE(Log::Lines().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A second copy of the game on one folder: the first keeps it; the second saves nothing, leaves the first's
+// temporary file alone, and says so once.
+TEST_F(PrefsTest, SecondStoreOnAHeldFolderRunsWithSavingOff) {
+    Preferences first;
+    ASSERT_TRUE(first.Open(folder.path()));
+    first.SetInt("Progress", 12);
+    WriteBytes(folder / "prefs.json.tmp", "a save under way");
+
+    Preferences second;
+    EXPECT_TRUE(second.Open(folder.path()));
+    EXPECT_TRUE(second.SavingOff());
+    EXPECT_FALSE(first.SavingOff());
+    EXPECT_EQ(second.GetInt("Progress"), 12);
+    EXPECT_EQ(ReadBytes(folder / "prefs.json.tmp"), "a save under way");
+    second.SetInt("Progress", 11);
+    second.DeleteAll();
+    ASSERT_EQ(Log::Lines().size(), 1u);
+    EXPECT_NE(Log::Lines()[0].find("saving off"), std::string::npos) << Log::Lines()[0];
+
+    Preferences reader;  // opened once the first copy lets go
+    first.OpenInMemory();
+    ASSERT_TRUE(reader.Open(folder.path()));
+    EXPECT_FALSE(reader.SavingOff());
+    EXPECT_EQ(reader.GetInt("Progress"), 12);
+}
+
+// A folder made by the first save is taken then, so a copy that started before it cannot write over it.
+TEST_F(PrefsTest, FolderMadeByTheFirstSaveIsHeldFromThen) {
+    const std::string data = folder / "new";
+    Preferences first, second;
+    EXPECT_TRUE(first.Open(data));
+    EXPECT_TRUE(second.Open(data));
+    first.SetInt("Progress", 12);
+    second.SetInt("Progress", 11);
+    EXPECT_TRUE(second.SavingOff());
+    Preferences reader;
+    first.OpenInMemory();
+    ASSERT_TRUE(reader.Open(data));
+    EXPECT_EQ(reader.GetInt("Progress"), 12);
+}
+
+// Whatever stands where prefs.json should be, opening never blocks or reads without end; a file that is
+// no regular file is set aside and the next save writes a real one.
+TEST_F(PrefsTest, PrefsThatIsNoRegularFileIsSetAsideWithoutBlocking) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    };
+    const std::vector<Case> cases = {
+        {"fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+        {"link to /dev/zero", [](const std::string& p) { ASSERT_EQ(symlink("/dev/zero", p.c_str()), 0); }},
+        {"directory", [](const std::string& p) { fs::create_directory(p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder here;
+        c.make(here / "prefs.json");
+        Log::Clear();
+        Preferences prefs;
+        EXPECT_FALSE(prefs.Open(here.path()));
+        ASSERT_EQ(Log::Lines().size(), 1u);
+        EXPECT_NE(Log::Lines()[0].find("is damaged"), std::string::npos) << Log::Lines()[0];
+        EXPECT_EQ(CorruptFiles(here.path()).size(), 1u);
+        prefs.SetInt("Progress", 12);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(here / "prefs.json")));
+    }
 }
 
 }  // namespace
