@@ -50,12 +50,13 @@ std::string FormatStageFloat(float value);
 
 /// What a builder refuses in a stage code of any content, so that building and stepping it stay bounded:
 /// the lines after the first kMaxLines, and objects piled on one spot (more than kMaxOnOneSpot centred in
-/// one kSpotSize square). Authored stages hold at most a few hundred lines and two objects on a spot.
+/// one kSpotSize square, the stage grid's cell). Authored stages hold at most a few hundred lines and two
+/// objects in a cell. The worst a code can then ask for is measured in bench/stage_bounds_bench.cpp.
 class StageCodeBounds {
 public:
     static constexpr size_t kMaxLines = 2000;
     static constexpr int kMaxOnOneSpot = 4;
-    static constexpr float kSpotSize = 0.5f;
+    static constexpr float kSpotSize = 1.0f;
 
     /// The first kMaxLines lines of the code (SplitStageLines), with the log line when there are more.
     static std::vector<std::string> Lines(const TextResource& source);

@@ -214,7 +214,7 @@ TEST_F(BuilderTest, RefusesPilesAndLinesPastTheCapWithALogLine) {
     std::string pile, spread, tooLong;
     for (int i = 0; i < 1500; ++i) pile += (i ? "\n" : "") + std::string(i % 2 ? "0 2.1 -1.1 0" : "0 2.3 -1.2 0");
     for (int i = 0; i < 6; ++i)
-        spread += (i ? "\n" : "") + std::string("0 ") + std::to_string(i % 2 ? 0.4f : 0.6f) + " 0 0";
+        spread += (i ? "\n" : "") + std::string("0 ") + std::to_string(i % 2 ? 0.9f : 1.1f) + " 0 0";
     for (int i = 0; i < 2100; ++i) tooLong += (i ? "\n" : "") + std::string("0 ") + std::to_string(i) + " 0 0";
     const std::vector<Case> cases = {
         {"1500 on one spot", pile, 4, "DecodeStage: line 5: refused: more than 4 objects piled on one spot"},
