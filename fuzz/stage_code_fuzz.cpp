@@ -6,6 +6,7 @@
 
 #include "app/game_components.h"
 #include "engine/audio.h"
+#include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
 #include "engine/world.h"
@@ -25,6 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const swapshot::StageObjectData* catalogue = swapshot::LoadStageObjectData("Data/StageObjectData");
     if (!catalogue) return 0;
     const swapshot::TextResource code{"fuzz input", std::string(reinterpret_cast<const char*>(data), size)};
+    // Each input starts from an empty log, so memory stays flat over millions of inputs.
+    engine::Log::Clear();
     {
         engine::World world;
         world.CreateObject("Stage");
@@ -37,5 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         loader->MakeFromCode(code);
         world.Frame(1.0f / 60.0f);
     }
+    engine::Log::Clear();
     return 0;
 }

@@ -256,6 +256,16 @@ nlohmann::json Session::DumpJson() const {
     return j;
 }
 
+bool Session::StepHeadless(InputScript& script, long long frame) {
+    world_.input.BeginFrame();
+    if (!script.Apply(frame, world_)) return false;
+    engine::Audio::Advance(options_.dt);
+    world_.Update(static_cast<float>(options_.dt));
+    world_.GUI();
+    world_.EndFrame();
+    return true;
+}
+
 int Session::RunHeadless(InputScript& script) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     SDL_Init(0);
@@ -263,14 +273,8 @@ int Session::RunHeadless(InputScript& script) {
     engine::Audio::Init(true);
     LoadFirstScene();
     const long long limit = std::min<long long>(options_.frames, 36000);
-    for (long long frame = 1; frame <= limit && !world_.quitRequested; ++frame) {
-        world_.input.BeginFrame();
-        if (!script.Apply(frame, world_)) break;
-        engine::Audio::Advance(options_.dt);
-        world_.Update(static_cast<float>(options_.dt));
-        world_.GUI();
-        world_.EndFrame();
-    }
+    for (long long frame = 1; frame <= limit && !world_.quitRequested; ++frame)
+        if (!StepHeadless(script, frame)) break;
     const bool written = Finish();
     engine::Audio::Shutdown();
     TTF_Quit();

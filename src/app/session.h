@@ -17,6 +17,10 @@ public:
 
     /// The headless loop: fixed frame time, scripted input, no window and no sound.
     int RunHeadless(InputScript& script);
+    /// Loads the first scene (the stage builder when a stage is given), with the debug controls when asked.
+    void LoadFirstScene();
+    /// One headless frame of the script's input at the fixed frame time; false when the script says quit.
+    bool StepHeadless(InputScript& script, long long frame);
     /// The window loop, paced at 60 Hz.
     int RunWindow();
     /// The state the dump writes.
@@ -27,7 +31,6 @@ public:
 
 private:
     std::string FirstScene() const;
-    void LoadFirstScene();
     /// Writes the screenshot and the dump, however the run ended; false when one could not be written.
     bool Finish();
 
