@@ -368,40 +368,46 @@ SoundTable LoadSoundTable(const std::filesystem::path& file, const std::filesyst
         table.error = file.string() + (line > 0 ? ":" + std::to_string(line) : "") + ": " + message;
         return table;
     };
+    auto lineAt = [&](size_t offset) {
+        offset = std::min(offset, text.size());
+        return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(offset), '\n'));
+    };
     if (const std::string problem = ReadTextFile(file.string(), text); !problem.empty()) return fail(0, problem);
     nlohmann::json root;
     try {
         root = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
-        const size_t at = std::min<size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
-        return fail(1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n')),
-                    std::string("not valid JSON: ") + e.what());
+        return fail(lineAt(e.byte > 0 ? e.byte - 1 : 0), std::string("not valid JSON: ") + e.what());
     }
     const std::string list(listKey), key(nameKey);
-    const int listLine = std::max(1, LineOf(text, "\"" + list + "\""));
     if (!root.is_object() || !root.contains(list) || !root[list].is_array())
         return fail(1, "needs a list \"" + list + "\"");
     const nlohmann::json& items = root[list];
-    // Entries are searched for in order, so two entries of one name get their own lines.
-    size_t searchFrom = text.find("\"" + list + "\"");
+    // Lines are looked up only for a fault: the list's, or that of entry i's name, found by walking the
+    // names of the entries before it, so two entries of one name get their own lines.
+    auto listLine = [&] { return std::max(1, LineOf(text, "\"" + list + "\"")); };
+    auto entryLine = [&](size_t i) {
+        size_t at = text.find("\"" + list + "\"");
+        for (size_t k = 0; k <= i && at != std::string::npos; ++k) {
+            // The name as written in the file: quoted and escaped.
+            const std::string needle = nlohmann::json(items[k][key].get<std::string>())
+                                           .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            at = text.find(needle, at + 1);
+        }
+        return at == std::string::npos ? listLine() : lineAt(at);
+    };
     for (size_t i = 0; i < items.size(); ++i) {
         const nlohmann::json& item = items[i];
         std::string where = "entry " + std::to_string(i);
         if (!item.is_object() || !item.contains(key) || !item[key].is_string())
-            return fail(listLine, where + " needs a string \"" + key + "\"");
+            return fail(listLine(), where + " needs a string \"" + key + "\"");
         SoundEntry entry;
         entry.name = item[key].get<std::string>();
-        // The name as written in the file: quoted and escaped.
-        const std::string needle =
-            nlohmann::json(entry.name).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-        const size_t at = searchFrom == std::string::npos ? std::string::npos : text.find(needle, searchFrom);
-        const int line = at == std::string::npos ? listLine : LineOf(text, needle, searchFrom);
-        if (at != std::string::npos) searchFrom = at + 1;
         where += " (\"" + entry.name + "\")";
         if (item.contains("volume")) {
-            if (!item["volume"].is_number()) return fail(line, where + ": \"volume\" must be a number");
+            if (!item["volume"].is_number()) return fail(entryLine(i), where + ": \"volume\" must be a number");
             double volume = item["volume"].get<double>();
-            if (volume < 0 || volume > 1) return fail(line, where + ": \"volume\" must lie in 0..1");
+            if (volume < 0 || volume > 1) return fail(entryLine(i), where + ": \"volume\" must lie in 0..1");
             entry.volume = static_cast<float>(volume);
         }
         std::string error;
@@ -410,9 +416,9 @@ SoundTable LoadSoundTable(const std::filesystem::path& file, const std::filesyst
         } else if (item.contains("music") && item["music"].is_string()) {
             entry.clip = LoadMusicClip(entry.name, assetsRoot / item["music"].get<std::string>(), &error);
         } else {
-            return fail(line, where + " needs a \"recipe\" object or a \"music\" path");
+            return fail(entryLine(i), where + " needs a \"recipe\" object or a \"music\" path");
         }
-        if (!entry.clip) return fail(line, where + ": " + error);
+        if (!entry.clip) return fail(entryLine(i), where + ": " + error);
         table.entries.push_back(std::move(entry));
     }
     return table;
