@@ -8,7 +8,9 @@ namespace engine {
 
 // ---- Component ----
 
-Component::~Component() = default;
+Component::~Component() {
+    if (listed_) owner_->world_->RemoveFromLists(*this);
+}
 
 World& Component::world() const { return owner_->world(); }
 
@@ -91,12 +93,22 @@ void Component::ResumeSequences() {
 
 // ---- GameObject ----
 
-GameObject::GameObject(World& world, std::string objectName) : name(std::move(objectName)), world_(&world) {}
+ObjectLabel& ObjectLabel::operator=(const std::string& value) {
+    if (value == *this) return *this;
+    std::string old = std::move(static_cast<std::string&>(*this));
+    static_cast<std::string&>(*this) = value;
+    owner_->world_->Relabelled(*owner_, old, isTag_);
+    return *this;
+}
+
+GameObject::GameObject(World& world, std::string objectName)
+    : name(*this, false, std::move(objectName)), tag(*this, true, "Untagged"), world_(&world) {}
 
 GameObject::~GameObject() {
     // Children first, then components in reverse order of attachment.
     children_.clear();
     while (!components_.empty()) components_.pop_back();
+    world_->ObjectGone(*this);
 }
 
 int GameObject::SiblingIndex() const {
@@ -106,17 +118,20 @@ int GameObject::SiblingIndex() const {
     return -1;
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->activeSelf_) return false;
-    return true;
-}
-
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     const bool wasActive = activeInHierarchy();
     activeSelf_ = active;
+    UpdateActiveInHierarchy();
+    if (wasActive != activeInHierarchy_) world_->RelistSubtree(*this);
     ActiveChanged(wasActive);
+}
+
+void GameObject::UpdateActiveInHierarchy() {
+    const bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    for (auto& child : children_) child->UpdateActiveInHierarchy();
 }
 
 void GameObject::ActiveChanged(bool wasActive) {
@@ -131,27 +146,37 @@ void GameObject::ActiveChanged(bool wasActive) {
 
 void GameObject::SetLocalPosition(Vec3 p) {
     localPosition_ = p;
+    InvalidateWorldTransform();
     OnTransformChanged();
 }
 
 void GameObject::SetLocalRotation(float degrees) {
     localRotation_ = degrees;
+    InvalidateWorldTransform();
     OnTransformChanged();
 }
 
 void GameObject::SetLocalScale(Vec3 s) {
     localScale_ = s;
+    InvalidateWorldTransform();
     OnTransformChanged();
 }
 
-Vec3 GameObject::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+void GameObject::InvalidateWorldTransform() {
+    if (worldStale_) return;  // its descendants are stale already
+    worldStale_ = true;
+    for (auto& child : children_) child->InvalidateWorldTransform();
+}
 
-float GameObject::rotation() const { return parent_ ? parent_->rotation() + localRotation_ : localRotation_; }
-
-Vec2 GameObject::lossyScale() const {
+void GameObject::UpdateWorldTransform() const {
+    // The same arithmetic as deriving each value through the parents every time, so cached values match
+    // fresh ones to the bit.
     Vec2 s{localScale_.x, localScale_.y};
     for (const GameObject* o = parent_; o; o = o->parent_) s = {s.x * o->localScale_.x, s.y * o->localScale_.y};
-    return s;
+    worldScale_ = s;
+    worldRotation_ = parent_ ? parent_->rotation() + localRotation_ : localRotation_;
+    worldPosition_ = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    worldStale_ = false;
 }
 
 void GameObject::SetPosition(Vec3 p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
@@ -178,6 +203,7 @@ void GameObject::SetPoseFromPhysics(Vec2 p, float degrees) {
     const Vec3 target{p.x, p.y, position().z};
     localPosition_ = parent_ ? parent_->InverseTransformPoint(target) : target;
     localRotation_ = parent_ ? degrees - parent_->rotation() : degrees;
+    InvalidateWorldTransform();
 }
 
 void GameObject::SetParent(GameObject* newParent, bool keepWorld) {
@@ -190,14 +216,24 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorld) {
     auto& from = world_->SiblingsOf(parent_);
     auto it = std::find_if(from.begin(), from.end(), [&](auto& c) { return c.get() == this; });
     if (it == from.end()) return;
+    // Out of the lists and the preorder while the subtree moves; back in at its new place.
+    world_->RelistSubtree(*this, true);
+    GameObject& last = World::LastInSubtree(*this);
+    world_->UnlinkFromOrder(*this, last);
     std::unique_ptr<GameObject> self = std::move(*it);
     from.erase(it);
     parent_ = newParent;
+    GameObject* after = parent_ ? &World::LastInSubtree(*parent_) : world_->orderTail_;
     world_->SiblingsOf(parent_).push_back(std::move(self));
+    world_->LinkInOrder(*this, last, after);
+    world_->IndexReorder(*this);
+    UpdateActiveInHierarchy();
     if (keepWorld) {
         localPosition_ = parent_ ? parent_->InverseTransformPoint(worldPos) : worldPos;
         localRotation_ = parent_ ? worldRot - parent_->rotation() : worldRot;
     }
+    InvalidateWorldTransform();
+    world_->RelistSubtree(*this);
     OnTransformChanged();
     ActiveChanged(wasActive);
 }
@@ -205,7 +241,12 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorld) {
 Component* GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->owner_ = this;
-    if (raw->Roles() & Component::kRoleBody) ++bodyCount_;
+    const unsigned roles = raw->Roles();
+    if (roles & Component::kRoleBody) ++bodyCount_;
+    raw->wants_ = (raw->NeedsFrameSteps() ? World::kListFrameSteps : 0u) |
+                  (roles & Component::kRoleRenderer ? World::kListRenderers : 0u) |
+                  (roles & Component::kRoleButton ? World::kListButtons : 0u);
+    raw->seq_ = world_->nextSeq_++;
     components_.push_back(std::move(component));
     world_->OnComponentAttached(*raw);
     return raw;
@@ -218,9 +259,10 @@ void GameObject::RemoveComponent(Component* component) {
         component->OnDisable();
     }
     component->removed_ = true;
+    if (component->listed_) world_->RemoveFromLists(*component);
     if (component->Roles() & Component::kRoleBody) --bodyCount_;
     component->StopAllSequences();
-    world_->componentRemovalPending_ = true;
+    world_->pendingRemoval_.emplace_back(component);
     world_->MarkStructureChanged();
 }
 
@@ -242,7 +284,7 @@ GameObject* GameObject::FindChild(const std::string& childName) const {
     return nullptr;
 }
 
-std::string GameObject::Path() const { return parent_ ? parent_->Path() + "/" + name : name; }
+std::string GameObject::Path() const { return parent_ ? parent_->Path() + "/" + name : std::string(name); }
 
 void GameObject::DontDestroyOnLoad() {
     GameObject* root = this;

@@ -1,5 +1,6 @@
 #pragma once
 // The scene tree: objects with names, tags, layers, active flags, transforms, children and components.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,10 +22,13 @@ class Component : public Tracked {
 public:
     virtual ~Component();
 
+    /// The object carrying this component.
     GameObject& gameObject() const { return *owner_; }
+    /// The world of the carrying object.
     World& world() const;
     /// The component's own switch; a disabled component gets no steps.
     bool enabled() const { return enabled_; }
+    /// Switches the component on or off; OnEnable/OnDisable follow when it is live.
     void SetEnabled(bool on);
     /// Enabled and on an object active in the hierarchy.
     bool isActiveAndEnabled() const;
@@ -35,6 +39,7 @@ public:
     /// What the world and the physics look for in a component, told without casting: the passes over every
     /// component of the tree run each frame.
     enum Role : unsigned { kRoleBody = 1, kRoleRenderer = 2, kRoleButton = 4 };
+    /// The roles of this component type (a mask of Role); constant for a type.
     virtual unsigned Roles() const { return 0; }
     /// Whether the world calls the per-frame hooks (every behaviour, and engine parts that animate).
     virtual bool NeedsFrameSteps() const { return IsBehaviour(); }
@@ -43,24 +48,32 @@ public:
     virtual void Awake() {}
     /// Once, before the component's first per-frame step.
     virtual void Start() {}
+    /// Once a frame while active and enabled, with the frame's scaled time step.
     virtual void Update(float dt) {}
+    /// Once a frame after every Update and the timed sequences, with the same time step.
     virtual void LateUpdate(float dt) {}
     /// Before each fixed physics step.
     virtual void FixedUpdate(float dt) {}
+    /// The component became live: enabled on an object active in the hierarchy (after Awake the first time).
     virtual void OnEnable() {}
+    /// The component stopped being live (disabled, object deactivated, removed or destroyed).
     virtual void OnDisable() {}
+    /// Last hook before the component goes, at the end of the frame of its destruction or removal.
     virtual void OnDestroy() {}
-    /// After a physics step, for a solid contact that began or ended with `collision.other`.
+    /// After a physics step, for a solid contact that began with `collision.other`.
     virtual void OnCollisionEnter(const Collision& collision) {}
+    /// After a physics step, for a solid contact that ended with `collision.other`.
     virtual void OnCollisionExit(const Collision& collision) {}
-    /// After a physics step, when `other` began or stopped overlapping a sensor of this object (or this object's
-    /// collider entered a sensor).
+    /// After a physics step, when `other` began overlapping a sensor of this object (or this object's collider
+    /// entered a sensor).
     virtual void OnTriggerEnter(Collider2D& other) {}
+    /// After a physics step, when `other` stopped overlapping a sensor of this object (or left one).
     virtual void OnTriggerExit(Collider2D& other) {}
     /// Immediate-mode GUI pass, after rendering.
     virtual void OnGUI() {}
     /// The application lost (true) or regained (false) focus.
     virtual void OnApplicationPause(bool paused) {}
+    /// The application is about to quit.
     virtual void OnApplicationQuit() {}
     /// The active scene changed (after a load).
     virtual void OnActiveSceneChanged() {}
@@ -71,6 +84,7 @@ public:
     void StartSequence(Sequence sequence);
     /// Ends every sequence of this component.
     void StopAllSequences();
+    /// Whether any sequence of this component has not finished.
     bool HasRunningSequences() const;
 
 protected:
@@ -88,8 +102,41 @@ private:
     bool stopRequested_ = false;  // StopAllSequences called from inside one of the sequences
     int runningSequences_ = 0;
     long long createdFrame_ = 0;  // frame in which the creation hook ran; starts come in a later frame
+    unsigned wants_ = 0;          // the world's lists this component belongs in while live (World::ListKind bits)
+    unsigned listed_ = 0;         // the lists it is in now
+    uint64_t seq_ = 0;            // attach order across the world: the order of components within an object
     std::vector<Sequence> sequences_;
     void ResumeSequences();
+};
+
+/// An object's name or tag: reads as a string; assigning it keeps the world's name and tag index current.
+class ObjectLabel : public std::string {
+public:
+    ObjectLabel(const ObjectLabel&) = delete;
+    ObjectLabel& operator=(const ObjectLabel& other) { return *this = static_cast<const std::string&>(other); }
+    /// Renames; the world's index follows.
+    ObjectLabel& operator=(const std::string& value);
+    /// Renames; the world's index follows.
+    ObjectLabel& operator=(const char* value) { return *this = std::string(value); }
+
+private:
+    friend class GameObject;
+    ObjectLabel(GameObject& owner, bool isTag, std::string value)
+        : std::string(std::move(value)), owner_(&owner), isTag_(isTag) {}
+    // Changes in place would bypass the index.
+    using std::string::append;
+    using std::string::assign;
+    using std::string::clear;
+    using std::string::erase;
+    using std::string::insert;
+    using std::string::operator+=;
+    using std::string::pop_back;
+    using std::string::push_back;
+    using std::string::replace;
+    using std::string::resize;
+    using std::string::swap;
+    GameObject* owner_;
+    bool isTag_;
 };
 
 /// One object of the scene tree.
@@ -97,44 +144,71 @@ class GameObject : public Tracked {
 public:
     ~GameObject() override;
 
-    std::string name;
-    std::string tag = "Untagged";
+    ObjectLabel name;
+    ObjectLabel tag;
     int layer = 0;
 
+    /// The world the object lives in.
     World& world() const { return *world_; }
+    /// The parent object, or null for a scene root.
     GameObject* parent() const { return parent_; }
+    /// Children in order (the order of creation or of re-parenting).
     const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
     /// Index among the parent's children (or among the scene roots).
     int SiblingIndex() const;
 
+    /// The object's own active switch.
     bool activeSelf() const { return activeSelf_; }
-    /// Active itself and every ancestor active.
-    bool activeInHierarchy() const;
+    /// Active itself and every ancestor active (kept up to date by SetActive and SetParent).
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     /// Activates or deactivates; enable/disable hooks follow, and deactivation ends the sequences below.
     void SetActive(bool active);
     /// Destruction was requested; the object stays until the end of the frame.
     bool IsDestroying() const { return destroying_; }
 
-    // Transform: local values relative to the parent, world values derived through the parents.
+    // Transform: local values relative to the parent, world values derived through the parents (and kept
+    // until this object or an ancestor moves).
+    /// Position relative to the parent.
     Vec3 localPosition() const { return localPosition_; }
-    float localRotation() const { return localRotation_; }  // degrees about Z
+    /// Rotation relative to the parent, degrees about Z.
+    float localRotation() const { return localRotation_; }
+    /// Scale relative to the parent.
     Vec3 localScale() const { return localScale_; }
+    /// Moves the object relative to its parent; physics parts follow.
     void SetLocalPosition(Vec3 p);
+    /// Turns the object relative to its parent; physics parts follow.
     void SetLocalRotation(float degrees);
+    /// Scales the object relative to its parent; physics parts follow.
     void SetLocalScale(Vec3 s);
-    Vec3 position() const;
-    float rotation() const;
-    Vec2 lossyScale() const;
+    /// World position.
+    Vec3 position() const {
+        if (worldStale_) UpdateWorldTransform();
+        return worldPosition_;
+    }
+    /// World rotation in degrees.
+    float rotation() const {
+        if (worldStale_) UpdateWorldTransform();
+        return worldRotation_;
+    }
+    /// World scale: the product of the local scales up the chain.
+    Vec2 lossyScale() const {
+        if (worldStale_) UpdateWorldTransform();
+        return worldScale_;
+    }
+    /// Moves the object to a world position.
     void SetPosition(Vec3 p);
+    /// Turns the object to a world rotation.
     void SetRotation(float degrees);
     /// Moves the object to a pose the physics simulation computed (its own body is not told again).
     void SetPoseFromPhysics(Vec2 worldPosition, float worldDegrees);
     /// Local point of this object's space in world space.
     Vec3 TransformPoint(Vec3 local) const;
+    /// World point in this object's space.
     Vec3 InverseTransformPoint(Vec3 world) const;
     /// Re-parents keeping the world placement; nullptr moves it to the scene root.
     void SetParent(GameObject* newParent, bool keepWorld = true);
 
+    /// The first live component of type T, or null.
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
@@ -142,6 +216,7 @@ public:
                 if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
+    /// Every live component of type T, in attach order.
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
@@ -161,6 +236,7 @@ public:
         });
         return out;
     }
+    /// Builds and attaches a component; its creation hooks run at once when the object is live.
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
@@ -172,6 +248,7 @@ public:
     Component* Attach(std::unique_ptr<Component> component);
     /// Removes a component at the end of the frame (it gets no further steps from now on).
     void RemoveComponent(Component* component);
+    /// Every component in attach order, removed ones included until the end of the frame.
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     /// Physics bodies among the components (not counting removed ones).
     int bodyCount() const { return bodyCount_; }
@@ -180,20 +257,28 @@ public:
     void Walk(const std::function<bool(const GameObject&)>& visit) const;
     /// The first descendant (or this object) with this name, active or not.
     GameObject* FindChildDeep(const std::string& childName) const;
+    /// The first direct child with this name, active or not.
     GameObject* FindChild(const std::string& childName) const;
     /// Names from the root joined by "/".
     std::string Path() const;
 
     /// Keep this root object when another scene loads.
     void DontDestroyOnLoad();
+    /// Whether DontDestroyOnLoad was called on this root.
     bool keptAcrossLoads() const { return keepOnLoad_; }
 
 private:
     friend class World;
     friend class Component;
+    friend class ObjectLabel;
     GameObject(World& world, std::string name);
     void OnTransformChanged();
     void ActiveChanged(bool wasActive);
+    void UpdateWorldTransform() const;
+    // Marks the world transform of this object and its descendants out of date.
+    void InvalidateWorldTransform();
+    // Brings activeInHierarchy_ of this subtree up to date after an activity change at this object.
+    void UpdateActiveInHierarchy();
 
     World* world_;
     GameObject* parent_ = nullptr;
@@ -206,7 +291,21 @@ private:
     bool destroying_ = false;
     bool keepOnLoad_ = false;
     bool created_ = false;  // creation finished (template fully built); hooks may run
+    bool activeInHierarchy_ = true;
     int bodyCount_ = 0;
+    // World transform, derived from the local values on demand. Invariant: a stale object has only stale
+    // descendants, so a change stops descending at the first stale one.
+    mutable bool worldStale_ = true;
+    mutable Vec3 worldPosition_{};
+    mutable float worldRotation_ = 0;
+    mutable Vec2 worldScale_{1, 1};
+    // Place in the world's preorder list of every object; labels grow along the list.
+    uint64_t order_ = 0;
+    GameObject* prevInOrder_ = nullptr;
+    GameObject* nextInOrder_ = nullptr;
+    // Slots in the world's name and tag index.
+    size_t nameSlot_ = 0;
+    size_t tagSlot_ = 0;
 };
 
 }  // namespace engine

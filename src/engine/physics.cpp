@@ -115,9 +115,29 @@ void PhysicsWorld::SetLayersCollide(int a, int b, bool collide) {
 
 bool PhysicsWorld::LayersCollide(int a, int b) const { return (masks_[a & 15] >> (b & 15)) & 1u; }
 
-void PhysicsWorld::RegisterBody(Rigidbody2D* body) { bodies_.push_back(body); }
+void PhysicsWorld::RegisterBody(Rigidbody2D* body) {
+    body->registeredAt_ = bodies_.size();
+    bodies_.push_back(body);
+}
 
-void PhysicsWorld::UnregisterBody(Rigidbody2D* body) { std::erase(bodies_, body); }
+void PhysicsWorld::UnregisterBody(Rigidbody2D* body) {
+    // A hole keeps the others in registration order (the order poses are copied back in); holes are swept
+    // once they are half the list.
+    const size_t at = body->registeredAt_;
+    if (at >= bodies_.size() || bodies_[at] != body) return;
+    bodies_[at] = nullptr;
+    body->registeredAt_ = SIZE_MAX;
+    if (++bodyHoles_ * 2 > bodies_.size()) {
+        size_t kept = 0;
+        for (Rigidbody2D* b : bodies_)
+            if (b) {
+                b->registeredAt_ = kept;
+                bodies_[kept++] = b;
+            }
+        bodies_.resize(kept);
+        bodyHoles_ = 0;
+    }
+}
 
 void PhysicsWorld::WakeBodiesIn(const b2AABB& box) { pendingWake_.push_back(box); }
 
@@ -133,9 +153,11 @@ void PhysicsWorld::Step(float dt) {
         for (const b2AABB& box : pendingWake_) world_->QueryAABB(&waker, box);
         pendingWake_.clear();
     }
-    for (auto* body : bodies_) body->BeforeStep();
+    for (auto* body : bodies_)
+        if (body) body->BeforeStep();
     world_->Step(dt, 8, 3);
-    for (auto* body : bodies_) body->AfterStep();
+    for (auto* body : bodies_)
+        if (body) body->AfterStep();
 }
 
 void PhysicsWorld::DispatchEvents() {

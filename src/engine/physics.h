@@ -81,7 +81,8 @@ private:
     friend class Listener;
     std::unique_ptr<b2World> world_;
     std::unique_ptr<Listener> listener_;
-    std::vector<Rigidbody2D*> bodies_;
+    std::vector<Rigidbody2D*> bodies_;  // in registration order; null where a body went
+    size_t bodyHoles_ = 0;
     std::vector<PendingEvent> events_;
     std::vector<b2AABB> pendingWake_;
     uint16_t masks_[16] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
@@ -136,7 +137,9 @@ public:
 
 private:
     void ApplySettings();
+    friend class PhysicsWorld;
     b2Body* body_ = nullptr;
+    size_t registeredAt_ = SIZE_MAX;  // place in the physics world's body list
     bool simulated_ = true;
     Vec2 frozenAt_;
     std::vector<Collider2D*> attached_;

@@ -14,27 +14,11 @@ namespace engine {
 namespace {
 World* gCurrent = nullptr;
 
-template <class Visit>
-void WalkActive(GameObject& o, Visit&& visit) {
-    if (!o.activeSelf()) return;
-    visit(o);
-    const auto& kids = o.children();
-    for (size_t i = 0; i < kids.size(); ++i) WalkActive(*kids[i], visit);
-}
+// Label steps in the preorder list: room for 2^32 objects inserted between two neighbours before relabelling.
+constexpr uint64_t kOrderGap = uint64_t{1} << 32;
 
-// The first object active in the hierarchy that `match` accepts, depth first. The finders run once per
-// placed object while a stage is built, so they walk the tree directly rather than through Walk's
-// std::function.
-template <class Match>
-GameObject* FindActive(const std::vector<std::unique_ptr<GameObject>>& objects, Match&& match) {
-    for (size_t i = 0; i < objects.size(); ++i) {
-        GameObject& o = *objects[i];
-        if (!o.activeSelf()) continue;
-        if (match(o)) return &o;
-        if (o.children().empty()) continue;
-        if (GameObject* found = FindActive(o.children(), match)) return found;
-    }
-    return nullptr;
+bool EntryBefore(uint64_t order, uint64_t seq, uint64_t otherOrder, uint64_t otherSeq) {
+    return order < otherOrder || (order == otherOrder && seq < otherSeq);
 }
 }  // namespace
 
@@ -63,7 +47,12 @@ GameObject* World::CreateObjectDeferred(const std::string& name, GameObject* par
     auto object = std::unique_ptr<GameObject>(new GameObject(*this, name));
     GameObject* raw = object.get();
     raw->parent_ = parent;
+    raw->activeInHierarchy_ = !parent || parent->activeInHierarchy_;
+    GameObject* after = parent ? &LastInSubtree(*parent) : orderTail_;
     SiblingsOf(parent).push_back(std::move(object));
+    LinkInOrder(*raw, *raw, after);
+    IndexAdd(byName_, raw->name, *raw, &GameObject::nameSlot_);
+    IndexAdd(byTag_, raw->tag, *raw, &GameObject::tagSlot_);
     MarkStructureChanged();
     return raw;
 }
@@ -115,6 +104,7 @@ void World::AwakeComponent(Component& c) {
 void World::OnComponentAttached(Component& component) {
     MarkStructureChanged();
     GameObject& owner = component.gameObject();
+    if (owner.activeInHierarchy_) AddToLists(component);
     if (owner.created_ && owner.activeInHierarchy()) AwakeComponent(component);
 }
 
@@ -155,34 +145,220 @@ void World::Walk(const std::function<bool(const GameObject&)>& visit) const {
 }
 
 GameObject* World::FindWithTag(const std::string& tag) const {
-    return FindActive(roots_, [&](const GameObject& o) { return o.tag == tag; });
+    if (const IndexBucket* bucket = IndexLookup(byTag_, tag, &GameObject::tagSlot_))
+        for (GameObject* o : bucket->objects)
+            if (o->activeInHierarchy_) return o;
+    return nullptr;
 }
 
 std::vector<GameObject*> World::FindGameObjectsWithTag(const std::string& tag) const {
     std::vector<GameObject*> out;
-    for (size_t i = 0; i < roots_.size(); ++i)
-        WalkActive(*roots_[i], [&](GameObject& o) {
-            if (o.tag == tag) out.push_back(&o);
-        });
+    if (const IndexBucket* bucket = IndexLookup(byTag_, tag, &GameObject::tagSlot_))
+        for (GameObject* o : bucket->objects)
+            if (o->activeInHierarchy_) out.push_back(o);
     return out;
 }
 
 GameObject* World::Find(const std::string& name) const {
-    return FindActive(roots_, [&](const GameObject& o) { return o.name == name; });
+    if (const IndexBucket* bucket = IndexLookup(byName_, name, &GameObject::nameSlot_))
+        for (GameObject* o : bucket->objects)
+            if (o->activeInHierarchy_) return o;
+    return nullptr;
+}
+
+// ---- the name and tag index ----
+
+void World::IndexAdd(Index& index, const std::string& key, GameObject& object, size_t GameObject::*slot) {
+    IndexBucket& bucket = index[key];
+    bucket.objects.push_back(&object);
+    object.*slot = bucket.objects.size() - 1;
+    if (bucket.objects.size() > 1 && !ComesBefore(*bucket.objects[bucket.objects.size() - 2], object))
+        bucket.sorted = false;
+}
+
+void World::IndexRemove(Index& index, const std::string& key, GameObject& object, size_t GameObject::*slot) {
+    auto it = index.find(key);
+    if (it == index.end()) return;
+    auto& objects = it->second.objects;
+    const size_t at = object.*slot;
+    if (at >= objects.size() || objects[at] != &object) return;
+    if (at + 1 != objects.size()) {
+        objects[at] = objects.back();
+        objects[at]->*slot = at;
+        it->second.sorted = false;
+    }
+    objects.pop_back();
+    if (objects.empty()) index.erase(it);
+}
+
+const World::IndexBucket* World::IndexLookup(Index& index, const std::string& key, size_t GameObject::*slot) const {
+    auto it = index.find(key);
+    if (it == index.end()) return nullptr;
+    IndexBucket& bucket = it->second;
+    if (!bucket.sorted) {
+        std::sort(bucket.objects.begin(), bucket.objects.end(),
+                  [](const GameObject* a, const GameObject* b) { return ComesBefore(*a, *b); });
+        for (size_t i = 0; i < bucket.objects.size(); ++i) bucket.objects[i]->*slot = i;
+        bucket.sorted = true;
+    }
+    return &bucket;
+}
+
+void World::IndexReorder(GameObject& root) {
+    auto mark = [](Index& index, const std::string& key) {
+        if (auto it = index.find(key); it != index.end()) it->second.sorted = false;
+    };
+    mark(byName_, root.name);
+    mark(byTag_, root.tag);
+    for (auto& child : root.children_) IndexReorder(*child);
+}
+
+void World::Relabelled(GameObject& object, const std::string& oldValue, bool isTag) {
+    Index& index = isTag ? byTag_ : byName_;
+    size_t GameObject::*slot = isTag ? &GameObject::tagSlot_ : &GameObject::nameSlot_;
+    IndexRemove(index, oldValue, object, slot);
+    IndexAdd(index, isTag ? object.tag : object.name, object, slot);
+    MarkStructureChanged();
+}
+
+void World::ObjectGone(GameObject& object) {
+    // Its children went before it, so it stands alone in the preorder.
+    UnlinkFromOrder(object, object);
+    IndexRemove(byName_, object.name, object, &GameObject::nameSlot_);
+    IndexRemove(byTag_, object.tag, object, &GameObject::tagSlot_);
+}
+
+// ---- the preorder of objects ----
+
+GameObject& World::LastInSubtree(GameObject& object) {
+    GameObject* o = &object;
+    while (!o->children_.empty()) o = o->children_.back().get();
+    return *o;
+}
+
+void World::LinkInOrder(GameObject& first, GameObject& last, GameObject* after) {
+    GameObject* next = after ? after->nextInOrder_ : orderHead_;
+    first.prevInOrder_ = after;
+    last.nextInOrder_ = next;
+    (after ? after->nextInOrder_ : orderHead_) = &first;
+    (next ? next->prevInOrder_ : orderTail_) = &last;
+    uint64_t count = 1;
+    for (GameObject* o = &first; o != &last; o = o->nextInOrder_) ++count;
+    const uint64_t low = after ? after->order_ : 0;
+    uint64_t step = kOrderGap;
+    if (next) {
+        const uint64_t room = next->order_ - low;
+        if (room <= count) return Relabel();
+        step = std::min(step, room / (count + 1));
+    } else if (low > UINT64_MAX - (count + 1) * kOrderGap) {
+        return Relabel();
+    }
+    uint64_t label = low;
+    for (GameObject* o = &first;; o = o->nextInOrder_) {
+        label += step;
+        o->order_ = label;
+        if (o == &last) break;
+    }
+}
+
+void World::UnlinkFromOrder(GameObject& first, GameObject& last) {
+    GameObject* before = first.prevInOrder_;
+    GameObject* after = last.nextInOrder_;
+    (before ? before->nextInOrder_ : orderHead_) = after;
+    (after ? after->prevInOrder_ : orderTail_) = before;
+    first.prevInOrder_ = nullptr;
+    last.nextInOrder_ = nullptr;
+}
+
+void World::Relabel() {
+    uint64_t label = 0;
+    for (GameObject* o = orderHead_; o; o = o->nextInOrder_) o->order_ = (label += kOrderGap);
+    // Holes may belong to components that are gone; the live entries take their objects' new labels.
+    for (auto& list : lists_) {
+        SweepHoles(list);
+        for (auto& e : list.entries) e.order = e.component->owner_->order_;
+    }
+}
+
+// ---- the lists of live components ----
+
+World::ComponentList& World::ListFor(unsigned kind) {
+    return lists_[kind == kListFrameSteps ? 0 : kind == kListRenderers ? 1 : 2];
+}
+
+void World::AddToLists(Component& c) {
+    const unsigned missing = c.wants_ & ~c.listed_;
+    if (!missing) return;
+    const uint64_t order = c.owner_->order_, seq = c.seq_;
+    for (unsigned kind = 1; kind <= kListButtons; kind <<= 1) {
+        if (!(missing & kind)) continue;
+        ComponentList& list = ListFor(kind);
+        auto& entries = list.entries;
+        list.changed = true;
+        if (entries.empty() || EntryBefore(entries.back().order, entries.back().seq, order, seq)) {
+            entries.push_back({order, seq, &c});
+            continue;
+        }
+        auto it = std::lower_bound(entries.begin(), entries.end(), order, [&](const ListEntry& e, uint64_t) {
+            return EntryBefore(e.order, e.seq, order, seq);
+        });
+        if (it != entries.end() && it->order == order && it->seq == seq) {
+            it->component = &c;  // the hole it left when it went out
+            --list.holes;
+        } else {
+            entries.insert(it, {order, seq, &c});
+        }
+    }
+    c.listed_ |= missing;
+}
+
+void World::RemoveFromLists(Component& c) {
+    const uint64_t order = c.owner_->order_, seq = c.seq_;
+    for (unsigned kind = 1; kind <= kListButtons; kind <<= 1) {
+        if (!(c.listed_ & kind)) continue;
+        ComponentList& list = ListFor(kind);
+        auto& entries = list.entries;
+        auto it = std::lower_bound(entries.begin(), entries.end(), order, [&](const ListEntry& e, uint64_t) {
+            return EntryBefore(e.order, e.seq, order, seq);
+        });
+        if (it == entries.end() || it->component != &c) continue;
+        it->component = nullptr;
+        ++list.holes;
+        list.changed = true;
+        if (list.holes > 64 && list.holes * 2 > entries.size()) SweepHoles(list);
+    }
+    c.listed_ = 0;
+}
+
+void World::SweepHoles(ComponentList& list) {
+    if (!list.holes) return;
+    std::erase_if(list.entries, [](const ListEntry& e) { return e.component == nullptr; });
+    list.holes = 0;
+}
+
+void World::RelistSubtree(GameObject& root, bool takeOut) {
+    const bool live = !takeOut && root.activeInHierarchy_;
+    for (auto& c : root.components_) {
+        const unsigned wanted = live && !c->removed_ ? c->wants_ : 0u;
+        if (c->listed_ == wanted) continue;
+        if (c->listed_) RemoveFromLists(*c);
+        if (wanted) AddToLists(*c);
+    }
+    for (auto& child : root.children_) RelistSubtree(*child, takeOut);
+}
+
+const std::vector<Component*>& World::Snapshot(unsigned kind) {
+    ComponentList& list = ListFor(kind);
+    if (list.changed) {
+        list.changed = false;
+        list.snapshot.clear();
+        for (const ListEntry& e : list.entries)
+            if (e.component) list.snapshot.push_back(e.component);
+    }
+    return list.snapshot;
 }
 
 // ---- frame ----
-
-void World::RebuildLists() {
-    if (!structureDirty_) return;
-    structureDirty_ = false;
-    active_.clear();
-    for (size_t i = 0; i < roots_.size(); ++i)
-        WalkActive(*roots_[i], [&](GameObject& o) {
-            for (auto& c : o.components_)
-                if (c->NeedsFrameSteps() && !c->removed_) active_.emplace_back(c.get());
-        });
-}
 
 void World::Frame(float unscaledDelta) {
     Update(unscaledDelta);
@@ -210,18 +386,17 @@ void World::Update(float unscaledDelta) {
 void World::RunUI() {
     // Buttons take the pointer before anything else reads it this frame.
     input.pointerOverUI = false;
-    for (size_t i = 0; i < roots_.size(); ++i)
-        WalkActive(*roots_[i], [&](GameObject& o) {
-            for (auto& c : o.components_)
-                if ((c->Roles() & Component::kRoleButton) && c->enabled() && !c->removed_)
-                    static_cast<UIButton*>(c.get())->TakePointer();
-        });
+    const auto& buttons = Snapshot(kListButtons);
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        Component* c = buttons[i];
+        if (c->enabled() && !c->removed_) static_cast<UIButton*>(c)->TakePointer();
+    }
 }
 
 void World::RunStarts() {
-    RebuildLists();
-    for (size_t i = 0; i < active_.size(); ++i) {
-        Component* c = active_[i].get();
+    const auto& active = Snapshot(kListFrameSteps);
+    for (size_t i = 0; i < active.size(); ++i) {
+        Component* c = active[i];
         if (!c || c->started_ || !c->awoken_ || c->createdFrame_ >= time.frameCount) continue;
         if (!c->isActiveAndEnabled()) continue;
         c->started_ = true;
@@ -230,27 +405,27 @@ void World::RunStarts() {
 }
 
 void World::RunUpdates(float dt) {
-    RebuildLists();
-    for (size_t i = 0; i < active_.size(); ++i) {
-        Component* c = active_[i].get();
+    const auto& active = Snapshot(kListFrameSteps);
+    for (size_t i = 0; i < active.size(); ++i) {
+        Component* c = active[i];
         if (c && c->started_ && c->isActiveAndEnabled()) c->Update(dt);
     }
 }
 
 void World::RunSequences() {
-    RebuildLists();
     SequenceClock::scaledClock = time.time;
     SequenceClock::frame = time.frameCount;
-    for (size_t i = 0; i < active_.size(); ++i) {
-        Component* c = active_[i].get();
+    const auto& active = Snapshot(kListFrameSteps);
+    for (size_t i = 0; i < active.size(); ++i) {
+        Component* c = active[i];
         if (c && !c->removed_ && c->gameObject().activeInHierarchy()) c->ResumeSequences();
     }
 }
 
 void World::RunLateUpdates(float dt) {
-    RebuildLists();
-    for (size_t i = 0; i < active_.size(); ++i) {
-        Component* c = active_[i].get();
+    const auto& active = Snapshot(kListFrameSteps);
+    for (size_t i = 0; i < active.size(); ++i) {
+        Component* c = active[i];
         if (c && c->started_ && c->isActiveAndEnabled()) c->LateUpdate(dt);
     }
 }
@@ -269,9 +444,9 @@ void World::RunFixedSteps() {
         ++fixedStepsLastFrame_;
         const float dt = static_cast<float>(step) * time.timeScale;
         if (dt <= 0) continue;  // a stopped world does not move
-        RebuildLists();
-        for (size_t i = 0; i < active_.size(); ++i) {
-            Component* c = active_[i].get();
+        const auto& active = Snapshot(kListFrameSteps);
+        for (size_t i = 0; i < active.size(); ++i) {
+            Component* c = active[i];
             if (c && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate(dt);
         }
         physics_->Step(dt);
@@ -287,11 +462,13 @@ Camera* World::mainCamera() const {
         if (!cached || (cached->isActiveAndEnabled() && cached->gameObject().tag == "MainCamera")) return cached;
     }
     Camera* best = nullptr;
-    Walk([&](const GameObject& o) {
-        if (best || !o.activeSelf()) return false;
-        if (auto* cam = o.GetComponent<Camera>(); cam && cam->enabled() && o.tag == "MainCamera") best = cam;
-        return !best;
-    });
+    if (const IndexBucket* tagged = IndexLookup(byTag_, "MainCamera", &GameObject::tagSlot_))
+        for (GameObject* o : tagged->objects)
+            if (o->activeInHierarchy_)
+                if (auto* cam = o->GetComponent<Camera>(); cam && cam->enabled()) {
+                    best = cam;
+                    break;
+                }
     if (!best) best = FindObjectOfType<Camera>();
     mainCamera_ = best;
     mainCameraKnown_ = true;
@@ -302,12 +479,8 @@ void World::Render(Canvas& canvas) {
     Camera* camera = mainCamera();
     canvas.Begin(camera);
     std::vector<Renderer*> renderers;
-    for (size_t i = 0; i < roots_.size(); ++i)
-        WalkActive(*roots_[i], [&](GameObject& o) {
-            for (auto& c : o.components_)
-                if ((c->Roles() & Component::kRoleRenderer) && c->enabled() && !c->removed_)
-                    renderers.push_back(static_cast<Renderer*>(c.get()));
-        });
+    for (Component* c : Snapshot(kListRenderers))
+        if (c->enabled() && !c->removed_) renderers.push_back(static_cast<Renderer*>(c));
     // Draw order: sorting order, then hierarchy order.
     std::stable_sort(renderers.begin(), renderers.end(),
                      [](const Renderer* a, const Renderer* b) { return a->sortingOrder < b->sortingOrder; });
@@ -316,9 +489,9 @@ void World::Render(Canvas& canvas) {
 }
 
 void World::GUI() {
-    RebuildLists();
-    for (size_t i = 0; i < active_.size(); ++i) {
-        Component* c = active_[i].get();
+    const auto& active = Snapshot(kListFrameSteps);
+    for (size_t i = 0; i < active.size(); ++i) {
+        Component* c = active[i];
         if (c && c->started_ && c->isActiveAndEnabled()) c->OnGUI();
     }
 }
@@ -354,26 +527,30 @@ void World::DestroyNow(GameObject& object) {
 
 void World::SettleDestruction() {
     // Destruction may request more destruction; settle it all before the next frame.
-    for (int round = 0; round < 16 && (!pendingDestroy_.empty() || componentRemovalPending_); ++round) {
+    for (int round = 0; round < 16 && (!pendingDestroy_.empty() || !pendingRemoval_.empty()); ++round) {
         std::vector<Ref<GameObject>> doomed;
         doomed.swap(pendingDestroy_);
         for (auto& ref : doomed)
             if (GameObject* o = ref.get()) DestroyNow(*o);
-        if (componentRemovalPending_) {
-            componentRemovalPending_ = false;
-            std::function<void(GameObject&)> sweep = [&](GameObject& o) {
-                for (size_t i = 0; i < o.components_.size();) {
-                    if (o.components_[i]->removed_) {
-                        Component* c = o.components_[i].get();
-                        if (c->awoken_) c->OnDestroy();
-                        o.components_.erase(o.components_.begin() + static_cast<long>(i));
-                    } else {
-                        ++i;
-                    }
-                }
-                for (size_t i = 0; i < o.children_.size(); ++i) sweep(*o.children_[i]);
-            };
-            for (size_t i = 0; i < roots_.size(); ++i) sweep(*roots_[i]);
+        if (!pendingRemoval_.empty()) {
+            // In hierarchy order, as a sweep of the tree would meet them.
+            std::vector<Ref<Component>> removed;
+            removed.swap(pendingRemoval_);
+            std::erase_if(removed, [](const Ref<Component>& r) { return !r; });
+            std::sort(removed.begin(), removed.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
+                return EntryBefore(a->owner_->order_, a->seq_, b->owner_->order_, b->seq_);
+            });
+            for (auto& ref : removed) {
+                Component* c = ref.get();
+                if (!c) continue;
+                auto& components = c->owner_->components_;
+                auto it = std::find_if(components.begin(), components.end(), [&](auto& p) { return p.get() == c; });
+                if (it == components.end()) continue;
+                if (c->awoken_) c->OnDestroy();
+                // OnDestroy may have changed the list; find the component again.
+                it = std::find_if(components.begin(), components.end(), [&](auto& p) { return p.get() == c; });
+                if (it != components.end()) components.erase(it);
+            }
             MarkStructureChanged();
         }
     }
@@ -430,8 +607,8 @@ void World::DoSceneLoad(const std::string& name) {
     activeScene_ = name;
     scenesLoaded_.push_back(name);
     if (sceneBuilder_) sceneBuilder_(*this, name);
-    RebuildLists();
-    std::vector<Ref<Component>> everyone(active_.begin(), active_.end());
+    const auto& active = Snapshot(kListFrameSteps);
+    std::vector<Ref<Component>> everyone(active.begin(), active.end());
     for (auto& r : everyone)
         if (Component* c = r.get(); c && c->isActiveAndEnabled()) c->OnActiveSceneChanged();
 }
@@ -439,15 +616,15 @@ void World::DoSceneLoad(const std::string& name) {
 void World::SetApplicationPaused(bool paused) {
     if (paused_ == paused) return;
     paused_ = paused;
-    RebuildLists();
-    std::vector<Ref<Component>> everyone(active_.begin(), active_.end());
+    const auto& active = Snapshot(kListFrameSteps);
+    std::vector<Ref<Component>> everyone(active.begin(), active.end());
     for (auto& r : everyone)
         if (Component* c = r.get(); c && c->isActiveAndEnabled()) c->OnApplicationPause(paused);
 }
 
 void World::NotifyQuit() {
-    RebuildLists();
-    std::vector<Ref<Component>> everyone(active_.begin(), active_.end());
+    const auto& active = Snapshot(kListFrameSteps);
+    std::vector<Ref<Component>> everyone(active.begin(), active.end());
     for (auto& r : everyone)
         if (Component* c = r.get(); c && c->isActiveAndEnabled()) c->OnApplicationQuit();
 }

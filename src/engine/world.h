@@ -9,10 +9,12 @@
 //   5. fixed physics steps on scaled time, each followed by its contact and sensor events
 //   6. render, then the GUI pass (driven by the app through Render/GUI)
 //   7. end of frame: destruction, component removal, then a requested scene load
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/input.h"
@@ -46,10 +48,12 @@ public:
 
     /// The world the game code runs in (the last one constructed and not yet destroyed).
     static World& current();
+    /// Whether any world exists.
     static bool hasCurrent();
 
     Time time;
     Input input;
+    /// The world's physics simulation.
     PhysicsWorld& physics() { return *physics_; }
 
     // ---- objects ----
@@ -61,15 +65,20 @@ public:
     void FinishCreation(GameObject* root);
     /// Destroys the object and its subtree at the end of the frame.
     void Destroy(GameObject* object);
+    /// The scene roots in order.
     const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
 
     /// Depth-first over every object of the scene, roots in order.
     void Walk(const std::function<bool(const GameObject&)>& visit) const;
-    /// First active object with this tag, in hierarchy order.
+    /// First active object with this tag, in hierarchy order (through the tag index, not a walk).
     GameObject* FindWithTag(const std::string& tag) const;
+    /// Every active object with this tag, in hierarchy order.
     std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) const;
-    /// First active object with this name, in hierarchy order.
+    /// First active object with this name, in hierarchy order (through the name index, not a walk).
     GameObject* Find(const std::string& name) const;
+    /// Whether `a` comes before `b` in hierarchy order (depth first, roots and children in order).
+    static bool ComesBefore(const GameObject& a, const GameObject& b) { return a.order_ < b.order_; }
+    /// The first active component of type T in hierarchy order (a walk of the tree).
     template <class T>
     T* FindObjectOfType() const {
         T* found = nullptr;
@@ -84,7 +93,8 @@ public:
     // ---- frame ----
     /// Runs one frame (steps 1–5 and 7) with this much unscaled time elapsed since the last one.
     void Frame(float unscaledDelta);
-    void Update(float unscaledDelta);  // steps 1–5
+    /// Steps 1–5 of a frame.
+    void Update(float unscaledDelta);
     /// Draws every renderer through the main camera onto the canvas (step 6).
     void Render(Canvas& canvas);
     /// Calls every active component's OnGUI.
@@ -96,6 +106,7 @@ public:
     int fixedStepsLastFrame() const { return fixedStepsLastFrame_; }
 
     // ---- cameras ----
+    /// The enabled camera tagged "MainCamera" (else the first camera), remembered until the tree changes.
     Camera* mainCamera() const;
     int screenWidth = 1280, screenHeight = 720;
 
@@ -108,33 +119,88 @@ public:
     const std::vector<std::string>& buildOrder() const { return buildOrder_; }
     /// Requests a load at the end of this frame; every object not kept across loads is destroyed first.
     void LoadScene(const std::string& name);
+    /// Requests a load of the scene at this place in the build order.
     void LoadScene(int buildIndex);
     /// Loads at once (start-up, tests); not from inside a frame.
     void LoadSceneNow(const std::string& name);
+    /// Name of the scene loaded last.
     const std::string& activeSceneName() const { return activeScene_; }
+    /// Its place in the build order, or -1.
     int activeSceneBuildIndex() const;
     /// Every scene loaded so far, in order.
     const std::vector<std::string>& scenesLoaded() const { return scenesLoaded_; }
+    /// A load was requested and has not happened yet.
     bool sceneLoadPending() const { return !pendingScene_.empty(); }
 
     /// Calls OnApplicationPause on every active component.
     void SetApplicationPaused(bool paused);
+    /// The last value given to SetApplicationPaused.
     bool applicationPaused() const { return paused_; }
+    /// Calls OnApplicationQuit on every active component.
     void NotifyQuit();
     /// A quit was requested by game code (or the input script).
     bool quitRequested = false;
 
     // ---- internals used by objects and components ----
-    void MarkStructureChanged() {
-        structureDirty_ = true;
-        mainCameraKnown_ = false;
-    }
+    /// Forgets answers that depend on the tree (the main camera).
+    void MarkStructureChanged() { mainCameraKnown_ = false; }
+    /// Creation or enable hooks for a subtree that became active.
     void OnObjectActivated(GameObject& object);
+    /// Disable hooks for a subtree that became inactive.
     void OnObjectDeactivated(GameObject& object);
+    /// Lists and creation hooks for a component just attached.
     void OnComponentAttached(Component& component);
+
+    /// The lists the world keeps of live components, in hierarchy order.
+    enum ListKind : unsigned { kListFrameSteps = 1, kListRenderers = 2, kListButtons = 4 };
 
 private:
     friend class GameObject;
+    friend class Component;
+    friend class ObjectLabel;
+
+    // A list of live components ordered by (object order, attach order). Entries keep their key, so a
+    // removal leaves a hole that binary search still passes over; holes are swept when they pile up.
+    struct ListEntry {
+        uint64_t order;
+        uint64_t seq;
+        Component* component;  // null: a hole
+    };
+    struct ComponentList {
+        std::vector<ListEntry> entries;
+        size_t holes = 0;
+        std::vector<Component*> snapshot;  // what a pass walks: the live entries when the pass began
+        bool changed = true;
+    };
+    static constexpr int kListCount = 3;
+    ComponentList& ListFor(unsigned kind);
+    // The list's live components as of now; passes walk this copy so changes during a pass wait for the next.
+    const std::vector<Component*>& Snapshot(unsigned kind);
+    void AddToLists(Component& c);
+    void RemoveFromLists(Component& c);
+    // Brings the lists up to date for every component of this subtree (or takes them all out).
+    void RelistSubtree(GameObject& root, bool takeOut = false);
+    void SweepHoles(ComponentList& list);
+
+    // The preorder list of objects with increasing labels.
+    void LinkInOrder(GameObject& first, GameObject& last, GameObject* after);
+    void UnlinkFromOrder(GameObject& first, GameObject& last);
+    void Relabel();
+    static GameObject& LastInSubtree(GameObject& object);
+
+    // Name and tag index: objects by name and by tag, sorted into hierarchy order when asked.
+    struct IndexBucket {
+        std::vector<GameObject*> objects;
+        bool sorted = true;
+    };
+    using Index = std::unordered_map<std::string, IndexBucket>;
+    void IndexAdd(Index& index, const std::string& key, GameObject& object, size_t GameObject::*slot);
+    void IndexRemove(Index& index, const std::string& key, GameObject& object, size_t GameObject::*slot);
+    const IndexBucket* IndexLookup(Index& index, const std::string& key, size_t GameObject::*slot) const;
+    void IndexReorder(GameObject& root);
+    void Relabelled(GameObject& object, const std::string& oldValue, bool isTag);
+    void ObjectGone(GameObject& object);
+
     void RunUI();
     void RunStarts();
     void RunUpdates(float dt);
@@ -143,7 +209,6 @@ private:
     void RunFixedSteps();
     void AwakeTree(GameObject& root);
     void AwakeComponent(Component& c);
-    void RebuildLists();
     void DestroyNow(GameObject& object);
     void SettleDestruction();
     void DoSceneLoad(const std::string& name);
@@ -151,12 +216,15 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::unique_ptr<PhysicsWorld> physics_;
-    std::vector<Ref<Component>> active_;  // active components in hierarchy order, rebuilt when the tree changes
-    bool structureDirty_ = true;
+    ComponentList lists_[kListCount];
+    uint64_t nextSeq_ = 0;
+    GameObject* orderHead_ = nullptr;
+    GameObject* orderTail_ = nullptr;
+    mutable Index byName_, byTag_;
     mutable Ref<Camera> mainCamera_;  // the last answer of mainCamera(), good until the tree changes
     mutable bool mainCameraKnown_ = false;
     std::vector<Ref<GameObject>> pendingDestroy_;
-    bool componentRemovalPending_ = false;
+    std::vector<Ref<Component>> pendingRemoval_;  // removed components, taken off their objects at the end of the frame
     double fixedAccumulator_ = 0;
     int fixedStepsLastFrame_ = 0;
     SceneBuilder sceneBuilder_;
