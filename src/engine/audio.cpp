@@ -217,9 +217,31 @@ std::shared_ptr<AudioClip> AudioClip::FromMidi(std::string name, std::vector<uin
     return clip;
 }
 
+std::shared_ptr<AudioClip> AudioClip::Deferred(std::string name, size_t frames, int rate,
+                                               std::function<std::vector<int16_t>()> render) {
+    rate = std::max(rate, 1);
+    std::shared_ptr<AudioClip> clip(new AudioClip(std::move(name), static_cast<double>(frames) / rate, Kind::Effect));
+    clip->render_ = std::move(render);
+    clip->deferredFrames_ = frames;
+    clip->rate_ = rate;
+    return clip;
+}
+
 bool AudioClip::EnsureMixerObject() {
     if (HasMixerObject()) return true;
-    if (!state().device || mixerRefused_ || data_.empty()) return false;
+    if (!state().device || mixerRefused_) return false;
+    if (data_.empty() && render_) {
+        std::vector<int16_t> samples = render_();
+        render_ = nullptr;
+        if (samples.size() == deferredFrames_ * 2) {
+            data_ = WavBytes(samples, rate_);
+        } else {
+            mixerRefused_ = true;
+            std::fprintf(stderr, "audio: clip \"%s\" could not be rendered\n", name.c_str());
+            return false;
+        }
+    }
+    if (data_.empty()) return false;
     if (kind == Kind::Music && !state().midi) return false;
     SDL_RWops* source = SDL_RWFromConstMem(data_.data(), static_cast<int>(data_.size()));
     if (kind == Kind::Effect) {
@@ -334,12 +356,19 @@ void AudioChannel::ReleaseMixer() {
 // ---------------------------------------------------------------- tables
 
 std::shared_ptr<AudioClip> MakeEffectClip(const std::string& name, const nlohmann::json& recipe, std::string* error) {
-    SynthResult rendered = Synth::Render(recipe);
-    if (!rendered.ok()) {
-        if (error) *error = rendered.error;
+    // Read and checked now; rendered only when a mixer first plays it, so start-up (and every headless run)
+    // makes no samples.
+    SynthSound sound = SynthSound::Parse(recipe);
+    if (!sound.ok()) {
+        if (error) *error = sound.error();
         return nullptr;
     }
-    return AudioClip::FromSamples(name, std::move(rendered.samples), Synth::kSampleRate);
+    const size_t frames = sound.frames();
+    return AudioClip::Deferred(name, frames, Synth::kSampleRate, [sound = std::move(sound)] {
+        SynthResult rendered = sound.Render();
+        if (!rendered.ok()) std::fprintf(stderr, "audio: %s\n", rendered.error.c_str());
+        return std::move(rendered.samples);
+    });
 }
 
 std::shared_ptr<AudioClip> LoadMusicClip(const std::string& name, const std::filesystem::path& notesFile,

@@ -6,6 +6,7 @@
 // on fresh mixer channels, any number at once; music uses the mixer's single music stream.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -47,6 +48,10 @@ public:
 
     /// An effect from 16-bit stereo interleaved samples at `rate` frames per second.
     static std::shared_ptr<AudioClip> FromSamples(std::string name, std::vector<int16_t> stereoInterleaved, int rate);
+    /// An effect of `frames` frames whose samples `render` makes the first time a mixer needs them (never when
+    /// headless); its length is known at once, so playing and stopping need no samples.
+    static std::shared_ptr<AudioClip> Deferred(std::string name, size_t frames, int rate,
+                                               std::function<std::vector<int16_t>()> render);
     /// A piece of music from Standard MIDI File bytes; `lengthSeconds` is one pass (Midi::Compile computes it).
     static std::shared_ptr<AudioClip> FromMidi(std::string name, std::vector<uint8_t> bytes, double lengthSeconds);
     ~AudioClip();
@@ -59,9 +64,14 @@ public:
 
     /// The mixer object exists (a device is open and the data was accepted by the mixer).
     bool HasMixerObject() const { return chunk_ || music_; }
-    /// Makes the mixer object if a device is open and it does not exist yet; true when it exists afterwards.
+    /// Makes the mixer object if a device is open and it does not exist yet (rendering a deferred effect first);
+    /// true when it exists afterwards.
     bool EnsureMixerObject();
+    /// Whether the clip's sound data exists (a deferred effect is rendered on its first mixer use).
+    bool HasData() const { return !data_.empty(); }
+    /// The mixer's effect object, or null.
     Mix_Chunk* chunk() const { return chunk_; }
+    /// The mixer's music object, or null.
     _Mix_Music* music() const { return music_; }
 
 private:
@@ -70,6 +80,9 @@ private:
     void ReleaseMixerObject();
 
     std::vector<uint8_t> data_;  // WAV (effects) or SMF (music) bytes; the mixer reads music from them while playing
+    std::function<std::vector<int16_t>()> render_;  // a deferred effect's samples, until first needed
+    size_t deferredFrames_ = 0;
+    int rate_ = 0;
     Mix_Chunk* chunk_ = nullptr;
     _Mix_Music* music_ = nullptr;
     bool mixerRefused_ = false;  // the mixer rejected the data once; do not retry every play

@@ -222,13 +222,16 @@ bool Resources::ParseNode(const nlohmann::json& j, const std::string& file, cons
             TemplateNode::Component part;
             part.type = type;
             std::unique_ptr<engine::Component> scratch;  // only for fields read per instance
-            const size_t typeAt = text.find("\"" + typeName + "\"");
             for (auto& [key, value] : c.items()) {
                 if (key == "type") continue;
                 const FieldSetter* setter = type->FindField(key);
-                const int line = LineOf(text, "\"" + key + "\"", typeAt == std::string::npos ? 0 : typeAt);
+                // The line of the field after its component's type, searched for only when reporting.
+                auto line = [&, &key = key] {
+                    const size_t typeAt = text.find("\"" + typeName + "\"");
+                    return LineOf(text, "\"" + key + "\"", typeAt == std::string::npos ? 0 : typeAt);
+                };
                 if (!setter) {
-                    error = {file, line, "component \"" + typeName + "\" has no field \"" + key + "\""};
+                    error = {file, line(), "component \"" + typeName + "\" has no field \"" + key + "\""};
                     return false;
                 }
                 // A value read once is checked by reading it; the others by setting them on a scratch copy.
@@ -242,7 +245,7 @@ bool Resources::ParseNode(const nlohmann::json& j, const std::string& file, cons
                     ok = (*setter)(*scratch, value, check, err);
                 }
                 if (!ok) {
-                    error = {file, line, typeName + "." + key + ": " + err};
+                    error = {file, line(), typeName + "." + key + ": " + err};
                     return false;
                 }
                 part.fields.push_back({key, setter, value, std::move(bound)});
@@ -259,6 +262,26 @@ bool Resources::ParseNode(const nlohmann::json& j, const std::string& file, cons
         }
     }
     return true;
+}
+
+const ObjectTemplate* Resources::AddTemplate(const std::string& name, const std::string& file, const std::string& text,
+                                             LoadError* error) {
+    LoadError local;
+    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded()) {
+        local = {file, 0, "not valid JSON"};
+        if (error) *error = local;
+        return nullptr;
+    }
+    auto tmpl = std::make_unique<ObjectTemplate>();
+    tmpl->name = name;
+    tmpl->file = file;
+    if (!ParseNode(j, file, text, tmpl->root, local)) {
+        if (error) *error = local;
+        return nullptr;
+    }
+    if (!tmpl->root.hasName) tmpl->root.name = name.substr(name.rfind('/') + 1);
+    return (TemplateCache()[name] = std::move(tmpl)).get();
 }
 
 const ObjectTemplate* Resources::Template(const std::string& name, LoadError* error) {

@@ -76,7 +76,12 @@ public:
 
     /// The template of a resource name: "Prefab/Items" → Prefab/Items.json, "Wall" → templates/Wall.json.
     static const ObjectTemplate* Template(const std::string& name, LoadError* error = nullptr);
+    /// The file a template name is read from.
     static std::string TemplateFile(const std::string& name);
+    /// Makes a template from JSON text held elsewhere (`file` names it in errors) and files it under `name`,
+    /// replacing any template of that name; null with `error` when the text is not a valid template.
+    static const ObjectTemplate* AddTemplate(const std::string& name, const std::string& file, const std::string& text,
+                                             LoadError* error = nullptr);
     /// Every template file under templates/ and Prefab/ (resource names).
     static std::vector<std::string> AllTemplateNames();
 

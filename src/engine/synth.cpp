@@ -37,12 +37,18 @@ struct Layer {
     double cutoff = 20000, cutoffEnd = 20000, q = 0.707;
 };
 
-struct Recipe {
+}  // namespace
+
+struct SynthRecipe {
     std::vector<Layer> layers;
     uint32_t seed = 1;
     double peakDb = -3;
     double echoDelay = 0, echoFeedback = 0, echoMix = 0;
 };
+
+namespace {
+
+using Recipe = SynthRecipe;
 
 // Thrown only inside this file and turned into SynthResult::error at the edge.
 struct RecipeError : std::runtime_error {
@@ -341,29 +347,41 @@ void ApplyEcho(const Recipe& recipe, std::vector<double>& left, std::vector<doub
 
 }  // namespace
 
-SynthResult Synth::Render(const nlohmann::json& recipeJson) {
-    SynthResult result;
-    Recipe recipe;
+SynthSound SynthSound::Parse(const nlohmann::json& recipeJson) {
+    SynthSound sound;
+    auto recipe = std::make_shared<Recipe>();
     try {
-        recipe = ParseRecipe(recipeJson);
+        *recipe = ParseRecipe(recipeJson);
     } catch (const RecipeError& e) {
-        result.error = e.what();
-        return result;
+        sound.error_ = e.what();
+        return sound;
     } catch (const nlohmann::json::exception& e) {
         // A value of the wrong JSON type where a string or list was expected.
-        result.error = std::string("recipe: ") + e.what();
-        return result;
+        sound.error_ = std::string("recipe: ") + e.what();
+        return sound;
     }
-
     double length = 0;
-    for (auto& layer : recipe.layers) length = std::max(length, layer.start + layer.duration);
-    if (recipe.echoDelay > 0 && recipe.echoMix > 0) {
+    for (auto& layer : recipe->layers) length = std::max(length, layer.start + layer.duration);
+    if (recipe->echoDelay > 0 && recipe->echoMix > 0) {
         // Enough repeats for the echo to die away below -40 dB, within a bounded tail.
-        double repeats = recipe.echoFeedback > 0 ? std::ceil(std::log(0.01) / std::log(recipe.echoFeedback)) : 1;
-        length += std::min(kMaxTailSeconds, recipe.echoDelay * 1.13 * std::max(1.0, repeats));
+        double repeats = recipe->echoFeedback > 0 ? std::ceil(std::log(0.01) / std::log(recipe->echoFeedback)) : 1;
+        length += std::min(kMaxTailSeconds, recipe->echoDelay * 1.13 * std::max(1.0, repeats));
     }
     // The small allowance keeps 0.3 s at 13230 frames, not 13231 from a rounding error in the product.
-    const size_t frames = static_cast<size_t>(std::ceil(length * kSampleRate - 1e-6));
+    sound.frames_ = static_cast<size_t>(std::ceil(length * Synth::kSampleRate - 1e-6));
+    sound.recipe_ = std::move(recipe);
+    return sound;
+}
+
+SynthResult SynthSound::Render() const {
+    SynthResult result;
+    if (!recipe_) {
+        result.error = error_.empty() ? "no recipe" : error_;
+        return result;
+    }
+    const Recipe& recipe = *recipe_;
+    const size_t frames = frames_;
+    constexpr int kSampleRate = Synth::kSampleRate;
     std::vector<double> left(frames, 0.0), right(frames, 0.0);
     for (size_t i = 0; i < recipe.layers.size(); ++i)
         RenderLayer(recipe.layers[i], recipe.seed + static_cast<uint32_t>(i) * 7919u, left, right);
@@ -401,6 +419,16 @@ SynthResult Synth::Render(const nlohmann::json& recipeJson) {
         result.samples[2 * i + 1] = static_cast<int16_t>(std::lround(right[i] * scale));
     }
     return result;
+}
+
+SynthResult Synth::Render(const nlohmann::json& recipe) {
+    const SynthSound sound = SynthSound::Parse(recipe);
+    if (!sound.ok()) {
+        SynthResult result;
+        result.error = sound.error();
+        return result;
+    }
+    return sound.Render();
 }
 
 }  // namespace engine

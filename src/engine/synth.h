@@ -19,7 +19,9 @@
 // fm {ratio, index, indexEnd} (a sine modulator bending the phase, for bells and metal),
 // filter {type lowpass|highpass|bandpass, cutoff Hz, cutoffEnd Hz, q}.
 // Unknown keys are errors, so a misspelt key never goes silently unheard.
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
@@ -31,6 +33,28 @@ struct SynthResult {
     std::vector<int16_t> samples;  // stereo interleaved, Synth::kSampleRate frames per second
     std::string error;             // empty on success
     bool ok() const { return error.empty(); }
+};
+
+struct SynthRecipe;
+
+/// A recipe read and checked but not rendered yet: its length is known before any sample is made.
+class SynthSound {
+public:
+    /// Reads and checks a recipe; a malformed one gives an error naming the layer and key.
+    static SynthSound Parse(const nlohmann::json& recipe);
+    /// Empty when the recipe was accepted.
+    const std::string& error() const { return error_; }
+    /// Whether the recipe was accepted.
+    bool ok() const { return error_.empty(); }
+    /// Length in frames at Synth::kSampleRate, exactly as many as Render makes.
+    size_t frames() const { return frames_; }
+    /// Renders the recipe (pure: safe from any thread, the same samples every time).
+    SynthResult Render() const;
+
+private:
+    std::shared_ptr<const SynthRecipe> recipe_;
+    size_t frames_ = 0;
+    std::string error_;
 };
 
 /// Renders effect recipes; pure and deterministic (the same recipe gives the same samples to the bit).

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/midi.h"
+#include "engine/synth.h"
 #include "engine/world.h"
 
 namespace engine {
@@ -242,6 +243,42 @@ TEST(AudioTest, ClipsSurviveTheDeviceComingAndGoing) {
     EXPECT_TRUE(channel.isPlaying());
     Audio::Advance(1.01);
     EXPECT_FALSE(channel.isPlaying());
+}
+
+// Effects are made from their recipes only when a mixer first plays them; their length is known before, to the
+// frame, so a headless run plays and ends them exactly as a run with sound does.
+TEST(AudioTest, EffectsRenderOnFirstPlayWithTheLengthTheirRecipeGives) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    Audio::Init(true);
+    const fs::path assets = fs::path(SWAPSHOT_SOURCE_DIR) / "assets";
+    SoundTable effects = LoadSoundTable(assets / "Data/SE_Data.json", assets, "SEsource", "SEname");
+    ASSERT_TRUE(effects.ok()) << effects.error;
+    std::ifstream in(assets / "Data/SE_Data.json");
+    const nlohmann::json table = nlohmann::json::parse(in);
+    ASSERT_EQ(table["SEsource"].size(), effects.entries.size());
+    for (size_t i = 0; i < effects.entries.size(); ++i) {
+        const auto& clip = effects.entries[i].clip;
+        const SynthResult rendered = Synth::Render(table["SEsource"][i]["recipe"]);
+        ASSERT_TRUE(rendered.ok()) << clip->name;
+        EXPECT_EQ(clip->lengthSeconds, static_cast<double>(rendered.samples.size() / 2) / Synth::kSampleRate)
+            << clip->name;
+        AudioChannel channel;
+        channel.SetClip(clip);
+        channel.Play();
+        EXPECT_FALSE(clip->HasData()) << clip->name << " was rendered without a mixer";
+        EXPECT_EQ(FramesPlaying(channel), static_cast<int>(std::ceil(clip->lengthSeconds / kFrame - 1e-9)));
+    }
+    Audio::Init(false);
+    ASSERT_TRUE(Audio::HasDevice());
+    const auto& first = effects.entries.front().clip;
+    EXPECT_FALSE(first->HasData());
+    AudioChannel channel;
+    channel.SetClip(first);
+    channel.Play();
+    EXPECT_TRUE(first->HasMixerObject());
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    EXPECT_FALSE(effects.entries.back().clip->HasData());
+    Audio::Shutdown();
 }
 
 TEST(AudioTest, AudioSourceFallsSilentWhenDisabled) {
