@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/game_components.h"
+#include "bench_report.h"
 #include "engine/physics.h"
 #include "engine/resources.h"
 #include "engine/world.h"
@@ -149,44 +150,20 @@ void BM_BareEnemyFrame(benchmark::State& state) {
     state.counters["bodies"] = CountBodies(*bare);
 }
 
-double Fastest(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
-
-BENCHMARK(BM_EnemyFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
-BENCHMARK(BM_BareEnemyFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
-
-// Keeps each benchmark's fastest repetition (in µs) for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> micros;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            const bool fastest = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
-            if (!fastest && (run.run_type != Run::RT_Iteration || run.iterations <= 0)) continue;
-            micros[run.run_name.function_name] =
-                run.GetAdjustedRealTime() * 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
+BENCHMARK(BM_EnemyFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::Fastest);
+BENCHMARK(BM_BareEnemyFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::Fastest);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> args{argv[0], const_cast<char*>("--benchmark_repetitions=5"),
-                            const_cast<char*>("--benchmark_report_aggregates_only=true")};
-    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-    argc = static_cast<int>(args.size());
-    args.push_back(nullptr);
-    argv = args.data();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto g = reporter.micros.find("BM_EnemyFrame"), b = reporter.micros.find("BM_BareEnemyFrame");
-    if (g != reporter.micros.end() && b != reporter.micros.end())
-        std::printf("\nenemy frame  game %8.1f us  bare %8.1f us  ratio %5.2fx  (target <= 1.3x) %s\n", g->second,
-                    b->second, g->second / b->second, g->second / b->second <= 1.3 ? "met" : "MISSED");
-    benchmark::Shutdown();
+    bench::KeepingReporter reporter;
+    const int status = bench::RunBenchmarks(
+        argc, argv, {"--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true"}, reporter);
+    if (status) return status;
+    const auto *g = reporter.Find("BM_EnemyFrame"), *b = reporter.Find("BM_BareEnemyFrame");
+    if (g && b) {
+        std::fprintf(stderr, "\n");
+        bench::PrintRatio("enemy frame", g->realMs, b->realMs, 1.3);
+    }
     return 0;
 }

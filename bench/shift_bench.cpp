@@ -154,26 +154,26 @@ BENCHMARK(BM_FrameOutsideGlide)->Unit(benchmark::kMicrosecond);
 void PrintShiftLength() {
     Stage11 stage;
     if (!stage.WaitUntilReady()) {
-        std::printf("shift length: stage 11 never became ready\n");
+        std::fprintf(stderr, "shift length: stage 11 never became ready\n");
         return;
     }
     const long long pressFrame = stage.world().time.frameCount + 1;
     stage.TapTheRock();
     if (!stage.StepUntil([&] { return stage.player()->isShifting; }, 120)) {
-        std::printf("shift length: the bullet never reached the rock\n");
+        std::fprintf(stderr, "shift length: the bullet never reached the rock\n");
         return;
     }
     const long long hitFrame = stage.world().time.frameCount;
     if (!stage.StepUntil([&] { return !stage.player()->isShifting; }, 600)) {
-        std::printf("shift length: the glide never ended\n");
+        std::fprintf(stderr, "shift length: the glide never ended\n");
         return;
     }
     const long long endFrame = stage.world().time.frameCount;
     const long long total = endFrame - pressFrame + 1;
-    std::printf(
-        "shift on stage 11 at 60 Hz: %lld frames from the press to the end of the swap (%.2f s): "
-        "%lld until the bullet strikes the rock, %lld of glide\n",
-        total, static_cast<double>(total) * kFrame, hitFrame - pressFrame + 1, endFrame - hitFrame);
+    std::fprintf(stderr,
+                 "shift on stage 11 at 60 Hz: %lld frames from the press to the end of the swap (%.2f s): "
+                 "%lld until the bullet strikes the rock, %lld of glide\n",
+                 total, static_cast<double>(total) * kFrame, hitFrame - pressFrame + 1, endFrame - hitFrame);
 }
 
 }  // namespace
@@ -183,7 +183,8 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\n");
+    // A summary on stderr, so stdout holds only what the benchmark flags asked for (a table or JSON).
+    std::fprintf(stderr, "\n");
     PrintShiftLength();
     return 0;
 }

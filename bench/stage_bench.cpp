@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/game_components.h"
+#include "bench_report.h"
 #include "devices/rock.h"
 #include "engine/math.h"
 #include "engine/physics.h"
@@ -295,62 +296,25 @@ void BM_BareFrame(benchmark::State& state) {
     state.counters["spin deg/s"] = rocks.front()->GetAngularVelocity() * engine::kRadToDeg;
 }
 
-// Other work on the machine only ever adds time, so the summary compares the fastest of the repetitions.
-double Fastest(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
-
-BENCHMARK(BM_StageBuild)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
-BENCHMARK(BM_BareBuild)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
-BENCHMARK(BM_StageFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
-BENCHMARK(BM_BareFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
-
-// Keeps each benchmark's time per iteration (in ms) for the summary: the fastest repetition when the run
-// was repeated, else the single run.
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> milliseconds;
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            const bool fastest = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
-            if (!fastest && (run.run_type != Run::RT_Iteration || run.iterations <= 0)) continue;
-            milliseconds[run.run_name.function_name] =
-                run.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
-// Prints "what: game X vs bare Y → ratio (target)" for two benchmarks that both ran.
-void PrintRatio(const SummaryReporter& r, const char* what, const std::string& game, const std::string& bare,
-                double maxRatio, double maxMs) {
-    auto g = r.milliseconds.find(game), b = r.milliseconds.find(bare);
-    if (g == r.milliseconds.end() || b == r.milliseconds.end()) return;
-    const double ratio = g->second / b->second;
-    const bool met = ratio <= maxRatio && (maxMs <= 0 || g->second <= maxMs);
-    std::printf("%-12s game %9.4f ms  bare %9.4f ms  ratio %5.2fx  (target <= %.1fx", what, g->second, b->second, ratio,
-                maxRatio);
-    if (maxMs > 0) std::printf(", <= %.0f ms", maxMs);
-    std::printf(") %s\n", met ? "met" : "MISSED");
-}
+BENCHMARK(BM_StageBuild)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Fastest);
+BENCHMARK(BM_BareBuild)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Fastest);
+BENCHMARK(BM_StageFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::Fastest);
+BENCHMARK(BM_BareFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::Fastest);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     // Five repetitions by default; flags given on the command line come later and win.
-    std::vector<char*> args{argv[0], const_cast<char*>("--benchmark_repetitions=5"),
-                            const_cast<char*>("--benchmark_report_aggregates_only=true")};
-    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-    argc = static_cast<int>(args.size());
-    args.push_back(nullptr);
-    argv = args.data();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
-    PrintRatio(reporter, "stage build", "BM_StageBuild", "BM_BareBuild", 3.0, 5.0);
-    PrintRatio(reporter, "frame", "BM_StageFrame", "BM_BareFrame", 1.3, 0);
-    benchmark::Shutdown();
+    bench::KeepingReporter reporter;
+    const int status = bench::RunBenchmarks(
+        argc, argv, {"--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true"}, reporter);
+    if (status) return status;
+    auto ms = [&](const char* name) {
+        const auto* r = reporter.Find(name);
+        return r ? r->realMs : 0.0;
+    };
+    std::fprintf(stderr, "\ngrid stage, fastest of the repetitions, game against bare Box2D:\n");
+    bench::PrintRatio("stage build", ms("BM_StageBuild"), ms("BM_BareBuild"), 3.0);
+    bench::PrintRatio("frame", ms("BM_StageFrame"), ms("BM_BareFrame"), 1.3);
     return 0;
 }

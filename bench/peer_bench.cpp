@@ -1,0 +1,286 @@
+// The team's physics peer scene (trays of walls with rocks piling up and draining through their gaps) played by
+// the game from a stage code, beside the same layout in bare Box2D 2.4, at about 1,000 and 5,000 bodies.
+//
+// One iteration is a whole run: build the world, step 600 frames of 1/60 s, tear the world down. Counters give
+// the build, the median and 99th percentile of the frames, and the teardown, in milliseconds of the thread's CPU
+// time (on a shared machine, time spent waiting for a core is neither side's). The game's side
+// uses the game's own Rock and Wall components (sparks on wall contacts included) in templates matched to the
+// scene (bench/peer/PeerRock.json, PeerWall.json): a circle of radius 0.45, friction 0.4, bounciness 0.1,
+// density 1, no drag, gravity on. Both sides make their bodies in the same order: the stage code's (walls,
+// then rocks).
+//
+// Run: build-bench/peer_bench (ratios against their targets on stderr at the end).
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/game_components.h"
+#include "bench_report.h"
+#include "devices/rock.h"
+#include "engine/math.h"
+#include "engine/physics.h"
+#include "engine/resources.h"
+#include "engine/world.h"
+#include "stagecode/decode_stage_script.h"
+#include "stagecode/stage_code.h"
+#include "stagecode/stage_object_data.h"
+
+namespace {
+
+// Thread CPU time: the machine is shared, and time spent descheduled belongs to neither side.
+struct Clock {
+    using time_point = double;  // seconds
+    static time_point now() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+    }
+};
+constexpr int kFrames = 600;
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kRockRadius = 0.45f, kFriction = 0.4f, kRestitution = 0.1f;
+
+double MsSince(Clock::time_point t0) { return (Clock::now() - t0) * 1e3; }
+
+struct Body {
+    bool rock;
+    float x, y;
+};
+
+// One layout: its bodies in the stage code's order (walls, then rocks, each in file order) and its stage code.
+struct Scene {
+    std::vector<Body> bodies;
+    swapshot::TextResource code;
+    std::string error;
+};
+
+const swapshot::StageObjectData& Catalogue() {
+    static const swapshot::StageObjectData catalogue = [] {
+        swapshot::StageObjectData c;
+        for (const char* name : {"PeerWall", "PeerRock"}) {
+            swapshot::ObjectData entry;
+            entry.templateName = name;
+            entry.NoParent = true;
+            c.objectList.push_back(entry);
+        }
+        return c;
+    }();
+    return catalogue;
+}
+
+// The game's components and the two peer templates, once; empty when all is well.
+const std::string& SetUpGame() {
+    static const std::string error = []() -> std::string {
+        engine::Resources::SetRoot(SWAPSHOT_SOURCE_DIR "/assets");
+        swapshot::RegisterGameComponents();
+        for (const char* name : {"PeerWall", "PeerRock"}) {
+            const std::string file = std::string(SWAPSHOT_SOURCE_DIR "/bench/peer/") + name + ".json";
+            std::ifstream in(file);
+            std::stringstream text;
+            text << in.rdbuf();
+            engine::LoadError e;
+            if (!in || !engine::Resources::AddTemplate(name, file, text.str(), &e)) return e.ToString();
+        }
+        return "";
+    }();
+    return error;
+}
+
+const Scene& SceneOf(int size) {
+    static std::map<int, Scene> scenes;
+    if (auto it = scenes.find(size); it != scenes.end()) return it->second;
+    Scene& s = scenes[size];
+    const std::string path = SWAPSHOT_SOURCE_DIR "/bench/peer/layout-" + std::to_string(size) + ".txt";
+    std::ifstream in(path);
+    if (!in) {
+        s.error = "cannot read " + path;
+        return s;
+    }
+    std::vector<Body> walls, rocks;
+    std::string line, kind;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        Body b{};
+        if (!(fields >> kind >> b.x >> b.y)) continue;
+        b.rock = kind == "rock";
+        (b.rock ? rocks : walls).push_back(b);
+    }
+    s.bodies = walls;
+    s.bodies.insert(s.bodies.end(), rocks.begin(), rocks.end());
+    s.code.name = "peer layout " + std::to_string(size);
+    for (const Body& b : s.bodies)
+        s.code.text += std::string(s.code.text.empty() ? "" : "\n") + (b.rock ? "1 " : "0 ") +
+                       swapshot::FormatStageFloat(b.x) + " " + swapshot::FormatStageFloat(b.y) + " 0";
+    return s;
+}
+
+// What one run measured.
+struct Run {
+    double buildMs = 0, teardownMs = 0;
+    std::vector<double> frameMs;
+    int bodies = 0, contacts = 0;
+    double checksum = 0;  // sum of the rocks' final x and y
+};
+
+double Percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    const int n = static_cast<int>(v.size());
+    if (p == 0.5) return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+    return v[std::min(n - 1, static_cast<int>(std::ceil(p * n)) - 1)];
+}
+
+void Report(benchmark::State& state, const std::vector<Run>& runs) {
+    if (runs.empty()) return;
+    double build = 0, teardown = 0, median = 0, p99 = 0;
+    for (const Run& r : runs) {
+        build += r.buildMs;
+        teardown += r.teardownMs;
+        median += Percentile(r.frameMs, 0.5);
+        p99 += Percentile(r.frameMs, 0.99);
+    }
+    const double n = static_cast<double>(runs.size());
+    state.counters["build_ms"] = build / n;
+    state.counters["frame_median_ms"] = median / n;
+    state.counters["frame_p99_ms"] = p99 / n;
+    state.counters["teardown_ms"] = teardown / n;
+    state.counters["bodies"] = runs.back().bodies;
+    state.counters["contacts_end"] = runs.back().contacts;
+    state.counters["checksum"] = runs.back().checksum;
+}
+
+// ---- the game ----
+
+Run RunGame(const Scene& scene) {
+    Run run;
+    auto t0 = Clock::now();
+    auto world = std::make_unique<engine::World>();
+    run.bodies = swapshot::DecodeStageScript::Build(*world, Catalogue(), scene.code);
+    run.buildMs = MsSince(t0);
+    run.frameMs.reserve(kFrames);
+    for (int i = 0; i < kFrames; ++i) {
+        auto t = Clock::now();
+        world->Frame(kFrame);
+        run.frameMs.push_back(MsSince(t));
+    }
+    for (b2Contact* c = world->physics().box2d().GetContactList(); c; c = c->GetNext())
+        if (c->IsTouching()) ++run.contacts;
+    for (engine::GameObject* rock : world->FindGameObjectsWithTag("ShiftableItem"))
+        if (auto* body = rock->GetComponent<engine::Rigidbody2D>())
+            run.checksum += static_cast<double>(body->position().x) + body->position().y;
+    t0 = Clock::now();
+    world.reset();
+    run.teardownMs = MsSince(t0);
+    return run;
+}
+
+void BM_PeerGame(benchmark::State& state) {
+    if (!SetUpGame().empty()) return state.SkipWithError(SetUpGame().c_str());
+    const Scene& scene = SceneOf(static_cast<int>(state.range(0)));
+    if (!scene.error.empty()) return state.SkipWithError(scene.error.c_str());
+    // A first build outside the timing fills the template caches, as the game's first stage does.
+    if (RunGame(scene).bodies != static_cast<int>(scene.bodies.size()))
+        return state.SkipWithError("the stage code did not build every body");
+    std::vector<Run> runs;
+    for (auto _ : state) runs.push_back(RunGame(scene));
+    Report(state, runs);
+}
+
+// ---- bare Box2D ----
+
+Run RunBare(const Scene& scene) {
+    Run run;
+    auto t0 = Clock::now();
+    auto world = std::make_unique<b2World>(b2Vec2(0.0f, -9.81f));
+    b2PolygonShape box;
+    box.SetAsBox(0.5f, 0.5f);
+    b2CircleShape circle;
+    circle.m_radius = kRockRadius;
+    for (const Body& b : scene.bodies) {
+        b2BodyDef bd;
+        bd.position.Set(b.x, b.y);
+        b2FixtureDef fd;
+        fd.friction = kFriction;
+        fd.restitution = kRestitution;
+        if (b.rock) {
+            bd.type = b2_dynamicBody;
+            bd.angularVelocity = swapshot::Rock::kStartSpin * engine::kDegToRad;
+            fd.shape = &circle;
+            fd.density = 1.0f;
+        } else {
+            fd.shape = &box;
+            fd.density = 0.0f;
+        }
+        world->CreateBody(&bd)->CreateFixture(&fd);
+    }
+    run.buildMs = MsSince(t0);
+    run.bodies = world->GetBodyCount();
+    run.frameMs.reserve(kFrames);
+    for (int i = 0; i < kFrames; ++i) {
+        auto t = Clock::now();
+        world->Step(kFrame, 8, 3);
+        run.frameMs.push_back(MsSince(t));
+    }
+    for (b2Contact* c = world->GetContactList(); c; c = c->GetNext())
+        if (c->IsTouching()) ++run.contacts;
+    for (b2Body* b = world->GetBodyList(); b; b = b->GetNext())
+        if (b->GetType() == b2_dynamicBody)
+            run.checksum += static_cast<double>(b->GetPosition().x) + b->GetPosition().y;
+    t0 = Clock::now();
+    world.reset();
+    run.teardownMs = MsSince(t0);
+    return run;
+}
+
+void BM_PeerBare(benchmark::State& state) {
+    const Scene& scene = SceneOf(static_cast<int>(state.range(0)));
+    if (!scene.error.empty()) return state.SkipWithError(scene.error.c_str());
+    std::vector<Run> runs;
+    for (auto _ : state) runs.push_back(RunBare(scene));
+    Report(state, runs);
+}
+
+BENCHMARK(BM_PeerGame)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Fastest);
+BENCHMARK(BM_PeerBare)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Fastest);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bench::KeepingReporter reporter;
+    const int status = bench::RunBenchmarks(
+        argc, argv, {"--benchmark_repetitions=3", "--benchmark_report_aggregates_only=true"}, reporter);
+    if (status) return status;
+    auto counter = [&](const std::string& name, const char* key) {
+        const auto* r = reporter.Find(name);
+        if (!r) return 0.0;
+        auto it = r->counters.find(key);
+        return it == r->counters.end() ? 0.0 : it->second;
+    };
+    std::fprintf(stderr, "\npeer scene, fastest of the repetitions, game against bare Box2D:\n");
+    for (const char* size : {"1000", "5000"}) {
+        const std::string game = std::string("BM_PeerGame/") + size, bare = std::string("BM_PeerBare/") + size;
+        const std::string at = std::string(" ") + (size[0] == '1' ? "1k" : "5k");
+        bench::PrintRatio(("frame median" + at).c_str(), counter(game, "frame_median_ms"),
+                          counter(bare, "frame_median_ms"), 1.10);
+        bench::PrintRatio(("frame p99" + at).c_str(), counter(game, "frame_p99_ms"), counter(bare, "frame_p99_ms"), 0);
+        bench::PrintRatio(("build" + at).c_str(), counter(game, "build_ms"), counter(bare, "build_ms"), 3.0);
+        bench::PrintRatio(("teardown" + at).c_str(), counter(game, "teardown_ms"), counter(bare, "teardown_ms"), 0);
+    }
+    // Growth from 1k to 5k bodies: the game's factor over bare Box2D's.
+    for (const char* key : {"build_ms", "frame_median_ms", "teardown_ms"}) {
+        const double g1 = counter("BM_PeerGame/1000", key), g5 = counter("BM_PeerGame/5000", key);
+        const double b1 = counter("BM_PeerBare/1000", key), b5 = counter("BM_PeerBare/5000", key);
+        if (g1 > 0 && b1 > 0)
+            bench::PrintRatio((std::string("growth 1k->5k ") + key).c_str(), g5 / g1, b5 / b1, 1.10, "x ");
+    }
+    return 0;
+}
