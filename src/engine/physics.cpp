@@ -1,5 +1,7 @@
 #include "engine/physics.h"
 
+#include <box2d/b2_distance.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -225,6 +227,87 @@ RaycastHit PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, un
     world_->RayCast(&callback, ToB2(origin), ToB2(end));
     callback.hit.distance = callback.hit.fraction * distance;
     return callback.hit;
+}
+
+RaycastHit PhysicsWorld::CircleCast(Vec2 origin, float radius, Vec2 direction, float distance, unsigned layerMask) {
+    const Vec2 dir = direction.Normalized();
+    if (dir.Length() == 0 || distance <= 0 || radius <= 0) return {};
+    b2CircleShape circle;
+    circle.m_radius = radius;
+    b2Transform start;
+    start.Set(ToB2(origin), 0);
+    const b2Vec2 translation = ToB2(dir * distance);
+    struct Query : b2QueryCallback {
+        std::vector<b2Fixture*> found;
+        bool ReportFixture(b2Fixture* fixture) override {
+            found.push_back(fixture);
+            return true;
+        }
+    } query;
+    b2AABB sweep;
+    const b2Vec2 end = start.p + translation, pad(radius, radius);
+    sweep.lowerBound = b2Min(start.p, end) - pad;
+    sweep.upperBound = b2Max(start.p, end) + pad;
+    world_->QueryAABB(&query, sweep);
+
+    RaycastHit best;
+    best.fraction = 2;
+    b2DistanceProxy circleProxy;
+    circleProxy.Set(&circle, 0);
+    for (b2Fixture* fixture : query.found) {
+        Collider2D* c = ColliderOf(fixture);
+        if (fixture->IsSensor() || !c || !(layerMask & (1u << (c->gameObject().layer & 31)))) continue;
+        const b2Shape* shape = fixture->GetShape();
+        const b2Transform& at = fixture->GetBody()->GetTransform();
+        for (int32 child = 0; child < shape->GetChildCount(); ++child) {
+            b2DistanceProxy shapeProxy;
+            shapeProxy.Set(shape, child);
+            float fraction = 0;
+            b2Vec2 point, normal(0, 0);
+            if (b2TestOverlap(shape, child, &circle, 0, at, start)) {
+                // Already touching where the sweep starts.
+                b2DistanceInput input;
+                input.proxyA = shapeProxy;
+                input.proxyB = circleProxy;
+                input.transformA = at;
+                input.transformB = start;
+                input.useRadii = false;
+                b2SimplexCache cache;
+                cache.count = 0;
+                b2DistanceOutput output;
+                b2Distance(&output, &cache, &input);
+                if (output.distance > 0) {
+                    point = output.pointA;
+                    normal = start.p - output.pointA;
+                    normal.Normalize();
+                } else {
+                    // The centre lies inside the shape: the collider's own place is on it.
+                    point = ToB2(c->gameObject().position().xy());
+                }
+            } else {
+                b2ShapeCastInput input;
+                input.proxyA = shapeProxy;
+                input.proxyB = circleProxy;
+                input.transformA = at;
+                input.transformB = start;
+                input.translationB = translation;
+                b2ShapeCastOutput output;
+                if (!b2ShapeCast(&output, &input)) continue;
+                fraction = output.lambda;
+                point = output.point;
+                normal = output.normal;
+            }
+            if (fraction < best.fraction) {
+                best.collider = c;
+                best.fraction = fraction;
+                best.point = FromB2(point);
+                best.normal = FromB2(normal);
+            }
+        }
+    }
+    if (!best.collider) return {};
+    best.distance = best.fraction * distance;
+    return best;
 }
 
 std::vector<Collider2D*> PhysicsWorld::OverlapPoint(Vec2 point, unsigned layerMask) {

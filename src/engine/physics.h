@@ -53,6 +53,10 @@ public:
     void DispatchEvents();
     /// Closest non-sensor collider hit along the ray whose layer is in `layerMask`.
     RaycastHit Raycast(Vec2 origin, Vec2 direction, float distance, unsigned layerMask = 0xFFFFFFFFu);
+    /// First non-sensor collider in the mask that a circle of `radius` meets when swept from `origin` along
+    /// `direction` for `distance`; one the circle already overlaps at `origin` is met at distance 0. `point`
+    /// is where the circle touches it (for an overlap, the collider's point nearest the origin).
+    RaycastHit CircleCast(Vec2 origin, float radius, Vec2 direction, float distance, unsigned layerMask = 0xFFFFFFFFu);
     /// Every non-sensor collider overlapping the point whose layer is in the mask.
     std::vector<Collider2D*> OverlapPoint(Vec2 point, unsigned layerMask = 0xFFFFFFFFu);
 

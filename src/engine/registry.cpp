@@ -164,18 +164,26 @@ bool ReadValue(const nlohmann::json& j, TemplateRef& out, FieldContext& ctx, std
     return true;
 }
 
-bool ReadValue(const nlohmann::json& j, Ref<GameObject>& out, FieldContext& ctx, std::string& error) {
+bool ReadObjectPath(const nlohmann::json& j, FieldContext& ctx, std::string& error, std::function<bool()> isSet,
+                    std::function<void(GameObject*)> assign) {
     if (j.is_null()) {
-        out.reset();
+        assign(nullptr);
         return true;
     }
     if (!j.is_string()) return error = "expected an object path", false;
     if (ctx.checking()) return true;
-    const std::string path = j.get<std::string>();
-    GameObject* root = ctx.root;
-    Ref<GameObject>* target = &out;
-    ctx.pending->push_back([target, root, path] { *target = ResolvePath(root->world(), root, path); });
+    // Resolved once the tree exists; a scene tries an empty one again after its creation hooks have run.
+    ctx.pending->push_back(
+        [isSet = std::move(isSet), assign = std::move(assign), root = ctx.root, path = j.get<std::string>()] {
+            if (!isSet()) assign(ResolvePath(root->world(), root, path));
+        });
     return true;
+}
+
+bool ReadValue(const nlohmann::json& j, Ref<GameObject>& out, FieldContext& ctx, std::string& error) {
+    Ref<GameObject>* target = &out;
+    return ReadObjectPath(
+        j, ctx, error, [target] { return static_cast<bool>(*target); }, [target](GameObject* o) { *target = o; });
 }
 
 }  // namespace engine

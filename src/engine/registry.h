@@ -36,7 +36,21 @@ bool ReadValue(const nlohmann::json& j, Color& out, FieldContext&, std::string& 
 bool ReadValue(const nlohmann::json& j, Rect& out, FieldContext&, std::string& error);
 bool ReadValue(const nlohmann::json& j, TemplateRef& out, FieldContext&, std::string& error);
 /// Object references are resolved after the tree is built; a path that names nothing leaves the handle empty.
+/// In a scene, a path that names nothing then is looked up once more after every creation hook has run, so
+/// it can name an object that a creation hook built (a creation hook must not resize its own reference lists).
 bool ReadValue(const nlohmann::json& j, Ref<GameObject>& out, FieldContext& ctx, std::string& error);
+/// Reads an object path and, once references resolve, hands `assign` the object it names unless `isSet`.
+bool ReadObjectPath(const nlohmann::json& j, FieldContext& ctx, std::string& error, std::function<bool()> isSet,
+                    std::function<void(GameObject*)> assign);
+/// A component reference is written as its object's path; it holds that object's component of the type.
+template <class T>
+requires std::is_base_of_v<Component, T>
+bool ReadValue(const nlohmann::json& j, Ref<T>& out, FieldContext& ctx, std::string& error) {
+    Ref<T>* target = &out;
+    return ReadObjectPath(
+        j, ctx, error, [target] { return static_cast<bool>(*target); },
+        [target](GameObject* o) { *target = o ? o->GetComponent<T>() : nullptr; });
+}
 template <class T>
 bool ReadValue(const nlohmann::json& j, std::vector<T>& out, FieldContext& ctx, std::string& error) {
     if (!j.is_array()) {
@@ -71,9 +85,15 @@ struct ComponentType {
     const FieldPreparer* FindPreparer(const std::string& field) const;
 };
 
-/// Object references resolve per instance, so their fields are read at every instantiation.
+/// Object and component references resolve per instance, so their fields are read at every instantiation.
 template <class V>
-constexpr bool kReadPerInstance = std::is_same_v<V, Ref<GameObject>> || std::is_same_v<V, std::vector<Ref<GameObject>>>;
+struct IsReferenceField : std::false_type {};
+template <class R>
+struct IsReferenceField<Ref<R>> : std::true_type {};
+template <class R>
+struct IsReferenceField<std::vector<Ref<R>>> : std::true_type {};
+template <class V>
+constexpr bool kReadPerInstance = IsReferenceField<V>::value;
 
 template <class T>
 class TypeBuilder {

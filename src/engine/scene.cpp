@@ -82,6 +82,8 @@ bool BuildScene(World& world, const std::string& name) {
     for (auto& resolve : pending) resolve();
     for (auto& o : built)
         if (o) world.FinishCreation(o.get());
+    // References to objects that a creation hook has just built (the stage select world's rocks).
+    for (auto& resolve : pending) resolve();
     return true;
 }
 

@@ -4,15 +4,36 @@
 #include "engine/line_renderer.h"
 #include "engine/physics.h"
 #include "engine/registry.h"
+#include "engine/resources.h"
 #include "engine/world.h"
+#include "objects/player.h"
 
 namespace swapshot {
 
 void PredictionLine::Register() { engine::Registry::Get().Register<PredictionLine>(kTypeName); }
 
+namespace {
+/// Radius of the circle collider on the root of the player's shot template; 0 when it has none.
+float ShotRadius(engine::GameObject* playerObject) {
+    const Player* shooter = playerObject ? playerObject->GetComponent<Player>() : nullptr;
+    if (!shooter || shooter->preShiftBullet.empty()) return 0;
+    const engine::ObjectTemplate* shot = engine::Resources::Template(shooter->preShiftBullet.name);
+    if (!shot) return 0;
+    for (const auto& component : shot->root.components) {
+        if (!component.type || component.type->name != "CircleCollider2D") continue;
+        float radius = engine::CircleCollider2D().radius;
+        for (const auto& field : component.fields)
+            if (field.name == "radius" && field.value.is_number()) radius = field.value.get<float>();
+        return radius;
+    }
+    return 0;
+}
+}  // namespace
+
 void PredictionLine::Start() {
     player = world().FindWithTag("Player");
     line = gameObject().GetComponent<engine::LineRenderer>();
+    shotRadius = ShotRadius(player.get());
 }
 
 void PredictionLine::Update(float) {
@@ -29,11 +50,16 @@ void PredictionLine::Update(float) {
     const engine::Vec3 from = p->position();
     const engine::Vec3 direction = (tap - from).Normalized();
     const engine::Vec2 dir2{direction.x, direction.y};
-    const engine::RaycastHit hit =
-        world().physics().Raycast(from.xy(), dir2, kLength, static_cast<unsigned>(kLayerMask));
+    const unsigned mask = static_cast<unsigned>(kLayerMask);
+    const engine::RaycastHit hit = world().physics().Raycast(from.xy(), dir2, kLength, mask);
+    // The shot is a circle, not a ray: it can strike something the ray passes by, or something it already
+    // touches as it leaves the player. Then the line ends on what the shot strikes first.
+    const engine::RaycastHit struck = world().physics().CircleCast(from.xy(), shotRadius, dir2, kLength, mask);
     renderer->SetPositionCount(2);
     renderer->SetPosition(0, from);
-    if (hit)
+    if (struck && (!hit || &struck.collider->gameObject() != &hit.collider->gameObject()))
+        renderer->SetPosition(1, {struck.point.x, struck.point.y, 0});
+    else if (hit)
         renderer->SetPosition(1, {hit.point.x, hit.point.y, 0});
     else
         renderer->SetPosition(1, from + direction * kLength);

@@ -23,6 +23,8 @@ public:
 private:
     engine::Ref<engine::GameObject> player;
     engine::Ref<engine::LineRenderer> line;
+    /// The shot's own radius, read from the player's shot template.
+    float shotRadius = 0;
 };
 
 }  // namespace swapshot

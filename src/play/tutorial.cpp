@@ -14,7 +14,8 @@ void Tutorial::Register() {
     engine::Registry::Get()
         .Register<Tutorial>(kTypeName)
         .Field("TouchList", &Tutorial::TouchList)
-        .Field("highlightTemplate", &Tutorial::highlightTemplate);
+        .Field("highlightTemplate", &Tutorial::highlightTemplate)
+        .Field("cameraComp", &Tutorial::cameraComp);
 }
 
 void Tutorial::Start() {

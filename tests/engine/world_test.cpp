@@ -288,6 +288,38 @@ TEST_F(WorldTest, RaycastSkipsSensorsAndMaskedLayers) {
     EXPECT_EQ(world.physics().Raycast({0, 0}, {1, 0}, 20).collider->gameObject().name, "masked");
 }
 
+TEST_F(WorldTest, CircleCastMeetsWhatARayPassesByAndWhatItAlreadyTouches) {
+    MakeBox(world, "sensor", {2, 0}, BodyType::Static, true);
+    // A box whose lower face lies 0.1 above the ray: the ray passes it, a circle of 0.2 does not.
+    MakeBox(world, "above", {4, 0.6f}, BodyType::Static);
+    MakeBox(world, "ahead", {8, 0}, BodyType::Static);
+    EXPECT_EQ(world.physics().Raycast({0, 0}, {1, 0}, 20).collider->gameObject().name, "ahead");
+    RaycastHit hit = world.physics().CircleCast({0, 0}, 0.2f, {1, 0}, 20);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit.collider->gameObject().name, "above");
+    EXPECT_NEAR(hit.point.y, 0.1f, 0.02f);
+    EXPECT_GT(hit.distance, 3.0f);
+    EXPECT_LT(hit.distance, 3.6f);
+    // Head on, the circle stops one radius short of the face.
+    hit = world.physics().CircleCast({0, -2}, 0.2f, {1, 0}, 20);
+    EXPECT_FALSE(hit) << "nothing on that line";
+    hit = world.physics().CircleCast({6, 0}, 0.2f, {1, 0}, 20);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit.collider->gameObject().name, "ahead");
+    EXPECT_NEAR(hit.distance, 1.3f, 0.02f);
+    EXPECT_NEAR(hit.point.x, 7.5f, 0.02f);
+    EXPECT_NEAR(hit.normal.x, -1, 1e-3);
+    // Overlapping where it starts: met at once, on the box's face nearest the centre.
+    hit = world.physics().CircleCast({4, 0.0f}, 0.2f, {-1, 0}, 20);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit.collider->gameObject().name, "above");
+    EXPECT_EQ(hit.distance, 0.0f);
+    EXPECT_NEAR(hit.point.y, 0.1f, 0.02f);
+    // The mask leaves a layer out.
+    world.Find("above")->layer = 3;
+    EXPECT_EQ(world.physics().CircleCast({0, 0}, 0.2f, {1, 0}, 20, ~(1u << 3)).collider->gameObject().name, "ahead");
+}
+
 TEST_F(WorldTest, BodiesFollowFrozenAxesSpinInDegreesAndStopWhenNotSimulated) {
     auto* o = MakeBox(world, "o", {0, 0}, BodyType::Dynamic);
     auto* rb = o->GetComponent<Rigidbody2D>();

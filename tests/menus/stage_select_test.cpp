@@ -1,4 +1,5 @@
-// The stage select world: one hole per stage the catalogue holds, none for a stage it lacks.
+// The stage select world: one hole per stage the catalogue holds, none for a stage it lacks; before any clear,
+// a highlight from the first frame shows the shot that reaches hole 1-1.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/animator.h"
 #include "menus/stage_hole_manager.h"
 #include "menus/stage_select_hole.h"
 #include "objects/play_stage.h"
+#include "play/tutorial.h"
 
 namespace swapshot::test {
 namespace {
@@ -92,6 +95,44 @@ TEST_F(StageSelectTest, AHoleWhoseStageTheCatalogueLacksIsNeverBuilt) {
     EXPECT_NE(notes[0].find("StageID 14"), std::string::npos) << notes[0];
     EXPECT_NE(notes[1].find("layout.txt:72:"), std::string::npos) << notes[1];
     EXPECT_NE(notes[1].find("StageID 15"), std::string::npos) << notes[1];
+}
+
+TEST_F(StageSelectTest, BeforeAnyClearTheHighlightShowsFromTheFirstFrameWhereToShootForHole11) {
+    OpenMenu(11);
+    auto* tutorial = world().FindObjectOfType<Tutorial>();
+    ASSERT_NE(tutorial, nullptr);
+    engine::GameObject* highlight = world().Find("MenuHighlight");
+    ASSERT_NE(highlight, nullptr) << "no highlight after the first frame";
+    auto* animator = highlight->GetComponent<engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_EQ(animator->GetInteger("MoveCount"), -1);
+    EXPECT_EQ(tutorial->cameraComp.get(), world().mainCamera()->gameObject().GetComponent<MoveCamera>());
+
+    // The one target is the rock lying on hole 1-1, and the highlight's ring stands on it.
+    ASSERT_EQ(tutorial->TouchList.size(), 1u);
+    engine::GameObject* rock = tutorial->TouchList[0].get();
+    ASSERT_NE(rock, nullptr) << "the target must be a rock the layout built";
+    EXPECT_EQ(rock->tag, "ShiftableItem");
+    const StageSelectHole* first = Holes().front();
+    ASSERT_EQ(first->StageID, 11);
+    EXPECT_LT(engine::Distance(rock->position(), first->gameObject().position()), 0.05f);
+    engine::GameObject* marker = highlight->FindChild("Marker");
+    ASSERT_NE(marker, nullptr);
+    EXPECT_TRUE(marker->activeInHierarchy());
+    EXPECT_LT(engine::Distance(marker->position(), rock->position()), 0.05f);
+
+    // Shifting with it counts the step; the highlight still holds -1.
+    player()->Shift(rock);
+    ASSERT_TRUE(StepUntil([&] { return !player()->isShifting; }, 300));
+    Step();
+    EXPECT_EQ(tutorial->currentNum, 1);
+    EXPECT_EQ(animator->GetInteger("MoveCount"), -1);
+}
+
+TEST_F(StageSelectTest, AfterAClearTheWorldShowsNoHighlight) {
+    OpenMenu(12);
+    Steps(5);
+    EXPECT_EQ(world().Find("MenuHighlight"), nullptr);
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/line_renderer.h"
+#include "engine/physics.h"
 #include "play_stage.h"
 
 namespace swapshot::test {
@@ -76,6 +79,50 @@ TEST_F(PredictionLineTest, TheShotInFlightDoesNotStopTheLineAndReleaseHidesIt) {
     Step([&](engine::Input& in) { in.Release(screen); });
     ASSERT_EQ(Bullets().size(), 1u) << "the release fired";
     EXPECT_FALSE(line->enabled());
+}
+
+// The title's first screen, where a rock lies against the player: for aims all round, the line ends on the
+// rock exactly when the released shot swaps with it (the shot is a circle, wider than the line's ray).
+class TitleAimTest : public PlayStageTest {
+protected:
+    void TearDown() override {
+        MoveCamera::firstTitleScene = true;
+        PlayStageTest::TearDown();
+    }
+};
+
+TEST_F(TitleAimTest, TheLineEndsOnTheRockExactlyWhenTheShotSwapsWithIt) {
+    int onRock = 0;
+    for (int step = 0; step < 24; ++step) {
+        // Each aim on a fresh title, with the world running (the last aim's swap may have stopped it).
+        world().LoadSceneNow("Title");
+        world().time.timeScale = 1;
+        Steps(5);
+        engine::GameObject* rock = Named("HomeRock");
+        auto* line = Named("PredictionLine")->GetComponent<engine::LineRenderer>();
+        ASSERT_TRUE(rock && line);
+        const engine::Vec3 from = playerObject()->position();
+        const float angle = static_cast<float>(step) * 15.0f * 3.14159265f / 180.0f;
+        const engine::Vec2 aim{from.x + 3 * std::cos(angle), from.y + 3 * std::sin(angle)};
+        const engine::Vec2 screen = ScreenOf(aim);
+        Step([&](engine::Input& in) { in.Press(screen); });
+        ASSERT_TRUE(line->enabled());
+        // The line's end lies on the rock when the rock's collider holds a point within 0.03 of it.
+        const engine::Vec3 end = line->GetPosition(1);
+        bool endsOnRock = false;
+        for (int k = 0; k <= 8; ++k) {
+            const float a = static_cast<float>(k) * 3.14159265f / 4;
+            const engine::Vec2 near =
+                end.xy() + (k == 8 ? engine::Vec2{} : engine::Vec2{std::cos(a), std::sin(a)} * 0.03f);
+            for (engine::Collider2D* c : world().physics().OverlapPoint(near)) endsOnRock |= &c->gameObject() == rock;
+        }
+        Step([&](engine::Input& in) { in.Release(screen); });
+        StepUntil([&] { return player()->isShifting || Bullets().empty(); }, 120);
+        const bool swapsWithRock = player()->isShifting && player()->GetTarget() == rock;
+        EXPECT_EQ(endsOnRock, swapsWithRock) << "aim at " << step * 15 << " degrees";
+        onRock += swapsWithRock;
+    }
+    EXPECT_GE(onRock, 3) << "the rock lies beside the player";
 }
 
 }  // namespace
