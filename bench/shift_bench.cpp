@@ -13,6 +13,7 @@
 #include "app/game_components.h"
 #include "app/options.h"
 #include "app/session.h"
+#include "app/step_frame.h"
 #include "camera/move_camera.h"
 #include "engine/audio.h"
 #include "engine/camera.h"
@@ -21,9 +22,9 @@
 #include "engine/resources.h"
 #include "engine/world.h"
 #include "objects/player.h"
-#include "play/data_manager.h"
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
+#include "stagecode/data_manager.h"
 
 namespace {
 
@@ -63,10 +64,7 @@ public:
             w.input.Release(releaseAt_);
             pendingRelease_ = false;
         }
-        engine::Audio::Advance(kFrame);
-        w.Update(static_cast<float>(kFrame));
-        w.GUI();
-        w.EndFrame();
+        swapshot::StepFrame(w, kFrame);
     }
 
     /// Steps until `done` holds; false after `cap` frames.

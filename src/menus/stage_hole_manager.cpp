@@ -5,7 +5,7 @@
 #include "engine/resources.h"
 #include "engine/world.h"
 #include "menus/stage_select_hole.h"
-#include "play/data_manager.h"
+#include "stagecode/data_manager.h"
 #include "stagecode/decode_stage_script.h"
 #include "stagecode/stage_code_data.h"
 #include "stagecode/stage_object_data.h"

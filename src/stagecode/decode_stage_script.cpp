@@ -8,7 +8,7 @@
 #include "engine/registry.h"
 #include "engine/world.h"
 #include "objects/stage_object.h"
-#include "play/data_manager.h"
+#include "stagecode/data_manager.h"
 #include "stagecode/stage_code_data.h"
 #include "stagecode/trial_code.h"
 

@@ -22,9 +22,9 @@
 #include "menus/stage_select_hole.h"
 #include "menus/start_text.h"
 #include "menus/unscaled_animation.h"
-#include "play/data_manager.h"
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
+#include "stagecode/data_manager.h"
 #include "support/stage_world.h"
 
 namespace swapshot::test {

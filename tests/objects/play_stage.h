@@ -12,6 +12,7 @@
 
 #include "app/options.h"
 #include "app/session.h"
+#include "app/step_frame.h"
 #include "camera/move_camera.h"
 #include "engine/audio.h"
 #include "engine/camera.h"
@@ -21,9 +22,9 @@
 #include "engine/world.h"
 #include "objects/player.h"
 #include "objects/shift_bullet.h"
-#include "play/data_manager.h"
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
+#include "stagecode/data_manager.h"
 #include "stagecode/stage_object_data.h"
 #include "support/stage_world.h"
 
@@ -108,10 +109,7 @@ protected:
         engine::World& w = world();
         w.input.BeginFrame();
         if (input) input(w.input);
-        engine::Audio::Advance(dt);
-        w.Update(static_cast<float>(dt));
-        w.GUI();
-        w.EndFrame();
+        StepFrame(w, dt);
     }
 
     void Steps(int frames) {

@@ -16,12 +16,12 @@
 #include "objects/player.h"
 #include "play/clear_hole.h"
 #include "play/clear_stand.h"
-#include "play/data_manager.h"
 #include "play/load_menu_hole.h"
 #include "play/load_title_hole.h"
 #include "play/title_hole.h"
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
+#include "stagecode/data_manager.h"
 #include "support/stage_world.h"
 
 namespace swapshot::test {

@@ -11,9 +11,9 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
-#include "play/data_manager.h"
 #include "play/time_counter.h"
 #include "play/timer.h"
+#include "stagecode/data_manager.h"
 #include "support/stage_world.h"
 
 namespace swapshot::test {

@@ -144,7 +144,9 @@ TEST_F(BGMPlayerTest, FadeOutStopsAbout112FramesLaterAndClearsThePiece) {
         Step();
         ++frames;
         if (!silentAt && channel().volume() <= 0) silentAt = frames;
-        if (BGMPlayer::IsFadeoutBGM()) ASSERT_NE(channel().clip(), nullptr) << "cleared before the fade ended";
+        if (BGMPlayer::IsFadeoutBGM()) {
+            ASSERT_NE(channel().clip(), nullptr) << "cleared before the fade ended";
+        }
     }
     EXPECT_GE(silentAt, 111);
     EXPECT_LE(silentAt, 113);

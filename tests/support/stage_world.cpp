@@ -10,9 +10,9 @@
 #include "engine/registry.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
-#include "play/data_manager.h"
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
+#include "stagecode/data_manager.h"
 
 namespace swapshot::test {
 

@@ -1,4 +1,4 @@
-#include "play/data_manager.h"
+#include "stagecode/data_manager.h"
 
 #include "engine/analytics.h"
 #include "engine/log.h"
