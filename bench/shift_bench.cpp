@@ -20,6 +20,7 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
+#include "engine/run_state.h"
 #include "engine/world.h"
 #include "objects/player.h"
 #include "sound/bgm_player.h"
@@ -43,8 +44,7 @@ public:
         }();
         (void)once;
         // Effects requests and log lines would otherwise pile up over a long run.
-        swapshot::SEPlayer::ResetState();
-        swapshot::BGMPlayer::ResetState();
+        engine::ResetRunState();
         engine::Log::Clear();
         session_ = std::make_unique<swapshot::Session>(swapshot::Options{}, std::string());
         swapshot::DataManager::SetPlayStageData(11);

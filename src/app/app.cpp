@@ -179,7 +179,7 @@ Session::Session(const Options& options, std::string dataDir) : options_(options
     world_.screenWidth = options.width;
     world_.screenHeight = options.height;
     ApplyPhysicsLayers(world_);
-    Main::debugControls = options.debug;
+    Main::SetDebugControls(options.debug);
 }
 
 Session::~Session() = default;

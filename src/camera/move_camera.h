@@ -19,9 +19,6 @@ enum class CameraState : int {
 
 class MoveCamera : public engine::Component, public ShiftFollower {
 public:
-    /// True until the first visit to the title has started its look.
-    static inline bool firstTitleScene = true;
-
     static constexpr const char* kTypeName = "MoveCamera";
     const char* TypeName() const override { return kTypeName; }
     static void Register();

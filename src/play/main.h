@@ -21,8 +21,8 @@ public:
     engine::TemplateRef preLoadMenuHole;
     static constexpr float LoadMenuDelay = 2;
     inline static const std::string LoadSceneName = "Title";
-    /// The debug spawn runs only in runs started with --debug.
-    static inline bool debugControls = false;
+    /// Turns the debug spawn on for the run (only runs started with --debug have it).
+    static void SetDebugControls(bool on);
 
     static constexpr const char* kTypeName = "Main";
     const char* TypeName() const override { return kTypeName; }

@@ -12,6 +12,7 @@
 #include "engine/analytics.h"
 #include "engine/physics.h"
 #include "engine/prefs.h"
+#include "engine/run_state.h"
 #include "engine/scene.h"
 #include "objects/play_stage.h"
 #include "objects/player.h"
@@ -151,7 +152,7 @@ TEST_F(CameraTest, GlidesAfterTheShiftingPlayerClosingAFixedShareEachFrame) {
 }
 
 TEST_F(CameraTest, OnlyTheFirstTitleVisitHoldsStillBeforeGliding) {
-    MoveCamera::firstTitleScene = true;
+    engine::ResetRunState();  // a fresh run: the first title visit
     world.LoadSceneNow("Title");
     Bind();
     playerObject->SetPosition({1, -4, 0});

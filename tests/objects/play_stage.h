@@ -19,6 +19,7 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
+#include "engine/run_state.h"
 #include "engine/world.h"
 #include "objects/player.h"
 #include "objects/shift_bullet.h"
@@ -70,9 +71,7 @@ protected:
     }
 
     static void ResetStatics() {
-        DataManager::ResetCurrentStage();
-        BGMPlayer::ResetState();
-        SEPlayer::ResetState();
+        engine::ResetRunState();
         engine::Log::Clear();
     }
 

@@ -176,7 +176,7 @@ TEST_P(ClearHoleTarget, OnlyTheFinalStageAtTheFrontierLeadsToTheEnding) {
     const FinalStageCase& c = GetParam();
     Play(11, c.progress);
     // The stage built is the first one; only the current stage's number matters to the hole.
-    DataManager::PlayStageID = c.stageID;
+    DataManager::SetPlayStageData(c.stageID);
     EnterClearHole([&] { return clearHole().hasEnter; });
     ASSERT_TRUE(clearHole().hasEnter);
     EXPECT_EQ(clearHole().LoadSceneName, c.scene);

@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
+#include "engine/run_state.h"
 #include "play/time_counter.h"
 #include "play/timer.h"
 #include "stagecode/data_manager.h"
@@ -53,7 +54,7 @@ protected:
     void Clear(int progress, int stageID) {
         engine::Prefs().SetInt("Progress", progress);
         if (stageID == 0)
-            DataManager::ResetCurrentStage();
+            engine::ResetRunState();  // no stage chosen
         else
             ASSERT_TRUE(DataManager::SetPlayStageData(stageID));
         DataManager::SaveProgress();
