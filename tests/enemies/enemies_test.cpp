@@ -16,6 +16,7 @@
 #include "enemies/ojisan_bullet.h"
 #include "enemies/oni.h"
 #include "enemies/pig.h"
+#include "engine/run_state.h"
 #include "engine/line_renderer.h"
 #include "engine/physics.h"
 #include "engine/resources.h"
@@ -135,7 +136,7 @@ TEST_F(EnemiesTest, DogSnapsObliqueMotionToADiagonalAndRestartsAlongItsFacingAft
 TEST_F(EnemiesTest, DogAndPigKillThePlayerOnContact) {
     for (const char* kind : {"Dog", "Pig"}) {
         SCOPED_TRACE(kind);
-        SEPlayer::ResetState();
+        engine::ResetRunState();  // this kind's sounds only
         Load({{"Player", 0, 0}, {kind, 2.5f, 0, 0, {2}}});
         Steps(120);
         EXPECT_TRUE(PlayerDead());
