@@ -194,7 +194,7 @@ TEST_F(EnemiesTest, TruckIsPushedRightOnceAndOnlyOnce) {
 TEST_F(EnemiesTest, DebugKeysDropEnemiesAtThePointer) {
     Load({{"Player", -12, 5}});
     Step();
-    Main::debugControls = true;
+    Main::SetDebugControls(true);
     // One key a frame, each at its own point (an Obasan flattens whatever she is dropped on).
     const char* keys[] = {"0", "1", "2", "3", "4", "5"};
     for (int k = 0; k < 6; ++k) {
@@ -205,7 +205,7 @@ TEST_F(EnemiesTest, DebugKeysDropEnemiesAtThePointer) {
         });
         Step([&](engine::Input& in) { in.KeyUp(keys[k]); });
     }
-    Main::debugControls = false;
+    Main::SetDebugControls(false);
     std::vector<std::string> kinds;
     for (auto& child : world().Find("Stage")->children())
         if (auto* enemy = child->GetComponent<Enemy>()) kinds.push_back(enemy->TypeName());
