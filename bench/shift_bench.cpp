@@ -13,17 +13,19 @@
 #include "app/game_components.h"
 #include "app/options.h"
 #include "app/session.h"
+#include "app/step_frame.h"
 #include "camera/move_camera.h"
 #include "engine/audio.h"
 #include "engine/camera.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
+#include "engine/run_state.h"
 #include "engine/world.h"
 #include "objects/player.h"
-#include "play/data_manager.h"
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
+#include "stagecode/data_manager.h"
 
 namespace {
 
@@ -42,8 +44,7 @@ public:
         }();
         (void)once;
         // Effects requests and log lines would otherwise pile up over a long run.
-        swapshot::SEPlayer::ResetState();
-        swapshot::BGMPlayer::ResetState();
+        engine::ResetRunState();
         engine::Log::Clear();
         session_ = std::make_unique<swapshot::Session>(swapshot::Options{}, std::string());
         swapshot::DataManager::SetPlayStageData(11);
@@ -63,10 +64,7 @@ public:
             w.input.Release(releaseAt_);
             pendingRelease_ = false;
         }
-        engine::Audio::Advance(kFrame);
-        w.Update(static_cast<float>(kFrame));
-        w.GUI();
-        w.EndFrame();
+        swapshot::StepFrame(w, kFrame);
     }
 
     /// Steps until `done` holds; false after `cap` frames.

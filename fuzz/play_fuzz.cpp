@@ -15,7 +15,8 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
-#include "play/data_manager.h"
+#include "engine/run_state.h"
+#include "stagecode/data_manager.h"
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
 
@@ -53,9 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::Log::Clear();
     engine::Prefs().OpenInMemory();
     engine::AnalyticsService().OpenInMemory();
-    swapshot::BGMPlayer::ResetState();
-    swapshot::SEPlayer::ResetState();
-    swapshot::DataManager::ResetCurrentStage();
+    engine::ResetRunState();
     swapshot::DataManager::SetPlayStagecodeTextDirect({options.stageFile, code});
     {
         swapshot::Session session(options, "");

@@ -18,6 +18,7 @@
 #include "app/input_script.h"
 #include "app/options.h"
 #include "app/session.h"
+#include "app/step_frame.h"
 #include "engine/analytics.h"
 #include "engine/audio.h"
 #include "engine/camera.h"
@@ -30,11 +31,11 @@
 #include "engine/text_file.h"
 #include "engine/world.h"
 #include "objects/stage_object.h"
-#include "play/data_manager.h"
 #include "play/main.h"
 #include "play/timer.h"
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
+#include "stagecode/data_manager.h"
 #include "stagecode/stage_code_data.h"
 
 namespace swapshot {
@@ -72,7 +73,7 @@ std::string KeyName(SDL_Keycode key) {
     return name;
 }
 
-// Renders the world (and its GUI) onto `renderer` at `width` × `height`.
+// Renders the world onto `canvas` at `width` × `height`.
 void DrawFrame(engine::World& world, engine::Canvas& canvas, int width, int height) {
     canvas.SetSize(width, height);
     world.screenWidth = width;
@@ -99,6 +100,18 @@ bool SaveScreenshot(engine::World& world, const std::string& path, int width, in
 }
 
 }  // namespace
+
+void StepFrame(engine::World& world, double seconds, double audioSeconds, engine::Canvas* canvas, int width,
+               int height) {
+    // A paused application keeps drawing but does not step.
+    if (!world.applicationPaused()) {
+        engine::Audio::Advance(audioSeconds);
+        world.Update(static_cast<float>(seconds));
+    }
+    if (canvas) DrawFrame(world, *canvas, width, height);
+    world.GUI();
+    world.EndFrame();
+}
 
 int RunApp(int argc, char** argv) {
     Options options;
@@ -166,7 +179,7 @@ Session::Session(const Options& options, std::string dataDir) : options_(options
     world_.screenWidth = options.width;
     world_.screenHeight = options.height;
     ApplyPhysicsLayers(world_);
-    Main::debugControls = options.debug;
+    Main::SetDebugControls(options.debug);
 }
 
 Session::~Session() = default;
@@ -259,10 +272,7 @@ nlohmann::json Session::DumpJson() const {
 bool Session::StepHeadless(InputScript& script, long long frame) {
     world_.input.BeginFrame();
     if (!script.Apply(frame, world_)) return false;
-    engine::Audio::Advance(options_.dt);
-    world_.Update(static_cast<float>(options_.dt));
-    world_.GUI();
-    world_.EndFrame();
+    StepFrame(world_, options_.dt);
     return true;
 }
 
@@ -384,15 +394,9 @@ int Session::RunWindow() {
         const Uint64 now = SDL_GetPerformanceCounter();
         const double elapsed = static_cast<double>(now - last) / static_cast<double>(frequency);
         last = now;
-        // A paused application keeps drawing but does not step.
-        if (!world_.applicationPaused()) {
-            engine::Audio::Advance(std::min(elapsed, 0.25));
-            world_.Update(static_cast<float>(elapsed));
-        }
-        DrawFrame(world_, *canvas, width, height);
-        world_.GUI();
+        // A stalled frame moves the audio clock by a quarter second at most.
+        StepFrame(world_, elapsed, std::min(elapsed, 0.25), canvas.get(), width, height);
         SDL_RenderPresent(renderer);
-        world_.EndFrame();
 
         // Pace to 60 Hz when the display does not (no vsync, or a software renderer).
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency);

@@ -4,17 +4,26 @@
 #include <cmath>
 
 #include "engine/registry.h"
+#include "engine/run_state.h"
 #include "engine/world.h"
 #include "objects/player.h"
 
 namespace swapshot {
 
+namespace {
+// True until the first visit to the title has started its look; lasts the run.
+struct TitleLook {
+    bool firstTitleScene = true;
+};
+bool& firstTitleScene() { return engine::RunState<TitleLook>().firstTitleScene; }
+}  // namespace
+
 void MoveCamera::Register() { engine::Registry::Get().Register<MoveCamera>(kTypeName); }
 
 void MoveCamera::Init() {
-    if (world().activeSceneName() == "Title" && firstTitleScene) {
+    if (world().activeSceneName() == "Title" && firstTitleScene()) {
         cstate = CameraState::LookTitle;
-        firstTitleScene = false;
+        firstTitleScene() = false;
     }
     objCamera = world().FindWithTag("MainCamera");
     objPlayer = world().FindWithTag("Player");

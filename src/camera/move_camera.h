@@ -2,6 +2,7 @@
 // The main camera's state machine: shows the clear hole at a stage's start and travels to the player
 // (blocking fire meanwhile), glides after the player during a shift, and holds still otherwise.
 #include "engine/object.h"
+#include "objects/player_hooks.h"
 
 namespace swapshot {
 
@@ -16,11 +17,8 @@ enum class CameraState : int {
     LookTitleMove = 5
 };
 
-class MoveCamera : public engine::Component {
+class MoveCamera : public engine::Component, public ShiftFollower {
 public:
-    /// True until the first visit to the title has started its look.
-    static inline bool firstTitleScene = true;
-
     static constexpr const char* kTypeName = "MoveCamera";
     const char* TypeName() const override { return kTypeName; }
     static void Register();
@@ -31,6 +29,8 @@ public:
     /// Requests a state (Stay, LookClearHole, TracePlayer, GoToTarget; others are ignored).
     void SetState(CameraState state);
     CameraState GetStats() const { return cstate; }
+    /// A shift nears its end: glide to the player (GoToTarget).
+    void OnShiftArriving() override { SetState(CameraState::GoToTarget); }
 
 private:
     engine::Sequence DelayedState(float delay, CameraState state);

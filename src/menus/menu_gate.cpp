@@ -16,7 +16,7 @@ void MenuGate::Init() { FindScreenPanel(); }
 void MenuGate::OnTriggerEnter(engine::Collider2D& other) {
     if (!FirstPlayerEntry(other)) return;
     BGMPlayer::FadeoutBGM(0.01f);
-    StageHoleManager::CurrentStageSetNum = StageSet;
+    StageHoleManager::SetCurrentStageSetNum(StageSet);
     StartSequence(MoveScene());
 }
 

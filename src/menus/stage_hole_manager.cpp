@@ -3,14 +3,27 @@
 #include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/resources.h"
+#include "engine/run_state.h"
 #include "engine/world.h"
 #include "menus/stage_select_hole.h"
-#include "play/data_manager.h"
+#include "stagecode/data_manager.h"
 #include "stagecode/decode_stage_script.h"
 #include "stagecode/stage_code_data.h"
 #include "stagecode/stage_object_data.h"
 
 namespace swapshot {
+
+namespace {
+// The set on display: empty until the menu is first built, then kept for the rest of the run.
+struct StageSetShown {
+    std::optional<int> CurrentStageSetNum;
+};
+std::optional<int>& CurrentStageSetNum() { return engine::RunState<StageSetShown>().CurrentStageSetNum; }
+}  // namespace
+
+int StageHoleManager::currentStageSetNum() { return CurrentStageSetNum().value_or(1); }
+
+void StageHoleManager::SetCurrentStageSetNum(int StageSet) { CurrentStageSetNum() = StageSet; }
 
 void StageHoleManager::Register() {
     engine::Registry::Get()
@@ -21,8 +34,9 @@ void StageHoleManager::Register() {
 }
 
 void StageHoleManager::Awake() {
-    if (!CurrentStageSetNum) CurrentStageSetNum = DataManager::Instance().StageSetNum();
-    const int n = *CurrentStageSetNum;
+    std::optional<int>& shown = CurrentStageSetNum();
+    if (!shown) shown = DataManager::Instance().StageSetNum();
+    const int n = *shown;
     engine::LoadError error;
     const StageCodeData* stages = LoadStageCodeData(stageCodeData, &error);
     const StageObjectData* catalogue = stages ? LoadStageObjectData(stageObjectData, &error) : nullptr;
@@ -71,12 +85,12 @@ void StageHoleManager::Awake() {
 }
 
 void StageHoleManager::ChangeStageSet(int StageSet) {
-    CurrentStageSetNum = StageSet;
+    CurrentStageSetNum() = StageSet;
     world().LoadScene(world().activeSceneBuildIndex());
 }
 
 void StageHoleManager::ChageStageSet(bool isNext) {
-    if (CurrentStageSetNum) *CurrentStageSetNum += isNext ? 1 : -1;
+    if (std::optional<int>& shown = CurrentStageSetNum()) *shown += isNext ? 1 : -1;
     world().LoadScene(world().activeSceneBuildIndex());
 }
 

@@ -13,8 +13,6 @@ public:
     std::string stageCodeData = "Data/StageCode_Data";
     std::string stageObjectData = "Data/StageObjectData";
     engine::TemplateRef SelectHoleTemplate;
-    /// The set on display, for the whole run once the menu has been built.
-    static inline std::optional<int> CurrentStageSetNum;
 
     static constexpr const char* kTypeName = "StageHoleManager";
     const char* TypeName() const override { return kTypeName; }
@@ -22,7 +20,10 @@ public:
     /// Builds the world when the scene creates this object.
     void Awake() override;
 
-    static int currentStageSetNum() { return CurrentStageSetNum.value_or(1); }
+    /// The set on display (kept for the whole run once the menu has been built, with the run's state).
+    static int currentStageSetNum();
+    /// Makes `StageSet` the set on display when the menu is next built.
+    static void SetCurrentStageSetNum(int StageSet);
     /// Shows stage set `StageSet` (reloads the scene).
     void ChangeStageSet(int StageSet);
     /// Shows the next or the previous set (reloads the scene).

@@ -6,8 +6,8 @@
 #include "engine/render.h"
 #include "engine/resources.h"
 #include "engine/world.h"
-#include "play/data_manager.h"
 #include "sound/bgm_player.h"
+#include "stagecode/data_manager.h"
 
 namespace swapshot {
 

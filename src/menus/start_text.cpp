@@ -7,7 +7,7 @@
 #include "engine/resources.h"
 #include "engine/world.h"
 #include "menus/stage_select_hole.h"
-#include "play/data_manager.h"
+#include "stagecode/data_manager.h"
 
 namespace swapshot {
 

@@ -8,7 +8,7 @@
 #include "engine/registry.h"
 #include "engine/world.h"
 #include "menus/start_text.h"
-#include "play/data_manager.h"
+#include "stagecode/data_manager.h"
 
 namespace swapshot {
 

@@ -2,7 +2,7 @@
 
 #include "engine/registry.h"
 #include "engine/resources.h"
-#include "play/data_manager.h"
+#include "stagecode/data_manager.h"
 
 namespace swapshot {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "camera/move_camera.h"
 #include "engine/animator.h"
 #include "engine/camera.h"
 #include "engine/log.h"
@@ -13,9 +12,9 @@
 #include "engine/registry.h"
 #include "engine/resources.h"
 #include "engine/world.h"
+#include "objects/player_hooks.h"
 #include "objects/shift_bullet.h"
 #include "objects/so_manager.h"
-#include "play/main.h"
 #include "sound/se_player.h"
 
 namespace swapshot {
@@ -152,7 +151,7 @@ void Player::Move() {
     const float dx = std::fabs(P.x - FirstTargetPos.x), dy = std::fabs(T.y - FirstPlayerPos.y);
     if (dx < 3 && dy < 3)
         if (engine::Camera* camera = world().mainCamera())
-            if (auto* mover = camera->gameObject().GetComponent<MoveCamera>()) mover->SetState(CameraState::GoToTarget);
+            if (auto* follower = camera->gameObject().GetComponent<ShiftFollower>()) follower->OnShiftArriving();
     if (dx < 0.05f && dy < 0.05f) {
         gameObject().SetPosition({FirstTargetPos.x, FirstTargetPos.y, 0});
         if (target) target->SetPosition({FirstPlayerPos.x, FirstPlayerPos.y, 0});
@@ -173,7 +172,7 @@ void Player::TakeDamage(int damage) {
     if (HP <= 0) {
         CharacterDie();
         if (engine::GameObject* controller = GC.get())
-            if (auto* main = controller->GetComponent<Main>()) main->Reset(0.5f);
+            if (auto* restarter = controller->GetComponent<StageRestarter>()) restarter->Reset(0.5f);
     }
 }
 

@@ -5,9 +5,9 @@
 #include "engine/registry.h"
 #include "engine/world.h"
 #include "objects/player.h"
-#include "play/data_manager.h"
 #include "play/main.h"
 #include "sound/bgm_player.h"
+#include "stagecode/data_manager.h"
 
 namespace swapshot {
 
@@ -38,7 +38,7 @@ void ClearHole::OnTriggerEnter(engine::Collider2D& other) {
     Spin(*entering);
     hasEnter = true;
     if (auto* player = entering->GetComponent<Player>()) player->isInvulnerable = true;
-    if (DataManager::PlayStageID == 71 && DataManager::LoadProgress() == 71) LoadSceneName = "Message";
+    if (DataManager::GetPlayStageData() == 71 && DataManager::LoadProgress() == 71) LoadSceneName = "Message";
     SetFadeIn();
     DataManager::SaveProgress();
     BGMPlayer::FadeoutBGM(0.009f);

@@ -5,11 +5,20 @@
 #include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/resources.h"
+#include "engine/run_state.h"
 #include "engine/world.h"
 #include "objects/player.h"
 #include "sound/bgm_player.h"
 
 namespace swapshot {
+
+namespace {
+struct DebugControls {
+    bool on = false;
+};
+}  // namespace
+
+void Main::SetDebugControls(bool on) { engine::RunState<DebugControls>().on = on; }
 
 void Main::Register() {
     engine::Registry::Get()
@@ -73,7 +82,7 @@ void Main::SpawnObject(const engine::TemplateRef& tmpl, engine::GameObject*, eng
 }
 
 void Main::Update(float) {
-    if (!debugControls) return;
+    if (!engine::RunState<DebugControls>().on) return;
     const engine::Input& input = world().input;
     static const char* keys[] = {"0", "1", "2", "3", "4", "5"};
     for (int k = 0; k < 6; ++k) {

@@ -6,12 +6,13 @@
 
 #include "engine/object.h"
 #include "engine/template_ref.h"
+#include "objects/player_hooks.h"
 
 namespace swapshot {
 
 class Player;
 
-class Main : public engine::Component {
+class Main : public engine::Component, public StageRestarter {
 public:
     // Editor-set values.
     std::vector<engine::TemplateRef> Objects;
@@ -20,8 +21,8 @@ public:
     engine::TemplateRef preLoadMenuHole;
     static constexpr float LoadMenuDelay = 2;
     inline static const std::string LoadSceneName = "Title";
-    /// The debug spawn runs only in runs started with --debug.
-    static inline bool debugControls = false;
+    /// Turns the debug spawn on for the run (only runs started with --debug have it).
+    static void SetDebugControls(bool on);
 
     static constexpr const char* kTypeName = "Main";
     const char* TypeName() const override { return kTypeName; }
@@ -30,7 +31,7 @@ public:
     void Update(float dt) override;
 
     /// The death reset: slow motion, music fade, fade-out, then the same stage again.
-    void Reset(float WaitTime);
+    void Reset(float WaitTime) override;
     /// Leaves for the title world through an exit hole at the player.
     void LoadMenu();
     /// Sets the screen panel's "FadeIn".

@@ -5,9 +5,9 @@
 #include "engine/registry.h"
 #include "engine/world.h"
 #include "objects/player.h"
-#include "play/data_manager.h"
 #include "play/tutorial.h"
 #include "sound/bgm_player.h"
+#include "stagecode/data_manager.h"
 
 namespace swapshot {
 

@@ -3,8 +3,8 @@
 #include "engine/physics.h"
 #include "engine/registry.h"
 #include "engine/world.h"
-#include "play/data_manager.h"
 #include "play/main.h"
+#include "stagecode/data_manager.h"
 
 namespace swapshot {
 

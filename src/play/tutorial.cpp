@@ -6,7 +6,7 @@
 #include "engine/resources.h"
 #include "engine/world.h"
 #include "objects/player.h"
-#include "play/data_manager.h"
+#include "stagecode/data_manager.h"
 
 namespace swapshot {
 

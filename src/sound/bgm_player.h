@@ -28,10 +28,14 @@ struct BGMData {
 /// Reads the music table at a resource path ("Data/BGM_Data"); null (with a log line) when it cannot be read.
 std::shared_ptr<BGMData> LoadBGMData(const std::string& path, std::string* error = nullptr);
 
+/// The music of the run. Its state (channel, table, fades) lasts the run and is reset with the rest of the
+/// run's state (engine::ResetRunState).
 class BGMPlayer {
 public:
-    static void SetAudioSource(engine::AudioSource* source) { audioSource = source; }
-    static void SetBGM(std::shared_ptr<BGMData> data) { BGM_Data = std::move(data); }
+    static void SetAudioSource(engine::AudioSource* source);
+    static engine::AudioSource* GetAudioSource();
+    static void SetBGM(std::shared_ptr<BGMData> data);
+    static const BGMData* GetBGM();
     static void PlayBGM(const std::string& keyname);
     static void FadeinBGM(const std::string& keyname, float pertime);
     static void FadeoutBGM(float pertime);
@@ -41,27 +45,17 @@ public:
     static bool IsPlaying();
     static float GetBGMVolume();
     static void SetBGMVolume(float volume);
-    static float GetMaxVolume() { return maxVolume; }
-    static float GetFadeoutBGMtime() { return fadeouttime; }
-    static float GetFadeinBGMtime() { return fadeintime; }
-    static bool IsFadeinBGM() { return Fadeinflag; }
-    static void SetFadeinBGM(bool flag) { Fadeinflag = flag; }
-    static bool IsFadeoutBGM() { return Fadeoutflag; }
-    static void SetFadeoutBGM(bool flag) { Fadeoutflag = flag; }
+    static float GetMaxVolume();
+    static float GetFadeoutBGMtime();
+    static float GetFadeinBGMtime();
+    static bool IsFadeinBGM();
+    static void SetFadeinBGM(bool flag);
+    static bool IsFadeoutBGM();
+    static void SetFadeoutBGM(bool flag);
     /// One fade step (the music object runs it every frame).
     static void StepFades();
     /// Name of the piece on the channel ("" when none).
     static std::string CurrentName();
-    /// Back to the state of a new run (tests).
-    static void ResetState();
-
-    static inline engine::Ref<engine::AudioSource> audioSource;
-    static inline std::shared_ptr<BGMData> BGM_Data;
-    static inline bool Fadeoutflag = false;
-    static inline bool Fadeinflag = false;
-    static inline float maxVolume = 0;
-    static inline float fadeouttime = 0;
-    static inline float fadeintime = 0;
 
 private:
     /// The clip and volume of a name; false (with a log line) when the table does not hold it.

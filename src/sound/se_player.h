@@ -28,26 +28,23 @@ struct SEData {
 /// Reads the sound table at a resource path ("Data/SE_Data"); null (with a log line) when it cannot be read.
 std::shared_ptr<SEData> LoadSEData(const std::string& path, std::string* error = nullptr);
 
+/// The sound effects of the run. Its state (sound object, table, requests) lasts the run and is reset with
+/// the rest of the run's state (engine::ResetRunState).
 class SEPlayer {
 public:
     /// Plays the named sound once at its table volume × the "SEVolume" preference.
     static void PlaySE(const std::string& keyname);
-    static void SetAudioObject(engine::GameObject* object) { audioObject = object; }
-    static void SetSEData(std::shared_ptr<SEData> data) { SE_Data = std::move(data); }
+    static void SetAudioObject(engine::GameObject* object);
+    static engine::GameObject* GetAudioObject();
+    static void SetSEData(std::shared_ptr<SEData> data);
+    static const SEData* GetSEData();
 
     /// Every effect requested so far this run: name and the frame it was asked for in.
     struct Request {
         std::string name;
         long long frame;
     };
-    static const std::vector<Request>& Requests() { return requests; }
-    static void ResetState();
-
-    static inline engine::Ref<engine::GameObject> audioObject;
-    static inline std::shared_ptr<SEData> SE_Data;
-
-private:
-    static inline std::vector<Request> requests;
+    static const std::vector<Request>& Requests();
 };
 
 }  // namespace swapshot

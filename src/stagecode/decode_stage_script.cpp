@@ -8,8 +8,9 @@
 #include "engine/registry.h"
 #include "engine/world.h"
 #include "objects/stage_object.h"
-#include "play/data_manager.h"
+#include "stagecode/data_manager.h"
 #include "stagecode/stage_code_data.h"
+#include "stagecode/stage_line_reader.h"
 #include "stagecode/trial_code.h"
 
 namespace swapshot {
@@ -77,27 +78,18 @@ int DecodeStageScript::Build(engine::World& world, const StageObjectData& catalo
     int built = 0;
     for (size_t i : order) {
         const int lineNumber = static_cast<int>(i) + 1;
-        StageCodeLine line;
-        std::string error;
-        if (!ParseStageLine(lines[i], line, error)) {
-            ReportStageCodeError(source, lineNumber, "FormatException: " + error);
-            return built;
-        }
-        if (line.objectIndex < 0 || line.objectIndex >= static_cast<int>(catalogue.objectList.size())) {
-            ReportStageCodeError(source, lineNumber,
-                                 "ArgumentOutOfRangeException: object index " + std::to_string(line.objectIndex) +
-                                     " is outside the catalogue (" + std::to_string(catalogue.objectList.size()) +
-                                     " entries)");
-            return built;
-        }
+        StageLine read;
+        if (!ReadStageLine(source, lineNumber, lines[i], catalogue, read)) return built;
+        const StageCodeLine& line = read.fields;
         if (!bounds.Admit(source, lineNumber, line.x, line.y)) continue;
-        const ObjectData& entry = catalogue.objectList[static_cast<size_t>(line.objectIndex)];
+        const ObjectData& entry = *read.entry;
         engine::GameObject* parent = nullptr;
         if (!entry.NoParent) {
             const std::string kind = ParentNameText(entry.parentName);
             const std::string name = entry.haveID ? kind + std::to_string(line.groupID) : kind;
             auto known = containers.find(name);
             parent = known != containers.end() ? known->second.get() : nullptr;
+            std::string error;
             if (!parent) parent = FindOrCreateContainer(world, entry, line.groupID, error);
             if (parent) containers[name] = parent;
             if (!parent) {
@@ -105,13 +97,7 @@ int DecodeStageScript::Build(engine::World& world, const StageObjectData& catalo
                 return built;
             }
         }
-        engine::LoadError loadError;
-        const engine::ObjectTemplate* tmpl = engine::Resources::Template(entry.templateName, &loadError);
-        if (!tmpl) {
-            ReportStageCodeError(source, lineNumber, "NullReferenceException: " + loadError.ToString());
-            return built;
-        }
-        engine::GameObject* instance = engine::InstantiateAt(*tmpl, parent, {line.x, line.y, 0});
+        engine::GameObject* instance = engine::InstantiateAt(*read.tmpl, parent, {line.x, line.y, 0});
         if (!instance) {
             ReportStageCodeError(source, lineNumber,
                                  "NullReferenceException: template " + entry.templateName + " could not be built");

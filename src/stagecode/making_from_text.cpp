@@ -6,6 +6,7 @@
 #include "engine/world.h"
 #include "objects/stage_object.h"
 #include "objects/target_status.h"
+#include "stagecode/stage_line_reader.h"
 #include "stagecode/stage_object_data.h"
 
 namespace swapshot {
@@ -29,22 +30,12 @@ int MakingFromText::MakeFromCode(const TextResource& text) {
     int made = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         const int lineNumber = static_cast<int>(i) + 1;
-        StageCodeLine line;
-        std::string problem;
-        if (!ParseStageLine(lines[i], line, problem)) {
-            ReportStageCodeError(text, lineNumber, "FormatException: " + problem);
-            return made;
-        }
-        if (line.objectIndex < 0 || line.objectIndex >= static_cast<int>(catalogue->objectList.size())) {
-            ReportStageCodeError(text, lineNumber,
-                                 "ArgumentOutOfRangeException: object index " + std::to_string(line.objectIndex) +
-                                     " is outside the catalogue");
-            return made;
-        }
+        StageLine read;
+        if (!ReadStageLine(text, lineNumber, lines[i], *catalogue, read)) return made;
+        const StageCodeLine& line = read.fields;
         if (!bounds.Admit(text, lineNumber, line.x, line.y)) continue;
-        const ObjectData& entry = catalogue->objectList[static_cast<size_t>(line.objectIndex)];
-        const engine::ObjectTemplate* tmpl = engine::Resources::Template(entry.templateName, &error);
-        engine::GameObject* copy = tmpl ? engine::Instantiate(*tmpl, &gameObject()) : nullptr;
+        const ObjectData& entry = *read.entry;
+        engine::GameObject* copy = engine::Instantiate(*read.tmpl, &gameObject());
         if (!copy) {
             ReportStageCodeError(text, lineNumber,
                                  "NullReferenceException: template " + entry.templateName + " could not be built");

@@ -12,12 +12,13 @@
 #include "engine/analytics.h"
 #include "engine/physics.h"
 #include "engine/prefs.h"
+#include "engine/run_state.h"
 #include "engine/scene.h"
 #include "objects/play_stage.h"
 #include "objects/player.h"
-#include "play/data_manager.h"
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
+#include "stagecode/data_manager.h"
 #include "support/stage_world.h"
 
 namespace swapshot::test {
@@ -151,7 +152,7 @@ TEST_F(CameraTest, GlidesAfterTheShiftingPlayerClosingAFixedShareEachFrame) {
 }
 
 TEST_F(CameraTest, OnlyTheFirstTitleVisitHoldsStillBeforeGliding) {
-    MoveCamera::firstTitleScene = true;
+    engine::ResetRunState();  // a fresh run: the first title visit
     world.LoadSceneNow("Title");
     Bind();
     playerObject->SetPosition({1, -4, 0});

@@ -16,6 +16,7 @@
 #include "enemies/ojisan_bullet.h"
 #include "enemies/oni.h"
 #include "enemies/pig.h"
+#include "engine/run_state.h"
 #include "engine/line_renderer.h"
 #include "engine/physics.h"
 #include "engine/resources.h"
@@ -135,7 +136,7 @@ TEST_F(EnemiesTest, DogSnapsObliqueMotionToADiagonalAndRestartsAlongItsFacingAft
 TEST_F(EnemiesTest, DogAndPigKillThePlayerOnContact) {
     for (const char* kind : {"Dog", "Pig"}) {
         SCOPED_TRACE(kind);
-        SEPlayer::ResetState();
+        engine::ResetRunState();  // this kind's sounds only
         Load({{"Player", 0, 0}, {kind, 2.5f, 0, 0, {2}}});
         Steps(120);
         EXPECT_TRUE(PlayerDead());
@@ -193,7 +194,7 @@ TEST_F(EnemiesTest, TruckIsPushedRightOnceAndOnlyOnce) {
 TEST_F(EnemiesTest, DebugKeysDropEnemiesAtThePointer) {
     Load({{"Player", -12, 5}});
     Step();
-    Main::debugControls = true;
+    Main::SetDebugControls(true);
     // One key a frame, each at its own point (an Obasan flattens whatever she is dropped on).
     const char* keys[] = {"0", "1", "2", "3", "4", "5"};
     for (int k = 0; k < 6; ++k) {
@@ -204,7 +205,7 @@ TEST_F(EnemiesTest, DebugKeysDropEnemiesAtThePointer) {
         });
         Step([&](engine::Input& in) { in.KeyUp(keys[k]); });
     }
-    Main::debugControls = false;
+    Main::SetDebugControls(false);
     std::vector<std::string> kinds;
     for (auto& child : world().Find("Stage")->children())
         if (auto* enemy = child->GetComponent<Enemy>()) kinds.push_back(enemy->TypeName());

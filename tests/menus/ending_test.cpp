@@ -52,14 +52,7 @@ class EndingTest : public StageWorldTest {
 protected:
     void SetUp() override {
         StageWorldTest::SetUp();
-        firstTitleScene = MoveCamera::firstTitleScene;
         UseGameScenes();
-    }
-
-    void TearDown() override {
-        // Loading the title clears the camera's first-visit flag; other tests expect a fresh run.
-        MoveCamera::firstTitleScene = firstTitleScene;
-        StageWorldTest::TearDown();
     }
 
     void Frame(const std::function<void(engine::Input&)>& input = {}) {
@@ -101,7 +94,6 @@ protected:
     }
 
     engine::Animator* anim = nullptr;
-    bool firstTitleScene = true;
 };
 
 TEST_F(EndingTest, WithDeathsTheTapsLeadThroughTheRecordsBackToTheTitle) {

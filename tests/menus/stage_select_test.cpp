@@ -23,7 +23,6 @@ namespace fs = std::filesystem;
 class StageSelectTest : public PlayStageTest {
 protected:
     void TearDown() override {
-        StageHoleManager::CurrentStageSetNum.reset();
         PlayStageTest::TearDown();
         engine::Resources::SetRoot(RepoAssets());
         if (!copy.empty()) fs::remove_all(copy);

@@ -22,9 +22,9 @@
 #include "menus/stage_select_hole.h"
 #include "menus/start_text.h"
 #include "menus/unscaled_animation.h"
-#include "play/data_manager.h"
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
+#include "stagecode/data_manager.h"
 #include "support/stage_world.h"
 
 namespace swapshot::test {
@@ -36,15 +36,11 @@ class TitleTest : public StageWorldTest {
 protected:
     void SetUp() override {
         StageWorldTest::SetUp();
-        firstTitleScene = MoveCamera::firstTitleScene;
         UseGameScenes();
         // As the game sets them up: shots pass through the player and through each other.
         ApplyPhysicsLayers(world);
     }
     void TearDown() override {
-        // Run-long state the title touches goes back to what other tests expect of a fresh run.
-        StageHoleManager::CurrentStageSetNum.reset();
-        MoveCamera::firstTitleScene = firstTitleScene;
         world.time.timeScale = 1;
         StageWorldTest::TearDown();
     }
@@ -62,8 +58,6 @@ protected:
     engine::GameObject* At(const std::string& path) { return engine::ResolvePath(world, nullptr, path); }
     std::string TextOf(engine::GameObject* o) { return o->GetComponent<engine::TextRenderer>()->text; }
     engine::GameObject* Player() { return world.FindWithTag("Player"); }
-
-    bool firstTitleScene = true;
 
     // A letter under `parent`, as the title scene authors them.
     StartText* AddLetter(engine::GameObject* parent, const std::string& text, int arrowID, bool active = true) {

@@ -12,18 +12,20 @@
 
 #include "app/options.h"
 #include "app/session.h"
+#include "app/step_frame.h"
 #include "camera/move_camera.h"
 #include "engine/audio.h"
 #include "engine/camera.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
+#include "engine/run_state.h"
 #include "engine/world.h"
 #include "objects/player.h"
 #include "objects/shift_bullet.h"
-#include "play/data_manager.h"
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
+#include "stagecode/data_manager.h"
 #include "stagecode/stage_object_data.h"
 #include "support/stage_world.h"
 
@@ -69,9 +71,7 @@ protected:
     }
 
     static void ResetStatics() {
-        DataManager::ResetCurrentStage();
-        BGMPlayer::ResetState();
-        SEPlayer::ResetState();
+        engine::ResetRunState();
         engine::Log::Clear();
     }
 
@@ -108,10 +108,7 @@ protected:
         engine::World& w = world();
         w.input.BeginFrame();
         if (input) input(w.input);
-        engine::Audio::Advance(dt);
-        w.Update(static_cast<float>(dt));
-        w.GUI();
-        w.EndFrame();
+        StepFrame(w, dt);
     }
 
     void Steps(int frames) {

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/input_script.h"
 #include "engine/physics.h"
 #include "play_stage.h"
 
@@ -173,19 +174,25 @@ struct Dump {
     }
 };
 
-class ShiftBinaryTest : public ::testing::Test {
+// The game binary once for the whole attempt; the frames around the glide are then found by stepping the
+// same session in this process, which reads the same input script through the same headless frame.
+class ShiftBinaryTest : public PlayStageTest {
 protected:
     void SetUp() override {
+        PlayStageTest::SetUp();
         std::string pattern = (fs::temp_directory_path() / "swapshot-shift-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder = pattern;
     }
-    void TearDown() override { fs::remove_all(folder); }
+    void TearDown() override {
+        fs::remove_all(folder);
+        PlayStageTest::TearDown();
+    }
 
-    /// Runs the game headless on stage 11 with the script for `frames` frames, each run on a fresh data folder.
+    /// Runs the game headless on stage 11 with the script for `frames` frames, on a fresh data folder.
     Dump Run(long long frames) {
-        const fs::path data = folder / ("data" + std::to_string(++runs));
-        const fs::path dump = folder / ("dump" + std::to_string(runs) + ".json");
+        const fs::path data = folder / "data";
+        const fs::path dump = folder / "dump.json";
         std::ostringstream command;
         command << "'" << SWAPSHOT_BINARY << "' --headless --stage 11 --frames " << frames << " --input '" << script
                 << "' --dump '" << dump.string() << "' --data-dir '" << data.string() << "' >/dev/null 2>&1";
@@ -196,6 +203,23 @@ protected:
         if (in) d.json = nlohmann::json::parse(in, nullptr, false);
         EXPECT_TRUE(d.json.is_object()) << "no dump after " << frames << " frames";
         return d;
+    }
+
+    /// The same run in this process: a session on stage 11 reading the script, stepped by the caller.
+    void StartInProcess() {
+        Options options;
+        options.headless = true;
+        options.stage = 11;
+        session = std::make_unique<Session>(options, std::string());
+        std::string error;
+        ASSERT_TRUE(input.Load(script, error)) << error;
+        ASSERT_TRUE(DataManager::SetPlayStageData(11));
+        session->LoadFirstScene();
+    }
+    /// Steps the in-process session through frame `frame`; its dump as the binary would write it then.
+    Dump StepTo(long long frame) {
+        while (frames < frame) EXPECT_TRUE(session->StepHeadless(input, ++frames));
+        return Dump{session->DumpJson()};
     }
 
     /// The frame of the script's tap.
@@ -213,7 +237,8 @@ protected:
 
     const std::string script = SWAPSHOT_TEST_DIR "/scripts/shift11.txt";
     fs::path folder;
-    int runs = 0;
+    InputScript input;
+    long long frames = 0;
 };
 
 engine::Vec2 At(const nlohmann::json* o) { return {o->at("x").get<float>(), o->at("y").get<float>()}; }
@@ -231,23 +256,22 @@ TEST_F(ShiftBinaryTest, TappingTheRockOnStage11SwapsItWithThePlayer) {
     const long long shiftFrame = whole.json["sounds"][1]["frame"].get<long long>();
 
     // Where the shift starts: the frame of the hit, with the world already stopped.
-    const Dump start = Run(shiftFrame);
+    StartInProcess();
+    const Dump start = StepTo(shiftFrame);
+    EXPECT_EQ(start.json["sounds"], nlohmann::json::array({whole.json["sounds"][0], whole.json["sounds"][1]}))
+        << "the session in this process plays the script as the binary does";
     EXPECT_EQ(start.json["timeScale"], 0.0);
     const nlohmann::json* player0 = start.Object("Stage/Player/Player");
     const nlohmann::json* rock0 = start.Object("Stage/Items/Rock");
     ASSERT_TRUE(player0 && rock0);
 
     // The first frame in which the world runs again is the one in which the glide ended.
-    long long stopped = shiftFrame, running = shiftFrame + 300;
     Dump end;
-    while (running - stopped > 1) {
-        const long long mid = (stopped + running) / 2;
-        Dump d = Run(mid);
-        if (d.json["timeScale"].get<double>() == 0.0) {
-            stopped = mid;
-        } else {
-            running = mid;
+    for (long long frame = shiftFrame + 1; frame <= shiftFrame + 300; ++frame) {
+        Dump d = StepTo(frame);
+        if (d.json["timeScale"].get<double>() != 0.0) {
             end = std::move(d);
+            break;
         }
     }
     ASSERT_TRUE(end.json.is_object()) << "the world never ran again after the shift";

@@ -16,12 +16,12 @@
 #include "objects/player.h"
 #include "play/clear_hole.h"
 #include "play/clear_stand.h"
-#include "play/data_manager.h"
 #include "play/load_menu_hole.h"
 #include "play/load_title_hole.h"
 #include "play/title_hole.h"
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
+#include "stagecode/data_manager.h"
 #include "support/stage_world.h"
 
 namespace swapshot::test {
@@ -176,7 +176,7 @@ TEST_P(ClearHoleTarget, OnlyTheFinalStageAtTheFrontierLeadsToTheEnding) {
     const FinalStageCase& c = GetParam();
     Play(11, c.progress);
     // The stage built is the first one; only the current stage's number matters to the hole.
-    DataManager::PlayStageID = c.stageID;
+    DataManager::SetPlayStageData(c.stageID);
     EnterClearHole([&] { return clearHole().hasEnter; });
     ASSERT_TRUE(clearHole().hasEnter);
     EXPECT_EQ(clearHole().LoadSceneName, c.scene);

@@ -105,7 +105,9 @@ TEST_F(MainResetTest, DamageDuringAShiftIsIgnoredAndADeathAfterItReloadsTheSameS
     while (world().scenesLoaded().size() < 2 && frames < 300) {
         Step();
         ++frames;
-        if (world().scenesLoaded().size() < 2) ASSERT_FLOAT_EQ(world().time.timeScale, 0.35f);
+        if (world().scenesLoaded().size() < 2) {
+            ASSERT_FLOAT_EQ(world().time.timeScale, 0.35f);
+        }
     }
     EXPECT_GE(frames, 84);
     EXPECT_LE(frames, 88);

@@ -11,9 +11,10 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
-#include "play/data_manager.h"
+#include "engine/run_state.h"
 #include "play/time_counter.h"
 #include "play/timer.h"
+#include "stagecode/data_manager.h"
 #include "support/stage_world.h"
 
 namespace swapshot::test {
@@ -53,7 +54,7 @@ protected:
     void Clear(int progress, int stageID) {
         engine::Prefs().SetInt("Progress", progress);
         if (stageID == 0)
-            DataManager::ResetCurrentStage();
+            engine::ResetRunState();  // no stage chosen
         else
             ASSERT_TRUE(DataManager::SetPlayStageData(stageID));
         DataManager::SaveProgress();

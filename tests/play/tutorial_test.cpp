@@ -12,9 +12,9 @@
 #include "engine/prefs.h"
 #include "engine/scene.h"
 #include "objects/player.h"
-#include "play/data_manager.h"
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
+#include "stagecode/data_manager.h"
 #include "support/stage_world.h"
 
 namespace swapshot::test {

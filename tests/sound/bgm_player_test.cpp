@@ -11,6 +11,7 @@
 
 #include "engine/prefs.h"
 #include "engine/resources.h"
+#include "engine/run_state.h"
 #include "engine/world.h"
 #include "support/stage_world.h"
 
@@ -32,13 +33,13 @@ protected:
         engine::Resources::SetRoot(RepoAssets());
         engine::Prefs().OpenInMemory();
         engine::Audio::Init(true);
-        BGMPlayer::ResetState();
+        engine::ResetRunState();
         musicObject = MakeMusicObject();
-        ASSERT_NE(BGMPlayer::audioSource.get(), nullptr) << "the music object did not register its channel";
+        ASSERT_NE(BGMPlayer::GetAudioSource(), nullptr) << "the music object did not register its channel";
     }
 
     void TearDown() override {
-        BGMPlayer::ResetState();
+        engine::ResetRunState();
         engine::Prefs().OpenInMemory();
         engine::Resources::SetRoot(RepoAssets());
     }
@@ -63,7 +64,7 @@ protected:
         world.Frame(static_cast<float>(kFrame));
     }
 
-    engine::AudioSource& channel() { return *BGMPlayer::audioSource.get(); }
+    engine::AudioSource& channel() { return *BGMPlayer::GetAudioSource(); }
 
     engine::World world;
     engine::GameObject* musicObject = nullptr;
@@ -144,7 +145,9 @@ TEST_F(BGMPlayerTest, FadeOutStopsAbout112FramesLaterAndClearsThePiece) {
         Step();
         ++frames;
         if (!silentAt && channel().volume() <= 0) silentAt = frames;
-        if (BGMPlayer::IsFadeoutBGM()) ASSERT_NE(channel().clip(), nullptr) << "cleared before the fade ended";
+        if (BGMPlayer::IsFadeoutBGM()) {
+            ASSERT_NE(channel().clip(), nullptr) << "cleared before the fade ended";
+        }
     }
     EXPECT_GE(silentAt, 111);
     EXPECT_LE(silentAt, 113);
@@ -166,7 +169,7 @@ TEST_F(BGMPlayerTest, TheMusicVolumeSettingScalesTheEntryVolume) {
 
 TEST_F(BGMPlayerTest, ASecondMusicObjectGoesAndThePieceIsNotInterrupted) {
     // The shipped table, as the music object loads it.
-    ASSERT_NE(BGMPlayer::BGM_Data, nullptr);
+    ASSERT_NE(BGMPlayer::GetBGM(), nullptr);
     BGMPlayer::FadeinBGM("game", 0.008f);
     for (int i = 0; i < 30; ++i) Step();
     const double into = channel().time();
@@ -177,7 +180,7 @@ TEST_F(BGMPlayerTest, ASecondMusicObjectGoesAndThePieceIsNotInterrupted) {
     Step();
     EXPECT_EQ(second.get(), nullptr) << "the newcomer destroys itself";
     EXPECT_EQ(world.FindGameObjectsWithTag("BGMSource").size(), 1u);
-    EXPECT_EQ(&BGMPlayer::audioSource.get()->gameObject(), musicObject);
+    EXPECT_EQ(&BGMPlayer::GetAudioSource()->gameObject(), musicObject);
     EXPECT_EQ(BGMPlayer::CurrentName(), "game");
     EXPECT_TRUE(BGMPlayer::IsPlaying());
     EXPECT_GT(channel().time(), into) << "the piece went on";

@@ -12,10 +12,6 @@ namespace {
 
 class SceneMusicTest : public PlayStageTest {
 protected:
-    void TearDown() override {
-        StageHoleManager::CurrentStageSetNum.reset();
-        PlayStageTest::TearDown();
-    }
     /// Loads `scene` on a fresh run and plays 200 frames.
     void Run(const std::string& scene) {
         world().LoadSceneNow(scene);
@@ -30,7 +26,7 @@ TEST_F(SceneMusicTest, TheTitleAndTheEndingStartNoMusic) {
         ResetStatics();
         session = std::make_unique<Session>(Options{}, std::string());
         Run(scene);
-        ASSERT_NE(BGMPlayer::audioSource.get(), nullptr) << scene << " has no music object";
+        ASSERT_NE(BGMPlayer::GetAudioSource(), nullptr) << scene << " has no music object";
         EXPECT_FALSE(BGMPlayer::IsPlaying()) << scene << " plays " << BGMPlayer::CurrentName();
         EXPECT_FALSE(BGMPlayer::IsFadeinBGM()) << scene;
     }

@@ -13,6 +13,7 @@
 #include "../objects/play_stage.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
+#include "engine/run_state.h"
 #include "engine/world.h"
 #include "support/stage_world.h"
 
@@ -29,14 +30,14 @@ protected:
         engine::Resources::SetRoot(RepoAssets());
         engine::Prefs().OpenInMemory();
         engine::Audio::Init(true);
-        SEPlayer::ResetState();
+        engine::ResetRunState();
         soundObject = MakeSoundObject();
-        ASSERT_EQ(SEPlayer::audioObject.get(), soundObject) << "the sound object did not register";
-        ASSERT_NE(SEPlayer::SE_Data, nullptr);
+        ASSERT_EQ(SEPlayer::GetAudioObject(), soundObject) << "the sound object did not register";
+        ASSERT_NE(SEPlayer::GetSEData(), nullptr);
     }
 
     void TearDown() override {
-        SEPlayer::ResetState();
+        engine::ResetRunState();
         engine::Prefs().OpenInMemory();
         engine::Resources::SetRoot(RepoAssets());
     }
@@ -92,7 +93,7 @@ TEST_F(SEPlayerTest, RequestsOverlapAndEachChannelGoesTheFrameAfterItEnds) {
     ASSERT_EQ(Channels().size(), 2u) << "two requests in one frame play two copies";
     for (auto* c : Channels()) EXPECT_TRUE(c->isPlaying());
 
-    const double length = SEPlayer::SE_Data->SEList["bullet"]->lengthSeconds;
+    const double length = SEPlayer::GetSEData()->SEList.at("bullet")->lengthSeconds;
     const int lastPlayingFrame = static_cast<int>(std::ceil(length / kFrame)) - 1;
     for (int frame = 1; frame <= lastPlayingFrame; ++frame) {
         Step();
@@ -106,7 +107,7 @@ TEST_F(SEPlayerTest, TheEffectsVolumeSettingScalesTheEntryVolume) {
     engine::Prefs().SetFloat("SEVolume", 0.5f);
     SEPlayer::PlaySE("bullet");
     ASSERT_EQ(Channels().size(), 1u);
-    EXPECT_FLOAT_EQ(Channels()[0]->volume(), 0.5f * SEPlayer::SE_Data->SEVolumeList["bullet"]);
+    EXPECT_FLOAT_EQ(Channels()[0]->volume(), 0.5f * SEPlayer::GetSEData()->SEVolumeList.at("bullet"));
 }
 
 TEST_F(SEPlayerTest, ASecondSoundObjectGoesAndTheFirstKeepsPlaying) {
@@ -115,7 +116,7 @@ TEST_F(SEPlayerTest, ASecondSoundObjectGoesAndTheFirstKeepsPlaying) {
     engine::Ref<engine::GameObject> second = MakeSoundObject();
     Step();
     EXPECT_EQ(second.get(), nullptr) << "the newcomer destroys itself";
-    EXPECT_EQ(SEPlayer::audioObject.get(), soundObject);
+    EXPECT_EQ(SEPlayer::GetAudioObject(), soundObject);
     ASSERT_EQ(Channels().size(), 1u);
     EXPECT_TRUE(Channels()[0]->isPlaying());
     SEPlayer::PlaySE("bullet");

@@ -6,7 +6,7 @@
 
 #include "engine/log.h"
 #include "engine/resources.h"
-#include "play/data_manager.h"
+#include "stagecode/data_manager.h"
 #include "stagecode/stage_object_data.h"
 #include "stagecode/trial_code.h"
 #include "support/stage_world.h"
@@ -149,7 +149,9 @@ TEST_P(BuilderFailureTest, StopsAtTheBadLineAndReportsItInTheLogAndOnStderr) {
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(built, c.built);
     EXPECT_EQ(static_cast<int>(Probes().size()), c.built);
-    if (c.built == 0) EXPECT_TRUE(stage->children().empty()) << "no container before the first object";
+    if (c.built == 0) {
+        EXPECT_TRUE(stage->children().empty()) << "no container before the first object";
+    }
 
     const auto& log = engine::Log::Lines();
     ASSERT_EQ(log.size(), 1u);

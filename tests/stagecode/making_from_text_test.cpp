@@ -6,6 +6,8 @@
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "objects/target_status.h"
+#include "stagecode/decode_stage_script.h"
+#include "stagecode/stage_object_data.h"
 #include "support/stage_world.h"
 
 namespace swapshot::test {
@@ -99,6 +101,30 @@ TEST_F(MakingFromTextTest, StopsAtTheFirstMalformedLineKeepingEarlierCopies) {
     EXPECT_EQ(engine::Log::Lines()[0].rfind("DecodeStage: line 2: ", 0), 0u) << engine::Log::Lines()[0];
     EXPECT_EQ(err.rfind("edit.txt:2: ", 0), 0u) << err;
 }
+
+// The builder and the loader read a line through one reader: the same bad line gets the same report.
+class SameWordingTest : public MakingFromTextTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SameWordingTest, TheLoaderReportsABadLineInTheBuildersWords) {
+    const std::string text = std::string("0 1 1 0\n") + GetParam();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(loader->MakeFromCode({"edit.txt", text}), 1);
+    const std::string loaderErr = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(engine::Log::Lines().size(), 1u);
+    const std::string loaderLine = engine::Log::Lines()[0];
+
+    engine::Log::Clear();
+    const StageObjectData* catalogue = LoadStageObjectData("Data/StageObjectData");
+    ASSERT_NE(catalogue, nullptr);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(DecodeStageScript::Build(world, *catalogue, {"edit.txt", text}), 1);
+    const std::string builderErr = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(engine::Log::Lines().size(), 1u);
+    EXPECT_EQ(loaderLine, engine::Log::Lines()[0]);
+    EXPECT_EQ(loaderErr, builderErr);
+}
+
+INSTANTIATE_TEST_SUITE_P(BadLines, SameWordingTest, ::testing::Values("0 2 x 0", "0 2 2", "0 2 2 0 up", "8 3 3 0"));
 
 }  // namespace
 }  // namespace swapshot::test

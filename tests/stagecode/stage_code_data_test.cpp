@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/log.h"
-#include "play/data_manager.h"
+#include "stagecode/data_manager.h"
 #include "support/stage_world.h"
 
 namespace swapshot::test {

@@ -9,10 +9,11 @@
 #include "engine/prefs.h"
 #include "engine/registry.h"
 #include "engine/resources.h"
+#include "engine/run_state.h"
 #include "engine/scene.h"
-#include "play/data_manager.h"
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
+#include "stagecode/data_manager.h"
 
 namespace swapshot::test {
 
@@ -55,12 +56,12 @@ void StageWorldTest::SetUp() {
     RegisterTestComponents();
     engine::Resources::SetRoot(RepoAssets());
     engine::Log::Clear();
-    DataManager::ResetCurrentStage();
+    engine::ResetRunState();
     StatsProbe::statsLog.clear();
 }
 
 void StageWorldTest::TearDown() {
-    DataManager::ResetCurrentStage();
+    engine::ResetRunState();
     engine::Resources::SetRoot(RepoAssets());
 }
 
@@ -76,8 +77,6 @@ void StageWorldTest::Step(int frames) {
 void StageWorldTest::UseGameScenes() {
     engine::Prefs().OpenInMemory();
     engine::AnalyticsService().OpenInMemory();
-    BGMPlayer::ResetState();
-    SEPlayer::ResetState();
     std::vector<std::string> order;
     engine::LoadError error;
     ASSERT_TRUE(engine::LoadBuildOrder(order, error)) << error.ToString();

@@ -1,14 +1,30 @@
-#include "play/data_manager.h"
+#include "stagecode/data_manager.h"
 
 #include "engine/analytics.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/run_state.h"
 #include "stagecode/stage_code_data.h"
 
 namespace swapshot {
 
+namespace {
+// The current stage, for the whole run (never stored).
+struct CurrentStage {
+    int PlayStageID = 0;
+    std::optional<TextResource> PlayStagecodeText;
+};
+CurrentStage& Current() { return engine::RunState<CurrentStage>(); }
+}  // namespace
+
+int DataManager::GetPlayStageData() { return Current().PlayStageID; }
+
+const std::optional<TextResource>& DataManager::GetPlayStagecodeText() { return Current().PlayStagecodeText; }
+
+void DataManager::SetPlayStagecodeTextDirect(TextResource text) { Current().PlayStagecodeText = std::move(text); }
+
 bool DataManager::SetPlayStageData(int stageID) {
-    PlayStageID = stageID;
+    Current().PlayStageID = stageID;
     return SetPlayStagecodeText(stageID);
 }
 
@@ -25,7 +41,7 @@ bool DataManager::SetPlayStagecodeText(int stageID) {
                            " is not in the stage catalogue");
         return false;
     }
-    PlayStagecodeText = std::move(*code);
+    Current().PlayStagecodeText = std::move(*code);
     return true;
 }
 
@@ -40,7 +56,7 @@ DataManager& DataManager::Instance() {
 
 void DataManager::SaveProgress() {
     // A stage cleared before unlocks nothing and reports nothing.
-    if (LoadProgress() > PlayStageID) return;
+    if (LoadProgress() > Current().PlayStageID) return;
     engine::Log::Write("SaveProgress called");
     engine::LoadError error;
     const StageCodeData* data = LoadStageCodeData("Data/StageCode_Data", &error);
@@ -48,18 +64,13 @@ void DataManager::SaveProgress() {
         engine::Log::Write(error.ToString());
         return;
     }
-    if (auto next = data->Successor(PlayStageID))
+    if (auto next = data->Successor(Current().PlayStageID))
         engine::Prefs().SetInt("Progress", *next);
     else
         engine::Log::Write("Invalid StageID or StageSet");
-    const int set = PlayStageID / 10, stage = PlayStageID % 10;
+    const int set = Current().PlayStageID / 10, stage = Current().PlayStageID % 10;
     engine::AnalyticsService().Send("StageClear" + std::to_string(set) + "-" + std::to_string(stage),
                                     {{"IsClear", true}});
-}
-
-void DataManager::ResetCurrentStage() {
-    PlayStageID = 0;
-    PlayStagecodeText.reset();
 }
 
 }  // namespace swapshot

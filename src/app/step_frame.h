@@ -1,0 +1,19 @@
+#pragma once
+// One frame of the game once its input is in, the same for the window loop, the headless loop, the tests
+// and the benches.
+
+namespace engine {
+class Canvas;
+class World;
+}  // namespace engine
+
+namespace swapshot {
+
+/// Unless the application is paused, advances the audio clock by `audioSeconds` and the world by `seconds`;
+/// draws the world onto `canvas` (`width` × `height`) when there is one; runs the GUI pass; ends the frame.
+void StepFrame(engine::World& world, double seconds, double audioSeconds, engine::Canvas* canvas = nullptr,
+               int width = 0, int height = 0);
+/// A frame without a picture whose audio clock keeps the world's time (headless runs and tests).
+inline void StepFrame(engine::World& world, double seconds) { StepFrame(world, seconds, seconds); }
+
+}  // namespace swapshot

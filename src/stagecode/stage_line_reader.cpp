@@ -1,0 +1,34 @@
+#include "stagecode/stage_line_reader.h"
+
+#include <string>
+
+#include "engine/resources.h"
+
+namespace swapshot {
+
+bool ReadStageLine(const TextResource& source, int lineNumber, std::string_view line, const StageObjectData& catalogue,
+                   StageLine& out) {
+    std::string error;
+    if (!ParseStageLine(line, out.fields, error)) {
+        ReportStageCodeError(source, lineNumber, "FormatException: " + error);
+        return false;
+    }
+    const int index = out.fields.objectIndex;
+    if (index < 0 || index >= static_cast<int>(catalogue.objectList.size())) {
+        ReportStageCodeError(source, lineNumber,
+                             "ArgumentOutOfRangeException: object index " + std::to_string(index) +
+                                 " is outside the catalogue (" + std::to_string(catalogue.objectList.size()) +
+                                 " entries)");
+        return false;
+    }
+    out.entry = &catalogue.objectList[static_cast<size_t>(index)];
+    engine::LoadError loadError;
+    out.tmpl = engine::Resources::Template(out.entry->templateName, &loadError);
+    if (!out.tmpl) {
+        ReportStageCodeError(source, lineNumber, "NullReferenceException: " + loadError.ToString());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace swapshot
