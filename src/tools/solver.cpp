@@ -37,11 +37,11 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr long long kLastFrame = 36000;  // the headless runner's own limit
 constexpr long long kShotCap = 900;      // frames a shot may take to settle
 constexpr int kStillFrames = 10;         // a settled world holds still this long
-constexpr int kMovingFrames = 120;       // or, with something always moving, this long after the shift
+constexpr int kMovingFrames = 20;        // or, with something always moving, this long after the shift
 constexpr float kTolerance = 0.25f;      // positions closer than this are the same state
 constexpr int kFanDirections = 24;
 constexpr float kFanReach = 10;
-const long long kWaits[] = {0, 40, 80};  // frames to wait before a shot, when enemies move
+const long long kWaits[] = {0, 30, 60, 120};  // frames to wait before a shot, when enemies move
 
 /// A world played from the stage's start with scripted taps, stepped as the headless runner steps it.
 class Playthrough {
@@ -354,6 +354,8 @@ SolveResult SolveStage(const TextResource& stage, int stageID, const SolveOption
         if (!play.player()) return result;
         while (play.frame() < 1200 && !play.Quiet()) play.Step();
         root.frame = play.frame();
+        // Enemies may be under way from the first frame on: the first shot also tries waiting for them.
+        root.moving = true;
     }
     std::unordered_set<std::string> seen;
     std::vector<Node> depth = {root};
