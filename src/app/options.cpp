@@ -9,6 +9,8 @@ const char* UsageText() {
     return "usage: swapshot [--scene NAME] [--stage ID | --stage-file PATH] [--assets DIR] [--data-dir DIR]\n"
            "                [--debug] [--headless] [--frames N] [--dt SECONDS] [--input FILE] [--dump FILE|-]\n"
            "                [--screenshot FILE.png] [--width W --height H] [--log] [--help] [--version]\n"
+           "       swapshot --solve (--stage ID | --stage-file PATH) [--max-shots N] [--seconds S]\n"
+           "                [--threads N] [--out FILE]\n"
            "\n"
            "  --scene NAME        open this scene first (default: the title world)\n"
            "  --stage ID          play catalogue stage ID (11 is the first stage)\n"
@@ -23,7 +25,12 @@ const char* UsageText() {
            "  --dump FILE|-       write the final state as JSON\n"
            "  --screenshot FILE   save the last frame as a PNG\n"
            "  --width W, --height H   window or screenshot size (default 1280x720)\n"
-           "  --log               echo the debug log to stderr\n";
+           "  --log               echo the debug log to stderr\n"
+           "  --solve             find the stage's fewest shots; exit 0 solved, 1 not found, 2 bad input\n"
+           "  --max-shots N       deepest search of --solve (default 6)\n"
+           "  --seconds S         time limit of --solve (default 60)\n"
+           "  --threads N         worlds --solve plays at once (default 1)\n"
+           "  --out FILE          where --solve writes the solution as an --input script\n";
 }
 
 namespace {
@@ -105,12 +112,29 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
                 return error = std::string(arg) + " needs pixels from 16 to 8192, not \"" + std::string(v) + "\"",
                        false;
             (arg == "--width" ? out.width : out.height) = static_cast<int>(n);
+        } else if (arg == "--solve") {
+            out.solve = true;
+        } else if (arg == "--max-shots" || arg == "--threads") {
+            if (!value(v)) return false;
+            if (!ReadLong(v, n) || n < 1 || n > 64)
+                return error = std::string(arg) + " needs a whole number from 1 to 64, not \"" + std::string(v) + "\"",
+                       false;
+            (arg == "--max-shots" ? out.maxShots : out.threads) = static_cast<int>(n);
+        } else if (arg == "--seconds") {
+            if (!value(v)) return false;
+            if (!ReadDouble(v, out.solveSeconds) || !(out.solveSeconds > 0))
+                return error = "--seconds needs a positive number, not \"" + std::string(v) + "\"", false;
+        } else if (arg == "--out") {
+            if (!value(v)) return false;
+            out.out = v;
         } else {
             error = "unknown option \"" + std::string(arg) + "\" (see --help)";
             return false;
         }
     }
     if (out.stage && !out.stageFile.empty()) return error = "--stage and --stage-file cannot be used together", false;
+    if (out.solve && !out.stage && out.stageFile.empty())
+        return error = "--solve needs --stage ID or --stage-file PATH", false;
     return true;
 }
 

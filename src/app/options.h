@@ -22,6 +22,12 @@ struct Options {
     int width = 1280, height = 720;
     bool log = false;
     bool help = false, version = false;
+    // --solve: search the stage for its fewest shots.
+    bool solve = false;
+    int maxShots = 6;
+    double solveSeconds = 60;
+    int threads = 1;
+    std::string out;
 };
 
 /// Reads the arguments; false with `error` for an unknown option or a bad value.

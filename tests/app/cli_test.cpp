@@ -348,3 +348,43 @@ TEST_F(CliTest, AReplayIsDeterministicToTheBit) {
 }
 
 }  // namespace
+
+// ---- --solve ----
+
+// Set 1 solved with one world and with three at once: the same shots either way, and the written script,
+// replayed by --input, ends in "Clear".
+TEST_F(CliTest, SolveFindsSetOneAndItsScriptsReplayToTheClearHole) {
+    for (int stage = 11; stage <= 15; ++stage) {
+        SCOPED_TRACE(stage);
+        const fs::path one = dir / "one.txt", three = dir / "three.txt", dump = dir / "dump.json";
+        const std::string id = std::to_string(stage);
+        RunResult r = Run("--solve --stage " + id + " --threads 1 --out '" + one.string() + "'");
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("solvable in "), std::string::npos) << r.out;
+        ASSERT_EQ(Run("--solve --stage " + id + " --threads 3 --out '" + three.string() + "'").status, 0);
+        EXPECT_EQ(ReadFile(one), ReadFile(three));
+        r = Run("--stage " + id + " --input '" + one.string() + "' --dump '" + dump.string() + "'");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(nlohmann::json::parse(ReadFile(dump))["scene"], "Clear") << ReadFile(one);
+    }
+}
+
+TEST_F(CliTest, SolveReportsWhatItCannotSolve) {
+    struct Case {
+        std::string args;
+        int status;
+        std::string says;
+    } cases[] = {
+        {"--stage-file '" + Fixture("stagecodes/walled_hole.txt") + "' --max-shots 3", 1, "no solution within 3 shots"},
+        {"--stage-file '" + Fixture("stagecodes/no_hole.txt") + "' --max-shots 2", 1,
+         "lint: the stage has no clear hole"},
+        {"", 2, "--solve needs --stage ID or --stage-file PATH"},
+        {"--stage 11 --max-shots 0", 2, "--max-shots needs a whole number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const RunResult r = Run("--solve " + c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE((r.out + r.err).find(c.says), std::string::npos) << r.out << r.err;
+    }
+}
