@@ -21,6 +21,7 @@
 #include "engine/analytics.h"
 #include "engine/audio.h"
 #include "engine/camera.h"
+#include "engine/gui.h"
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/prefs.h"
@@ -310,6 +311,7 @@ int Session::RunWindow() {
     world_.screenWidth = width;
     world_.screenHeight = height;
     auto canvas = std::make_unique<engine::Canvas>(renderer, width, height);
+    engine::Gui::AttachWindow(window);
     LoadFirstScene();
 
     const Uint64 frequency = SDL_GetPerformanceFrequency();
@@ -333,18 +335,19 @@ int Session::RunWindow() {
                     if (event.button.button == SDL_BUTTON_LEFT)
                         world_.input.Press({event.button.x * sx, event.button.y * sy});
                     else if (event.button.button == SDL_BUTTON_RIGHT)
-                        world_.input.rightHeld = true;
+                        world_.input.RightPress({event.button.x * sx, event.button.y * sy});
                     break;
                 case SDL_MOUSEBUTTONUP:
                     if (event.button.button == SDL_BUTTON_LEFT)
                         world_.input.Release({event.button.x * sx, event.button.y * sy});
                     else if (event.button.button == SDL_BUTTON_RIGHT)
-                        world_.input.rightHeld = false;
+                        world_.input.RightRelease({event.button.x * sx, event.button.y * sy});
+                    break;
+                case SDL_MOUSEWHEEL:
+                    world_.input.wheel += event.wheel.preciseY;
                     break;
                 case SDL_MOUSEMOTION:
-                    world_.input.Move({event.motion.x * sx, event.motion.y * sy});
-                    if (world_.input.rightHeld)
-                        world_.input.rightDelta += engine::Vec2{event.motion.xrel * sx, event.motion.yrel * sy};
+                    world_.input.Drag({event.motion.x * sx, event.motion.y * sy});
                     break;
                 case SDL_KEYDOWN:
                     if (event.key.keysym.sym == SDLK_F11 && !event.key.repeat) {
@@ -389,8 +392,8 @@ int Session::RunWindow() {
             engine::Audio::Advance(std::min(elapsed, 0.25));
             world_.Update(static_cast<float>(elapsed));
         }
-        DrawFrame(world_, *canvas, width, height);
         world_.GUI();
+        DrawFrame(world_, *canvas, width, height);
         SDL_RenderPresent(renderer);
         world_.EndFrame();
 
@@ -400,6 +403,7 @@ int Session::RunWindow() {
     }
     const bool written = Finish();
     engine::Audio::Shutdown();
+    engine::Gui::DetachWindow();
     canvas.reset();
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);

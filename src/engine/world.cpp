@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/camera.h"
+#include "engine/gui.h"
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/render.h"
@@ -177,10 +178,14 @@ void World::RebuildLists() {
     if (!structureDirty_) return;
     structureDirty_ = false;
     active_.clear();
+    guiComponents_ = 0;
     for (size_t i = 0; i < roots_.size(); ++i)
         WalkActive(*roots_[i], [&](GameObject& o) {
             for (auto& c : o.components_)
-                if (c->NeedsFrameSteps() && !c->removed_) active_.emplace_back(c.get());
+                if (c->NeedsFrameSteps() && !c->removed_) {
+                    active_.emplace_back(c.get());
+                    if (c->Roles() & Component::kRoleGui) ++guiComponents_;
+                }
         });
 }
 
@@ -208,8 +213,18 @@ void World::Update(float unscaledDelta) {
 }
 
 void World::RunUI() {
-    // Buttons take the pointer before anything else reads it this frame.
+    // The GUI windows, then the buttons, take the pointer before anything else reads it this frame.
     input.pointerOverUI = false;
+    RebuildLists();
+    bool gui = false;
+    for (size_t i = 0; i < active_.size() && guiComponents_ > 0 && !gui; ++i) {
+        Component* c = active_[i].get();
+        gui = c && (c->Roles() & Component::kRoleGui) && c->isActiveAndEnabled();
+    }
+    if (gui)
+        Gui::BeginFrame(input, screenWidth, screenHeight, time.unscaledDeltaTime);
+    else
+        Gui::SkipFrame();
     for (size_t i = 0; i < roots_.size(); ++i)
         WalkActive(*roots_[i], [&](GameObject& o) {
             for (auto& c : o.components_)
@@ -313,14 +328,18 @@ void World::Render(Canvas& canvas) {
                      [](const Renderer* a, const Renderer* b) { return a->sortingOrder < b->sortingOrder; });
     for (auto* r : renderers) r->Render(canvas);
     canvas.End();
+    Gui::Draw(canvas);
 }
 
 void World::GUI() {
     RebuildLists();
     for (size_t i = 0; i < active_.size(); ++i) {
         Component* c = active_[i].get();
-        if (c && c->started_ && c->isActiveAndEnabled()) c->OnGUI();
+        if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+        if ((c->Roles() & Component::kRoleGui) && !Gui::FrameOpen()) continue;
+        c->OnGUI();
     }
+    Gui::EndFrame();
 }
 
 void World::DestroyNow(GameObject& object) {

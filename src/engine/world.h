@@ -87,7 +87,7 @@ public:
     void Update(float unscaledDelta);  // steps 1–5
     /// Draws every renderer through the main camera onto the canvas (step 6).
     void Render(Canvas& canvas);
-    /// Calls every active component's OnGUI.
+    /// The GUI pass: calls every active component's OnGUI (ImGui users inside the frame's ImGui frame).
     void GUI();
     /// Step 7: destruction, component removal, then a pending scene load.
     void EndFrame();
@@ -152,6 +152,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::vector<Ref<Component>> active_;  // active components in hierarchy order, rebuilt when the tree changes
+    int guiComponents_ = 0;               // of those, the ones that draw Dear ImGui
     bool structureDirty_ = true;
     mutable Ref<Camera> mainCamera_;  // the last answer of mainCamera(), good until the tree changes
     mutable bool mainCameraKnown_ = false;
