@@ -252,6 +252,16 @@ nlohmann::json Session::DumpJson() const {
     nlohmann::json sounds = nlohmann::json::array();
     for (auto& r : SEPlayer::Requests()) sounds.push_back({{"name", r.name}, {"frame", r.frame}});
     j["sounds"] = std::move(sounds);
+    // Stage codes the editor saved in this data folder, by file name.
+    nlohmann::json saved = nlohmann::json::object();
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir_ + "/Data/StageData", ec)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".txt") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        saved[entry.path().filename().string()] =
+            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    j["savedStages"] = std::move(saved);
     j["music"] = {
         {"name", BGMPlayer::CurrentName()}, {"volume", BGMPlayer::GetBGMVolume()}, {"playing", BGMPlayer::IsPlaying()}};
     return j;
