@@ -24,7 +24,7 @@ struct Host {
     bool created = false;
     bool frameOpen = false;
     bool haveDrawData = false;
-    bool pointerTaken = false;      // a press that began over a GUI window, until its release has passed
+    bool pointerTaken = false;  // a press that began over a GUI window, until its release has passed
     bool pointerTakenThisFrame = false;
     SDL_Window* window = nullptr;   // the SDL2 platform backend serves this window
     SDL_Renderer* bound = nullptr;  // the SDL_Renderer backend draws here

@@ -47,7 +47,8 @@ engine::GameObject* MakingFromText::MakeCopy(const StageCodeLine& line, std::str
     });
     auto* status = copy->AddComponent<TargetStatus>();
     status->abilityID = line.status;
-    if (status->abilityID.empty() && !entry.statusTagList.empty()) status->abilityID.assign(entry.statusTagList.size(), 0);
+    if (status->abilityID.empty() && !entry.statusTagList.empty())
+        status->abilityID.assign(entry.statusTagList.size(), 0);
     status->objectID = line.objectIndex;
     status->groupID = line.groupID;
     status->objecttemplate = entry.templateName;

@@ -31,9 +31,7 @@ constexpr float kPanelWidth = 236;
 constexpr float kInspectorWidth = 300;
 constexpr size_t kMaxOpenBytes = 1 << 20;  // a stage code is a few hundred bytes; refuse anything huge
 
-ImU32 ToImColor(engine::Color c, float alpha = 1) {
-    return ImGui::GetColorU32(ImVec4(c.r, c.g, c.b, c.a * alpha));
-}
+ImU32 ToImColor(engine::Color c, float alpha = 1) { return ImGui::GetColorU32(ImVec4(c.r, c.g, c.b, c.a * alpha)); }
 
 // The inert copies of every catalogue kind that the palette and the placing ghost draw from, kept under one
 // inactive object so that nothing of theirs runs.
@@ -453,10 +451,10 @@ void StageEditor::DrawPalette() {
                         corner.y + cell / 2 - 2, cell * 0.42f, 1);
         const float scale = 0.72f;
         const ImVec2 size = ImGui::CalcTextSize(name.c_str());
-        ImGui::GetWindowDrawList()->AddText(nullptr, ImGui::GetFontSize() * scale,
-                                            ImVec2(corner.x + std::max(2.0f, (cell - size.x * scale) / 2),
-                                                   corner.y + cell - 2),
-                                            ImGui::GetColorU32(ImGuiCol_Text), name.c_str());
+        ImGui::GetWindowDrawList()->AddText(
+            nullptr, ImGui::GetFontSize() * scale,
+            ImVec2(corner.x + std::max(2.0f, (cell - size.x * scale) / 2), corner.y + cell - 2),
+            ImGui::GetColorU32(ImGuiCol_Text), name.c_str());
         ImGui::PopID();
     }
     ImGui::End();
@@ -478,10 +476,10 @@ void StageEditor::DrawInspector() {
         return;
     }
     const StageObjectData* catalogue = Catalogue();
-    const ObjectData* entry = catalogue && status->objectID >= 0 &&
-                                      status->objectID < static_cast<int>(catalogue->objectList.size())
-                                  ? &catalogue->objectList[static_cast<size_t>(status->objectID)]
-                                  : nullptr;
+    const ObjectData* entry =
+        catalogue && status->objectID >= 0 && status->objectID < static_cast<int>(catalogue->objectList.size())
+            ? &catalogue->objectList[static_cast<size_t>(status->objectID)]
+            : nullptr;
     ImGui::Text("%s", status->objecttemplate.c_str());
     ImGui::SameLine();
     ImGui::TextDisabled("(kind %d)", status->objectID);
@@ -501,7 +499,8 @@ void StageEditor::DrawInspector() {
         ImGui::PushID(static_cast<int>(i));
         int& value = status->abilityID[i];
         const StatusData* data = i < described ? &entry->statusTagList[i] : nullptr;
-        const std::string label = data && !data->statusName.empty() ? data->statusName : "value " + std::to_string(i + 1);
+        const std::string label =
+            data && !data->statusName.empty() ? data->statusName : "value " + std::to_string(i + 1);
         ImGui::SetNextItemWidth(-110);
         if (data && !data->statusList.empty()) {
             const std::string current = value >= 0 && value < static_cast<int>(data->statusList.size())
@@ -579,7 +578,8 @@ void StageEditor::DrawStagePanel() {
     if (ImGui::Button("Play this stage", ImVec2(-1, 0))) Trial();
 
     if (!message.empty()) ImGui::TextWrapped("%s", message.c_str());
-    for (const std::string& problem : problems) ImGui::TextColored(ImVec4(1.0f, 0.62f, 0.35f, 1), "%s", problem.c_str());
+    for (const std::string& problem : problems)
+        ImGui::TextColored(ImVec4(1.0f, 0.62f, 0.35f, 1), "%s", problem.c_str());
     if (pending_ != Pending::None && !problems.empty()) {
         if (ImGui::Button(pending_ == Pending::Save ? "Save anyway" : "Play anyway"))
             pending_ == Pending::Save ? Save(fileName_, true) : Trial(true);

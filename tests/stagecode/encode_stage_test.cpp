@@ -86,8 +86,9 @@ TEST_F(EncodeStageTest, AChildWithoutItsRecordStopsTheCodeAndWritesNothing) {
 
 TEST_F(EncodeStageTest, NamesThatWouldLeaveTheStageFolderAreRefusedAndWriteNothing) {
     Child(1, 0, 0, 0, {});
-    for (const std::string& name : std::vector<std::string>{"../../x", "/tmp/x", "a/b", ".hidden", "a\\b", "..", "tab\there",
-                                   std::string(EncodeStage::kMaxFileNameLength + 1, 'a')}) {
+    for (const std::string& name :
+         std::vector<std::string>{"../../x", "/tmp/x", "a/b", ".hidden", "a\\b", "..", "tab\there",
+                                  std::string(EncodeStage::kMaxFileNameLength + 1, 'a')}) {
         std::string message;
         EXPECT_FALSE(encoder->CreateStageCode(name, &message)) << name;
         EXPECT_NE(message.find("not saved"), std::string::npos) << name << ": " << message;
@@ -95,7 +96,8 @@ TEST_F(EncodeStageTest, NamesThatWouldLeaveTheStageFolderAreRefusedAndWriteNothi
     EXPECT_TRUE(FilesWritten().empty());
     // Names an author would type are fine, Japanese ones included.
     std::string reason;
-    for (const std::string& name : std::vector<std::string>{"my stage", "stage-2", "ステージ", std::string(EncodeStage::kMaxFileNameLength, 'a')})
+    for (const std::string& name :
+         std::vector<std::string>{"my stage", "stage-2", "ステージ", std::string(EncodeStage::kMaxFileNameLength, 'a')})
         EXPECT_TRUE(EncodeStage::IsSafeFileName(name, reason)) << name << ": " << reason;
 }
 

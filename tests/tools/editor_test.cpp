@@ -230,9 +230,9 @@ TEST_F(StageEditorTest, UndoAndRedoWalkEveryChangeBackToTheOpeningState) {
     Step();
     EXPECT_EQ(editor->Code(), std::to_string(Index("Player")) + " -3 0 0");
 
-    const std::vector<std::string> expected = {placed, std::to_string(Index("Player")) + " -3 0 0\n" +
-                                                           std::to_string(Index("Rock")) + " 2 1 0",
-                                               std::to_string(Index("Player")) + " -3 0 0", ""};
+    const std::vector<std::string> expected = {
+        placed, std::to_string(Index("Player")) + " -3 0 0\n" + std::to_string(Index("Rock")) + " 2 1 0",
+        std::to_string(Index("Player")) + " -3 0 0", ""};
     for (const std::string& code : expected) {
         ASSERT_TRUE(editor->Undo());
         Step();
@@ -252,8 +252,8 @@ TEST_F(StageEditorTest, UndoAndRedoWalkEveryChangeBackToTheOpeningState) {
 TEST_F(StageEditorTest, ValidationNamesWhatTheGameCannotPlayAndKeepsASaveBack) {
     StageEditor* editor = OpenEditor();
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->Validate(), std::vector<std::string>{
-                                      "The stage is empty: the game cannot build a stage from nothing."});
+    EXPECT_EQ(editor->Validate(),
+              std::vector<std::string>{"The stage is empty: the game cannot build a stage from nothing."});
     EXPECT_FALSE(editor->Save("empty"));
     EXPECT_FALSE(fs::exists(dataDir / "Data/StageData/empty.txt"));
     EXPECT_TRUE(editor->Save("empty", true));  // the author chose to save it anyway
@@ -303,7 +303,8 @@ TEST_F(StageEditorTest, EveryShippedStageComesBackLineForLine) {
                 std::string error;
                 if (ParseStageLine(line, read, error) && read.status.empty() && read.objectIndex >= 0 &&
                     read.objectIndex < static_cast<int>(catalogue->objectList.size()))
-                    for (size_t k = 0; k < catalogue->objectList[static_cast<size_t>(read.objectIndex)].statusTagList.size(); ++k)
+                    for (size_t k = 0;
+                         k < catalogue->objectList[static_cast<size_t>(read.objectIndex)].statusTagList.size(); ++k)
                         want += " 0";
                 expected += (expected.empty() ? "" : "\n") + want;
             }
