@@ -165,6 +165,29 @@ void StageEditor::Start() {
     else if (!starterStage.empty() && Loader())
         Loader()->MakeFromCode({"starter stage", starterStage});
     ResetHistory();
+    FrameStage();
+}
+
+void StageEditor::FrameStage() {
+    engine::Camera* camera = world().mainCamera();
+    if (!camera) return;
+    bool any = false;
+    float left = 0, right = 0, bottom = 0, top = 0;
+    for (const auto& child : gameObject().children()) {
+        if (!child->activeSelf() || child->IsDestroying()) continue;
+        const engine::Vec3 p = child->position();
+        if (!any) left = right = p.x, bottom = top = p.y;
+        left = std::min(left, p.x), right = std::max(right, p.x);
+        bottom = std::min(bottom, p.y), top = std::max(top, p.y);
+        any = true;
+    }
+    if (!any) return;
+    // The panels cover the sides of the view: fit the stage into the middle part, with a margin.
+    const float visibleAspect = std::max(0.5f, camera->aspect() * 0.56f);
+    const float half = std::max((top - bottom) / 2 + 1.5f, ((right - left) / 2 + 1.5f) / visibleAspect);
+    camera->orthographicSize = std::clamp(half, 5.0f, 40.0f);
+    const engine::Vec3 at = camera->gameObject().position();
+    camera->gameObject().SetPosition({(left + right) / 2, (bottom + top) / 2, at.z});
 }
 
 void StageEditor::OnEnable() {
@@ -218,6 +241,7 @@ bool StageEditor::Open(const TextResource& text) {
     const size_t lines = SplitStageLines(text.text).size();
     const int made = loader->MakeFromCode(text);
     Commit();
+    FrameStage();
     const bool whole = text.text.empty() || made == static_cast<int>(lines);
     message = whole ? "opened " + text.name
                     : "opened " + text.name + " up to line " + std::to_string(made) + " (see the problem below)";
@@ -425,7 +449,9 @@ void StageEditor::DrawPalette() {
     const ImGuiIO& io = ImGui::GetIO();
     ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_Always);
     ImGui::SetNextWindowSize(ImVec2(kPanelWidth, io.DisplaySize.y - 52), ImGuiCond_Always);
-    ImGui::Begin("Palette", nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse);
+    ImGui::Begin("Palette", nullptr,
+                 ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
+                     ImGuiWindowFlags_AlwaysVerticalScrollbar);
     if (ImGui::Selectable("  Select and move", paletteIndex < 0)) paletteIndex = -1;
     ImGui::Checkbox("Snap to whole units", &snap);
     DrawGrid* grid = world().FindObjectOfType<DrawGrid>();
@@ -434,8 +460,9 @@ void StageEditor::DrawPalette() {
         if (ImGui::Checkbox("Grid (Space)", &on)) grid->ChangeBlocked(on);
     }
     ImGui::Separator();
-    const float cell = 68;
-    const int columns = std::max(1, static_cast<int>((ImGui::GetContentRegionAvail().x + 4) / (cell + 4)));
+    // Three tiles a row, whatever the catalogue holds (the scrollbar is always there, so the tiles never move).
+    const int columns = 3;
+    const float cell = std::max(40.0f, (ImGui::GetContentRegionAvail().x - 4 * (columns - 1)) / columns);
     for (size_t i = 0; catalogue && i < catalogue->objectList.size(); ++i) {
         const int index = static_cast<int>(i);
         const std::string& name = catalogue->objectList[i].templateName;

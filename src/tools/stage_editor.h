@@ -63,6 +63,8 @@ public:
     /// Starts trial play (problems stop it unless `anyway`).
     bool Trial(bool anyway = false);
 
+    /// Points the camera at the placed objects, zoomed so all of them show between the panels.
+    void FrameStage();
     /// The stage code of the stage as it is now.
     std::string Code() const;
     engine::GameObject* selected() const { return selected_.get(); }
