@@ -34,10 +34,9 @@ int SyncFolder(const std::string& folder) {
     return err;
 }
 
-}  // namespace
-
-// A temporary file beside it, flushed and synced, renamed over it, then the folder synced.
-int ReplaceFileAtomically(const std::string& folder, const std::string& path, const std::string& text) {
+// Writes text to path so that a reader sees either the old file or the whole new one, never a mix:
+// a temporary file beside it, flushed and synced, renamed over it, then the folder synced. Returns errno or 0.
+int ReplaceFile(const std::string& folder, const std::string& path, const std::string& text) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) return ec.value();
@@ -235,7 +234,7 @@ void Preferences::Save() {
     // Replacing stray bytes of a non-UTF-8 string keeps the file readable instead of losing every key.
     const std::string text = document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 
-    int err = ReplaceFileAtomically(folder_, path_, text);
+    int err = ReplaceFile(folder_, path_, text);
     lastWriteFailed_ = err != 0;
     if (err) Log::Write("Preferences: could not save " + path_ + ": " + std::strerror(err));
 }
@@ -341,6 +340,10 @@ nlohmann::json Preferences::ToJson() const {
 Preferences& Prefs() {
     static Preferences store;
     return store;
+}
+
+int ReplaceFileAtomically(const std::string& folder, const std::string& path, const std::string& text) {
+    return ReplaceFile(folder, path, text);
 }
 
 }  // namespace engine
