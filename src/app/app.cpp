@@ -22,6 +22,7 @@
 #include "engine/analytics.h"
 #include "engine/audio.h"
 #include "engine/camera.h"
+#include "engine/gui.h"
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/prefs.h"
@@ -159,8 +160,9 @@ void StepFrame(engine::World& world, double seconds, double audioSeconds, engine
         engine::Audio::Advance(audioSeconds);
         world.Update(static_cast<float>(seconds));
     }
-    if (canvas) DrawFrame(world, *canvas, width, height);
+    // The GUI pass builds the frame's Dear ImGui draw lists, which the render then draws over the world.
     world.GUI();
+    if (canvas) DrawFrame(world, *canvas, width, height);
     world.EndFrame();
 }
 
@@ -317,6 +319,16 @@ nlohmann::json Session::DumpJson() const {
     nlohmann::json sounds = nlohmann::json::array();
     for (auto& r : SEPlayer::Requests()) sounds.push_back({{"name", r.name}, {"frame", r.frame}});
     j["sounds"] = std::move(sounds);
+    // Stage codes the editor saved in this data folder, by file name.
+    nlohmann::json saved = nlohmann::json::object();
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir_ + "/Data/StageData", ec)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".txt") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        saved[entry.path().filename().string()] =
+            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    j["savedStages"] = std::move(saved);
     j["music"] = {
         {"name", BGMPlayer::CurrentName()}, {"volume", BGMPlayer::GetBGMVolume()}, {"playing", BGMPlayer::IsPlaying()}};
     return j;
@@ -373,6 +385,7 @@ int Session::RunWindow() {
     world_.screenWidth = width;
     world_.screenHeight = height;
     auto canvas = std::make_unique<engine::Canvas>(renderer, width, height);
+    engine::Gui::AttachWindow(window);
     LoadFirstScene();
 
     const Uint64 frequency = SDL_GetPerformanceFrequency();
@@ -396,18 +409,19 @@ int Session::RunWindow() {
                     if (event.button.button == SDL_BUTTON_LEFT)
                         world_.input.Press({event.button.x * sx, event.button.y * sy});
                     else if (event.button.button == SDL_BUTTON_RIGHT)
-                        world_.input.rightHeld = true;
+                        world_.input.RightPress({event.button.x * sx, event.button.y * sy});
                     break;
                 case SDL_MOUSEBUTTONUP:
                     if (event.button.button == SDL_BUTTON_LEFT)
                         world_.input.Release({event.button.x * sx, event.button.y * sy});
                     else if (event.button.button == SDL_BUTTON_RIGHT)
-                        world_.input.rightHeld = false;
+                        world_.input.RightRelease({event.button.x * sx, event.button.y * sy});
+                    break;
+                case SDL_MOUSEWHEEL:
+                    world_.input.wheel += event.wheel.preciseY;
                     break;
                 case SDL_MOUSEMOTION:
-                    world_.input.Move({event.motion.x * sx, event.motion.y * sy});
-                    if (world_.input.rightHeld)
-                        world_.input.rightDelta += engine::Vec2{event.motion.xrel * sx, event.motion.yrel * sy};
+                    world_.input.Drag({event.motion.x * sx, event.motion.y * sy});
                     break;
                 case SDL_KEYDOWN:
                     if (event.key.keysym.sym == SDLK_F11 && !event.key.repeat) {
@@ -457,6 +471,7 @@ int Session::RunWindow() {
     }
     const bool written = Finish();
     engine::Audio::Shutdown();
+    engine::Gui::DetachWindow();
     canvas.reset();
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);

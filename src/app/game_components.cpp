@@ -14,6 +14,7 @@
 #include "play/play_components.h"
 #include "sound/sound_components.h"
 #include "stagecode/stagecode_components.h"
+#include "tools/tool_components.h"
 
 namespace swapshot {
 
@@ -30,6 +31,7 @@ void RegisterGameComponents() {
     RegisterCameraComponents();
     RegisterPlayComponents();
     RegisterMenuComponents();
+    RegisterToolComponents();
 }
 
 bool ReadPhysicsLayers(std::vector<std::pair<int, int>>& ignored, engine::LoadError* error) {

@@ -62,12 +62,23 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
         }
         auto point = [&] { return static_cast<bool>(fields >> e.at.x >> e.at.y); };
         bool ok = true;
+        if (verb.size() > 1 && verb.back() == 'w' && verb != "tapw") {
+            e.world = true;
+            verb.pop_back();
+            if (verb != "press" && verb != "release" && verb != "move") verb += "w";  // reported as unknown
+        }
         if (verb == "press")
             e.kind = InputEvent::Kind::Press, ok = point();
         else if (verb == "release")
             e.kind = InputEvent::Kind::Release, ok = point();
         else if (verb == "move")
             e.kind = InputEvent::Kind::Move, ok = point();
+        else if (verb == "rpress")
+            e.kind = InputEvent::Kind::RightPress, ok = point();
+        else if (verb == "rrelease")
+            e.kind = InputEvent::Kind::RightRelease, ok = point();
+        else if (verb == "wheel")
+            e.kind = InputEvent::Kind::Wheel, ok = static_cast<bool>(fields >> e.at.x);
         else if (verb == "tap")
             e.kind = InputEvent::Kind::Tap, ok = point();
         else if (verb == "tapw")
@@ -97,16 +108,45 @@ long long InputScript::lastFrame() const { return events_.empty() ? 0 : events_.
 
 bool InputScript::Apply(long long frame, engine::World& world) {
     engine::Input& input = world.input;
+    auto screen = [&](const InputEvent& e) {
+        if (!e.world) return e.at;
+        engine::Camera* cam = world.mainCamera();
+        return cam ? cam->WorldToScreenPoint({e.at.x, e.at.y, 0}) : e.at;
+    };
+    // "ctrl+shift+z": the modifiers go down with the key.
+    auto keyNames = [](const std::string& combo) {
+        std::vector<std::string> names;
+        size_t start = 0;
+        while (combo.size() > 1) {
+            const size_t plus = combo.find('+', start);
+            std::string part = combo.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
+            if (part == "ctrl" || part == "shift" || part == "alt") part = "left " + part;
+            if (!part.empty()) names.push_back(part);
+            if (plus == std::string::npos || plus + 1 >= combo.size()) break;
+            start = plus + 1;
+        }
+        if (names.empty()) names.push_back(combo);
+        return names;
+    };
     auto run = [&](const InputEvent& e) {
         switch (e.kind) {
             case InputEvent::Kind::Press:
-                input.Press(e.at);
+                input.Press(screen(e));
                 break;
             case InputEvent::Kind::Release:
-                input.Release(e.at);
+                input.Release(screen(e));
                 break;
             case InputEvent::Kind::Move:
-                input.Move(e.at);
+                input.Drag(screen(e));
+                break;
+            case InputEvent::Kind::RightPress:
+                input.RightPress(screen(e));
+                break;
+            case InputEvent::Kind::RightRelease:
+                input.RightRelease(screen(e));
+                break;
+            case InputEvent::Kind::Wheel:
+                input.wheel += e.at.x;
                 break;
             case InputEvent::Kind::Tap:
             case InputEvent::Kind::TapWorld: {
@@ -122,12 +162,14 @@ bool InputScript::Apply(long long frame, engine::World& world) {
                 break;
             }
             case InputEvent::Kind::Key: {
-                input.KeyDown(e.text);
-                InputEvent up;
-                up.kind = InputEvent::Kind::KeyUp;
-                up.frame = frame + 1;
-                up.text = e.text;
-                queued_.push_back(up);
+                for (const std::string& name : keyNames(e.text)) {
+                    input.KeyDown(name);
+                    InputEvent up;
+                    up.kind = InputEvent::Kind::KeyUp;
+                    up.frame = frame + 1;
+                    up.text = name;
+                    queued_.push_back(up);
+                }
                 break;
             }
             case InputEvent::Kind::KeyUp:

@@ -1,9 +1,13 @@
 #pragma once
 // Scripted input for headless runs: one event a line, "FRAME EVENT ARGS"; '#' starts a comment.
 //   press X Y | release X Y | move X Y   screen pixels
+//   pressw | releasew | movew X Y        the same at a world point (through the main camera of that frame)
 //   tap X Y                              press at FRAME, release at FRAME+1
-//   tapw X Y                             the same toward a world point (through the main camera)
-//   key NAME                             a key down at FRAME, up at FRAME+1
+//   tapw X Y                             the same toward a world point
+//   rpress X Y | rrelease X Y            the right button (a move while it is held drags)
+//   wheel N                              wheel turns at the pointer (positive: away from the user)
+//   key NAME                             a key down at FRAME, up at FRAME+1; "ctrl+z", "ctrl+shift+z" hold
+//                                        the modifiers with it
 //   text STRING                          typed text (the rest of the line)
 //   quit                                 stop before FRAME runs
 #include <string>
@@ -18,7 +22,9 @@ class World;
 namespace swapshot {
 
 struct InputEvent {
-    enum class Kind { Press, Release, Move, Tap, TapWorld, Key, KeyUp, Text, Quit } kind = Kind::Press;
+    enum class Kind { Press, Release, Move, Tap, TapWorld, RightPress, RightRelease, Wheel, Key, KeyUp, Text, Quit };
+    Kind kind = Kind::Press;
+    bool world = false;  // `at` is a world point
     long long frame = 0;
     engine::Vec2 at;
     std::string text;

@@ -17,22 +17,36 @@ struct Input {
     /// A GUI control is under the pointer and takes its presses (the game should not fire through it).
     bool pointerOverUI = false;
     bool rightHeld = false;
-    Vec2 rightDelta;  // pointer motion this frame while the right button is held
+    bool rightPressed = false;  // the right button went down this frame
+    Vec2 rightDelta;            // pointer motion this frame while the right button is held
+    /// Wheel turns this frame: positive away from the user (zoom in), negative towards.
+    float wheel = 0;
     /// Keys that went down this frame, by lower-case name ("space", "0", "f11", "backspace", "return").
     std::set<std::string> keysPressed;
     std::set<std::string> keysHeld;
+    /// Keys that went up this frame.
+    std::set<std::string> keysReleased;
     /// Text typed this frame (UTF-8), and the text being composed by an input method.
     std::string text;
     std::string composition;
 
     bool KeyPressed(const std::string& name) const { return keysPressed.count(name) > 0; }
     bool KeyHeld(const std::string& name) const { return keysHeld.count(name) > 0; }
+    bool KeyReleased(const std::string& name) const { return keysReleased.count(name) > 0; }
+    /// Either Ctrl key held (or Cmd, for authors on a Mac keyboard).
+    bool CtrlHeld() const {
+        return KeyHeld("left ctrl") || KeyHeld("right ctrl") || KeyHeld("left gui") || KeyHeld("right gui");
+    }
+    bool ShiftHeld() const { return KeyHeld("left shift") || KeyHeld("right shift"); }
 
     /// Clears the per-frame edges, keeps what is held.
     void BeginFrame() {
         pointerPressed = pointerReleased = false;
+        rightPressed = false;
         rightDelta = {};
+        wheel = 0;
         keysPressed.clear();
+        keysReleased.clear();
         text.clear();
     }
     void Press(Vec2 at) {
@@ -50,7 +64,23 @@ struct Input {
         if (!keysHeld.count(name)) keysPressed.insert(name);
         keysHeld.insert(name);
     }
-    void KeyUp(const std::string& name) { keysHeld.erase(name); }
+    void KeyUp(const std::string& name) {
+        if (keysHeld.erase(name)) keysReleased.insert(name);
+    }
+    void RightPress(Vec2 at) {
+        pointer = at;
+        if (!rightHeld) rightPressed = true;
+        rightHeld = true;
+    }
+    void RightRelease(Vec2 at) {
+        pointer = at;
+        rightHeld = false;
+    }
+    /// Pointer motion; while the right button is held it also counts as right-drag motion.
+    void Drag(Vec2 to) {
+        if (rightHeld) rightDelta += to - pointer;
+        pointer = to;
+    }
 };
 
 }  // namespace engine

@@ -38,7 +38,8 @@ public:
     virtual bool IsBehaviour() const { return true; }
     /// What the world and the physics look for in a component, told without casting: the passes over every
     /// component of the tree run each frame.
-    enum Role : unsigned { kRoleBody = 1, kRoleRenderer = 2, kRoleButton = 4 };
+    /// kRoleGui: calls Dear ImGui in OnGUI (the world opens an ImGui frame while one is active).
+    enum Role : unsigned { kRoleBody = 1, kRoleRenderer = 2, kRoleButton = 4, kRoleGui = 8 };
     /// The roles of this component type (a mask of Role); constant for a type.
     virtual unsigned Roles() const { return 0; }
     /// Whether the world calls the per-frame hooks (every behaviour, and engine parts that animate).

@@ -342,4 +342,8 @@ Preferences& Prefs() {
     return store;
 }
 
+int ReplaceFileAtomically(const std::string& folder, const std::string& path, const std::string& text) {
+    return ReplaceFile(folder, path, text);
+}
+
 }  // namespace engine

@@ -56,6 +56,8 @@ public:
     nlohmann::json ToJson() const;
     /// The file this store saves to; empty for an in-memory store.
     std::string Path() const { return path_; }
+    /// The data folder the store lives in; empty for an in-memory store.
+    std::string Folder() const { return path_.empty() ? std::string() : folder_; }
 
 private:
     using Value = std::variant<int, float, std::string>;
@@ -81,6 +83,10 @@ private:
     bool savingOff_ = false;
     mutable std::set<std::string> reportedKeys_;  // keys of the wrong type already reported
 };
+
+/// Writes `text` to `path` in `folder` (created when missing) so that a reader sees either the old file or the
+/// whole new one, never a mix. Returns errno or 0.
+int ReplaceFileAtomically(const std::string& folder, const std::string& path, const std::string& text);
 
 /// The game's one preference store.
 Preferences& Prefs();

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/camera.h"
+#include "engine/gui.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -31,6 +32,7 @@ Canvas::Canvas(SDL_Renderer* renderer, int width, int height) : renderer_(render
 }
 
 Canvas::~Canvas() {
+    Gui::ForgetRenderer(*this);
     for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
     for (auto& [size, f] : fonts_) TTF_CloseFont(f);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/camera.h"
+#include "engine/gui.h"
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/render.h"
@@ -384,8 +385,19 @@ void World::Update(float unscaledDelta) {
 }
 
 void World::RunUI() {
-    // Buttons take the pointer before anything else reads it this frame.
+    // The GUI windows, then the buttons, take the pointer before anything else reads it this frame.
     input.pointerOverUI = false;
+    // The ImGui frame opens only while a component that draws with it is active.
+    bool gui = false;
+    const auto& steps = Snapshot(kListFrameSteps);
+    for (size_t i = 0; i < steps.size() && !gui; ++i) {
+        Component* c = steps[i];
+        gui = c && !c->removed_ && (c->Roles() & Component::kRoleGui) && c->isActiveAndEnabled();
+    }
+    if (gui)
+        Gui::BeginFrame(input, screenWidth, screenHeight, time.unscaledDeltaTime);
+    else
+        Gui::SkipFrame();
     const auto& buttons = Snapshot(kListButtons);
     for (size_t i = 0; i < buttons.size(); ++i) {
         Component* c = buttons[i];
@@ -486,14 +498,18 @@ void World::Render(Canvas& canvas) {
                      [](const Renderer* a, const Renderer* b) { return a->sortingOrder < b->sortingOrder; });
     for (auto* r : renderers) r->Render(canvas);
     canvas.End();
+    Gui::Draw(canvas);
 }
 
 void World::GUI() {
     const auto& active = Snapshot(kListFrameSteps);
     for (size_t i = 0; i < active.size(); ++i) {
         Component* c = active[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) c->OnGUI();
+        if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+        if ((c->Roles() & Component::kRoleGui) && !Gui::FrameOpen()) continue;
+        c->OnGUI();
     }
+    Gui::EndFrame();
 }
 
 void World::DestroyNow(GameObject& object) {

@@ -97,7 +97,7 @@ public:
     void Update(float unscaledDelta);
     /// Draws every renderer through the main camera onto the canvas (step 6).
     void Render(Canvas& canvas);
-    /// Calls every active component's OnGUI.
+    /// The GUI pass: calls every active component's OnGUI (ImGui users inside the frame's ImGui frame).
     void GUI();
     /// Step 7: destruction, component removal, then a pending scene load.
     void EndFrame();

@@ -17,6 +17,8 @@ public:
     static void Register();
     /// Replaces this object's children with a copy of the stage code; returns the lines copied.
     int MakeFromCode(const TextResource& text);
+    /// Adds one inert, editable copy of a stage-code line as this object's last child; null with `error`.
+    engine::GameObject* MakeCopy(const StageCodeLine& line, std::string& error);
 };
 
 }  // namespace swapshot

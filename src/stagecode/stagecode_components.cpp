@@ -2,6 +2,7 @@
 #include "stagecode/stagecode_components.h"
 
 #include "stagecode/decode_stage_script.h"
+#include "stagecode/encode_stage.h"
 #include "stagecode/making_from_text.h"
 #include "stagecode/trial_code.h"
 
@@ -10,6 +11,7 @@ namespace swapshot {
 void RegisterStagecodeComponents() {
     DecodeStageScript::Register();
     MakingFromText::Register();
+    EncodeStage::Register();
     TrialCode::Register();
 }
 

@@ -1,11 +1,42 @@
 #include "stagecode/trial_code.h"
 
+#include <imgui.h>
+
 #include "engine/registry.h"
+#include "engine/world.h"
 
 namespace swapshot {
 
 void TrialCode::Register() {
     engine::Registry::Get().Register<TrialCode>(kTypeName).Field("encodetext", &TrialCode::encodetext);
+}
+
+void TrialCode::Awake() {
+    if (world().FindGameObjectsWithTag("trialTag").size() > 1) world().Destroy(&gameObject());
+}
+
+void TrialCode::OnGUI() {
+    if (gameObject().IsDestroying()) return;
+    ImGui::SetNextWindowPos(ImVec2(10, 10));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(2, 2));
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
+                                   ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                                   ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoFocusOnAppearing;
+    if (ImGui::Begin("##trial", nullptr, flags)) {
+        // Three full-width glyphs fit the 50-pixel button at this size.
+        ImGui::SetWindowFontScale(0.85f / ImGui::GetIO().FontGlobalScale);
+        if (ImGui::Button("戻る", ImVec2(50, 30))) Back();
+    }
+    ImGui::End();
+    ImGui::PopStyleVar(3);
+}
+
+void TrialCode::Back() {
+    world().LoadScene("Edit");
+    if (engine::GameObject* root = parent.get()) root->SetActive(true);
+    world().Destroy(&gameObject());
 }
 
 }  // namespace swapshot

@@ -1,8 +1,10 @@
 #pragma once
-// Carries a stage code from the editor into trial play (on the object tagged "trialTag").
+// Carries a stage code from the editor into trial play (on the object tagged "trialTag"), and draws the
+// button back to the editor.
 #include <string>
 
 #include "engine/object.h"
+#include "engine/ref.h"
 
 namespace swapshot {
 
@@ -10,10 +12,19 @@ class TrialCode : public engine::Component {
 public:
     /// The stage code under trial.
     std::string encodetext;
+    /// The edit root, inactive while the trial runs.
+    engine::Ref<engine::GameObject> parent;
 
     static constexpr const char* kTypeName = "TrialCode";
     const char* TypeName() const override { return kTypeName; }
     static void Register();
+    unsigned Roles() const override { return kRoleGui; }
+    /// An earlier trial object stays in charge: a second one removes itself.
+    void Awake() override;
+    /// The "戻る" button at (10, 10), 50 × 30 pixels: back to the editor with the edit root as it was.
+    void OnGUI() override;
+    /// What the button does: loads "Edit", reactivates the edit root, removes the trial object.
+    void Back();
 };
 
 }  // namespace swapshot

@@ -1,0 +1,114 @@
+#pragma once
+// The stage editor on the edit root: a palette of every catalogue kind, placing, selecting, dragging and
+// deleting objects, an inspector, undo and redo, opening, validating, saving and trial play. It lives on the
+// edit root, so its history and its view survive a trial and the return from it.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/ref.h"
+#include "stagecode/stage_code.h"
+
+namespace engine {
+class Camera;
+}
+
+namespace swapshot {
+
+class EncodeStage;
+class MakingFromText;
+struct StageObjectData;
+
+class StageEditor : public engine::Component {
+public:
+    /// The object catalogue (resource path).
+    std::string stageObjectData = "Data/StageObjectData";
+    /// Stage code the editor opens when it is given none (empty: an empty stage).
+    std::string starterStage;
+
+    static constexpr const char* kTypeName = "StageEditor";
+    const char* TypeName() const override { return kTypeName; }
+    unsigned Roles() const override { return kRoleGui; }
+    static void Register();
+
+    /// Opens the stage chosen on the command line (the current stage), else the starter stage.
+    void Start() override;
+    /// Pointer and keys over the stage: place, select, drag, delete, zoom, undo and redo.
+    void Update(float dt) override;
+    void OnEnable() override;
+    void OnGUI() override;
+
+    // ---- operations (the controls call these; so do tests) ----
+    /// Replaces the stage with `text` through the editor loader; an undoable change.
+    bool Open(const TextResource& text);
+    /// Places a copy of catalogue entry `objectIndex` at `at` (snapped when snapping is on) and selects it.
+    engine::GameObject* Place(int objectIndex, engine::Vec2 at);
+    /// Moves an object (snapped when snapping is on); record the change with Commit.
+    void MoveTo(engine::GameObject* object, engine::Vec2 at);
+    /// Removes an object; an undoable change.
+    void Delete(engine::GameObject* object);
+    /// Records the stage as it is now as one step of the history (nothing when it did not change).
+    void Commit();
+    bool Undo();
+    bool Redo();
+    bool CanUndo() const { return historyIndex_ > 0; }
+    bool CanRedo() const { return historyIndex_ + 1 < history_.size(); }
+    /// The problems the game would meet with this stage: the builder's own log lines, an empty stage, a
+    /// missing player or clear hole. Empty when the stage builds and can be played.
+    std::vector<std::string> Validate();
+    /// Saves under `filename` (refused names write nothing). Problems found by Validate stop the save unless
+    /// `anyway`.
+    bool Save(const std::string& filename, bool anyway = false);
+    /// Starts trial play (problems stop it unless `anyway`).
+    bool Trial(bool anyway = false);
+
+    /// Points the camera at the placed objects, zoomed so all of them show between the panels.
+    void FrameStage();
+    /// The stage code of the stage as it is now.
+    std::string Code() const;
+    engine::GameObject* selected() const { return selected_.get(); }
+    void Select(engine::GameObject* object) { selected_ = object; }
+    /// The topmost placed object under a world point, or null.
+    engine::GameObject* ObjectAt(engine::Vec2 at) const;
+    /// A world point as placing puts it: whole units while snapping is on.
+    engine::Vec2 Snapped(engine::Vec2 at) const;
+
+    bool snap = true;
+    /// The catalogue entry placed by a click on empty ground; −1: clicks only select.
+    int paletteIndex = -1;
+    /// The last message for the author (saved, refused, problems).
+    std::string message;
+    std::vector<std::string> problems;
+
+private:
+    enum class Pending { None, Save, Trial };
+    const StageObjectData* Catalogue() const;
+    EncodeStage* Encoder() const;
+    MakingFromText* Loader() const;
+    void ResetHistory();
+    void ApplyHistory();
+    void DrawPalette();
+    void DrawInspector();
+    void DrawStagePanel();
+    void DrawOverlay();
+    void RememberView();
+
+    std::vector<std::string> history_;
+    size_t historyIndex_ = 0;
+    engine::Ref<engine::GameObject> selected_;
+    engine::Ref<engine::GameObject> dragging_;
+    engine::Vec2 dragOffset_;
+    bool dragMoved_ = false;
+    bool opened_ = false;
+    Pending pending_ = Pending::None;
+    std::string fileName_ = "mystage";
+    std::string openPath_;
+    int openStageID_ = 11;
+    // The view, kept across a trial.
+    bool haveView_ = false, restoreView_ = false;
+    engine::Vec3 viewPosition_;
+    float viewSize_ = 8;
+};
+
+}  // namespace swapshot

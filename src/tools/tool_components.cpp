@@ -1,0 +1,20 @@
+#include "tools/tool_components.h"
+
+#include "tools/debug_ui_manager.h"
+#include "tools/draw_grid.h"
+#include "tools/edit_move_camera.h"
+#include "tools/open_editor_button.h"
+#include "tools/stage_editor.h"
+
+namespace swapshot {
+
+void RegisterToolComponents() {
+    DrawGrid::Register();
+    EditMoveCamera::Register();
+    StageEditor::Register();
+    DebugUIManager::Register();
+    DebugController::Register();
+    OpenEditorButton::Register();
+}
+
+}  // namespace swapshot

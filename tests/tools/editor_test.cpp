@@ -1,0 +1,355 @@
+// The editing tools: the grid, the edit camera, the debug progress controls, and the stage editor itself
+// (undo and redo, validation, the round trip of every shipped stage, a whole scripted session).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/analytics.h"
+#include "engine/camera.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/resources.h"
+#include "objects/target_status.h"
+#include "play/data_manager.h"
+#include "stagecode/encode_stage.h"
+#include "stagecode/stage_code_data.h"
+#include "stagecode/stage_object_data.h"
+#include "support/stage_world.h"
+#include "tools/debug_ui_manager.h"
+#include "tools/draw_grid.h"
+#include "tools/edit_move_camera.h"
+#include "tools/stage_editor.h"
+
+namespace swapshot::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+int CountLines(const std::string& line) {
+    int n = 0;
+    for (const auto& l : engine::Log::Lines()) n += l == line;
+    return n;
+}
+
+// ---- grid and edit camera ----
+
+class GridAndCameraTest : public StageWorldTest {
+protected:
+    void SetUp() override {
+        StageWorldTest::SetUp();
+        world.screenWidth = 1600;  // aspect 1.6
+        world.screenHeight = 1000;
+        engine::GameObject* o = world.CreateObject("EditCamera");
+        o->tag = "MainCamera";
+        o->SetPosition({0, 0, -10});
+        camera = o->AddComponent<engine::Camera>();
+        camera->orthographicSize = 5;
+        mover = o->AddComponent<EditMoveCamera>();
+        grid = world.CreateObject("Grid")->AddComponent<DrawGrid>();
+    }
+    void Frame(const std::function<void(engine::Input&)>& input) {
+        world.input.BeginFrame();
+        input(world.input);
+        world.Frame(0.1f);
+    }
+    engine::Camera* camera = nullptr;
+    EditMoveCamera* mover = nullptr;
+    DrawGrid* grid = nullptr;
+};
+
+TEST_F(GridAndCameraTest, GridLinesLieOnHalfUnitsAcrossTheViewWithOneMoreRightAndTop) {
+    const auto lines = DrawGrid::Lines(*camera);
+    std::vector<float> xs, ys;
+    for (const auto& [from, to] : lines) {
+        if (from.x == to.x) {
+            xs.push_back(from.x);
+            EXPECT_FLOAT_EQ(from.y, -5);
+            EXPECT_FLOAT_EQ(to.y, 5);
+        } else {
+            ys.push_back(from.y);
+            EXPECT_FLOAT_EQ(from.x, -8);
+            EXPECT_FLOAT_EQ(to.x, 8);
+        }
+    }
+    ASSERT_EQ(xs.size(), 18u);
+    ASSERT_EQ(ys.size(), 12u);
+    EXPECT_FLOAT_EQ(xs.front(), -8.5f);
+    EXPECT_FLOAT_EQ(xs.back(), 8.5f);
+    EXPECT_FLOAT_EQ(ys.front(), -5.5f);
+    EXPECT_FLOAT_EQ(ys.back(), 5.5f);
+}
+
+TEST_F(GridAndCameraTest, SpaceReleasesFlipTheGridAndChangeBlockedSetsIt) {
+    const bool before = grid->OnGrid;
+    Frame([](engine::Input& in) { in.KeyDown("space"); });
+    EXPECT_EQ(grid->OnGrid, before);  // a press alone changes nothing
+    Frame([](engine::Input& in) { in.KeyUp("space"); });
+    EXPECT_NE(grid->OnGrid, before);
+    Frame([](engine::Input& in) { in.KeyDown("space"); });
+    Frame([](engine::Input& in) { in.KeyUp("space"); });
+    EXPECT_EQ(grid->OnGrid, before);
+    grid->ChangeBlocked(true);
+    grid->ChangeBlocked(true);
+    EXPECT_TRUE(grid->OnGrid);
+}
+
+TEST_F(GridAndCameraTest, RightDragMovesTheViewAgainstThePointerAndNothingElseDoes) {
+    auto at = [&] { return camera->gameObject().position(); };
+    Frame([](engine::Input& in) { in.Move({100, 100}); });  // first frame starts the components
+    // Moving without the right button only remembers the pointer.
+    Frame([](engine::Input& in) { in.Drag({300, 200}); });
+    EXPECT_EQ(at().x, 0);
+    EXPECT_EQ(mover->preMousePos.x, 300);
+    // A held right button with a still pointer moves nothing.
+    Frame([](engine::Input& in) { in.RightPress({300, 200}); });
+    Frame([](engine::Input&) {});
+    EXPECT_EQ(at().x, 0);
+    EXPECT_EQ(at().y, 0);
+    // 40 pixels right and 20 down at 0.1 s a frame: −d × 0.1 × 1.5, the screen's y pointing down.
+    Frame([](engine::Input& in) { in.Drag({340, 220}); });
+    EXPECT_NEAR(at().x, -6.0f, 1e-4);
+    EXPECT_NEAR(at().y, 3.0f, 1e-4);
+    EXPECT_EQ(at().z, -10);
+}
+
+// ---- debug progress controls ----
+
+class DebugProgressTest : public StageWorldTest {
+protected:
+    void SetUp() override {
+        StageWorldTest::SetUp();
+        assets = fs::temp_directory_path() / ("swapshot-debug-" + std::to_string(getpid()));
+        fs::create_directories(assets / "Data");
+        fs::create_directories(assets / "stages");
+        for (const char* name : {"a", "b", "c"})
+            std::ofstream(assets / "stages" / (std::string(name) + ".txt")) << "0 0 0 0";
+        std::ofstream(assets / "Data" / "StageCode_Data.json")
+            << R"({"StageCodeText": [{"List": ["stages/a.txt", "stages/b.txt"]}, {"List": ["stages/c.txt"]}]})";
+        engine::Resources::SetRoot(assets.string());
+        engine::Prefs().OpenInMemory();
+        engine::AnalyticsService().OpenInMemory();
+        world.SetBuildOrder({"Menu"});
+        world.SetSceneBuilder([](engine::World&, const std::string&) { return true; });
+        world.LoadSceneNow("Menu");
+        debug = world.CreateObject("DebugUI")->AddComponent<DebugUIManager>();
+    }
+    void TearDown() override {
+        StageWorldTest::TearDown();
+        fs::remove_all(assets);
+    }
+    std::vector<std::string> EventNames() const {
+        std::vector<std::string> names;
+        for (const auto& e : engine::AnalyticsService().Events()) names.push_back(e["event"]);
+        return names;
+    }
+    fs::path assets;
+    DebugUIManager* debug = nullptr;
+};
+
+TEST_F(DebugProgressTest, StepClearStageWalksTheProgressOneStageAtATimeAndReloads) {
+    debug->StepClearStage();
+    EXPECT_EQ(engine::Prefs().GetInt("Progress"), 12);
+    EXPECT_EQ(EventNames(), std::vector<std::string>{"StageClear1-1"});
+    EXPECT_TRUE(world.sceneLoadPending());
+    world.EndFrame();
+    debug = world.CreateObject("DebugUI")->AddComponent<DebugUIManager>();
+    debug->StepClearStage();
+    EXPECT_EQ(engine::Prefs().GetInt("Progress"), 21);
+}
+
+TEST_F(DebugProgressTest, AtTheLastStageStepClearChangesNothingAndAllClearSendsOnlyThatStage) {
+    engine::Prefs().SetInt("Progress", 21);
+    debug->StepClearStage();
+    EXPECT_EQ(engine::Prefs().GetInt("Progress"), 21);
+    EXPECT_TRUE(EventNames().empty());
+    EXPECT_FALSE(world.sceneLoadPending());
+
+    debug->AllClearStage();
+    EXPECT_EQ(engine::Prefs().GetInt("Progress"), 21);
+    EXPECT_EQ(EventNames(), std::vector<std::string>{"StageClear2-1"});
+    EXPECT_EQ(CountLines("Invalid StageID or StageSet"), 1);
+    EXPECT_EQ(DataManager::GetPlayStageData(), 21);
+    EXPECT_TRUE(world.sceneLoadPending());
+}
+
+TEST_F(DebugProgressTest, ResetAndSetProgressZeroGoBackToTheFirstStage) {
+    engine::Prefs().SetInt("Progress", 21);
+    world.CreateObject("c")->AddComponent<DebugController>()->SetProgressZero();
+    EXPECT_EQ(engine::Prefs().GetInt("Progress"), 11);
+    EXPECT_FALSE(world.sceneLoadPending());
+    engine::Prefs().SetInt("Progress", 21);
+    debug->ResetStageClear();
+    EXPECT_EQ(engine::Prefs().GetInt("Progress"), 11);
+    EXPECT_TRUE(world.sceneLoadPending());
+}
+
+// ---- the stage editor ----
+
+class StageEditorTest : public StageWorldTest {
+protected:
+    void SetUp() override {
+        StageWorldTest::SetUp();
+        UseGameScenes();
+        dataDir = fs::temp_directory_path() / ("swapshot-editor-" + std::to_string(getpid()));
+        fs::remove_all(dataDir);
+        engine::Prefs().Open(dataDir.string());
+    }
+    void TearDown() override {
+        engine::Prefs().OpenInMemory();
+        fs::remove_all(dataDir);
+        StageWorldTest::TearDown();
+    }
+    StageEditor* OpenEditor() {
+        world.LoadSceneNow("Edit");
+        Step();
+        return world.FindObjectOfType<StageEditor>();
+    }
+    static int Index(const std::string& templateName) {
+        const StageObjectData* catalogue = LoadStageObjectData("Data/StageObjectData");
+        return catalogue ? catalogue->IndexOf(templateName) : -1;
+    }
+    fs::path dataDir;
+};
+
+TEST_F(StageEditorTest, UndoAndRedoWalkEveryChangeBackToTheOpeningState) {
+    StageEditor* editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->snap = true;
+    editor->Place(Index("Player"), {-3.2f, 0.4f});
+    engine::GameObject* rock = editor->Place(Index("Rock"), {2, 1});
+    Step();
+    editor->MoveTo(rock, {4.6f, -1.4f});
+    editor->Commit();
+    const std::string placed = editor->Code();
+    EXPECT_EQ(placed, std::to_string(Index("Player")) + " -3 0 0\n" + std::to_string(Index("Rock")) + " 5 -1 0");
+    editor->Delete(rock);
+    Step();
+    EXPECT_EQ(editor->Code(), std::to_string(Index("Player")) + " -3 0 0");
+
+    const std::vector<std::string> expected = {
+        placed, std::to_string(Index("Player")) + " -3 0 0\n" + std::to_string(Index("Rock")) + " 2 1 0",
+        std::to_string(Index("Player")) + " -3 0 0", ""};
+    for (const std::string& code : expected) {
+        ASSERT_TRUE(editor->Undo());
+        Step();
+        EXPECT_EQ(editor->Code(), code);
+    }
+    EXPECT_FALSE(editor->Undo());
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(editor->Redo());
+    Step();
+    EXPECT_EQ(editor->Code(), std::to_string(Index("Player")) + " -3 0 0");
+    EXPECT_FALSE(editor->Redo());
+    // A change after an undo drops the redo steps.
+    editor->Undo();
+    editor->Place(Index("Wall"), {0, 0});
+    EXPECT_FALSE(editor->CanRedo());
+}
+
+TEST_F(StageEditorTest, ValidationNamesWhatTheGameCannotPlayAndKeepsASaveBack) {
+    StageEditor* editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->Validate(),
+              std::vector<std::string>{"The stage is empty: the game cannot build a stage from nothing."});
+    EXPECT_FALSE(editor->Save("empty"));
+    EXPECT_FALSE(fs::exists(dataDir / "Data/StageData/empty.txt"));
+    EXPECT_TRUE(editor->Save("empty", true));  // the author chose to save it anyway
+    EXPECT_TRUE(fs::exists(dataDir / "Data/StageData/empty.txt"));
+
+    editor->Place(Index("Rock"), {1, 1});
+    const auto problems = editor->Validate();
+    EXPECT_EQ(problems, (std::vector<std::string>{"There is no player: nothing can be played.",
+                                                  "There is no clear hole: the stage can never be cleared."}));
+    editor->Place(Index("Player"), {-2, 0});
+    editor->Place(Index("ClearHole"), {3, 0});
+    EXPECT_TRUE(editor->Validate().empty());
+    EXPECT_FALSE(editor->Save("../escape"));
+    EXPECT_TRUE(editor->Save("mine"));
+    EXPECT_EQ(ReadFile((dataDir / "Data/StageData/mine.txt").string()), editor->Code());
+    // The validation's builder left the editing world alone.
+    EXPECT_EQ(world.Find("Stage"), nullptr);
+}
+
+TEST_F(StageEditorTest, ABadLineIsReportedWithItsLineAndTheLinesBeforeItStay) {
+    StageEditor* editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->Open({"bad.txt", "0 0 0 0\n1 2 x 0\n3 1 1 0"}));
+    Step();
+    EXPECT_EQ(editor->Code(), "0 0 0 0");
+    ASSERT_EQ(editor->problems.size(), 1u);
+    EXPECT_NE(editor->problems[0].find("line 2"), std::string::npos) << editor->problems[0];
+}
+
+// Every shipped stage opened in the editor and encoded again gives its own lines back; a line without status
+// values of a kind with status descriptions comes back with one 0 per description.
+TEST_F(StageEditorTest, EveryShippedStageComesBackLineForLine) {
+    StageEditor* editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    const StageCodeData* stages = LoadStageCodeData();
+    const StageObjectData* catalogue = LoadStageObjectData("Data/StageObjectData");
+    ASSERT_TRUE(stages && catalogue);
+    int checked = 0;
+    for (size_t s = 0; s < stages->StageCodeText.size(); ++s)
+        for (size_t n = 0; n < stages->StageCodeText[s].List.size(); ++n) {
+            const TextResource& code = stages->StageCodeText[s].List[n];
+            std::string expected;
+            for (const std::string& line : SplitStageLines(code.text)) {
+                std::string want = line;
+                if (!want.empty() && want.back() == '\r') want.pop_back();
+                StageCodeLine read;
+                std::string error;
+                if (ParseStageLine(line, read, error) && read.status.empty() && read.objectIndex >= 0 &&
+                    read.objectIndex < static_cast<int>(catalogue->objectList.size()))
+                    for (size_t k = 0;
+                         k < catalogue->objectList[static_cast<size_t>(read.objectIndex)].statusTagList.size(); ++k)
+                        want += " 0";
+                expected += (expected.empty() ? "" : "\n") + want;
+            }
+            ASSERT_TRUE(editor->Open(code)) << code.name;
+            Step();
+            EXPECT_EQ(editor->Code(), expected) << code.name;
+            ++checked;
+        }
+    EXPECT_GT(checked, 0);
+}
+
+// ---- a whole session, as an author drives it ----
+
+TEST(EditorSessionTest, AScriptedSessionPlacesSavesPlaysAndComesBackToTheSameStage) {
+    const fs::path dir = fs::temp_directory_path() / ("swapshot-session-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + SWAPSHOT_BINARY +
+                                "' --headless --scene Edit --data-dir '" + (dir / "data").string() + "' --input '" +
+                                SWAPSHOT_TEST_DIR + "/scripts/editor-session.txt' --dump '" +
+                                (dir / "dump.json").string() + "' --screenshot '" + (dir / "editor.png").string() +
+                                "' >/dev/null 2>&1 </dev/null";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+    const nlohmann::json dump = nlohmann::json::parse(ReadFile((dir / "dump.json").string()));
+    EXPECT_EQ(dump["scene"], "Edit");
+    EXPECT_EQ(dump["scenesLoaded"], (nlohmann::json{"Edit", "DecodeStage", "Edit"}));
+    // The trial reached the clear hole.
+    int clears = 0;
+    for (const auto& line : dump["log"]) clears += line == "Clear!!!!!!!!!";
+    EXPECT_EQ(clears, 1);
+    // The edit root came back with the four objects where the author left them (the rock dragged onto the hole,
+    // undone, redone), and the saved file says the same.
+    std::vector<std::string> placed;
+    for (const auto& o : dump["objects"]) {
+        const std::string path = o["path"];
+        if (path.rfind("EditRoot/", 0) == 0 && path.find('/', 9) == std::string::npos)
+            placed.push_back(path.substr(9) + " " + std::to_string(static_cast<int>(o["x"].get<double>())) + " " +
+                             std::to_string(static_cast<int>(o["y"].get<double>())) + (o["active"] ? "" : " inactive"));
+    }
+    EXPECT_EQ(placed, (std::vector<std::string>{"Player -3 0", "Wall 0 3", "ClearHole 3 0", "Rock 3 0"}));
+    EXPECT_EQ(dump["savedStages"]["mystage.txt"], "0 -3 0 0\n1 0 3 0\n3 3 0 0\n2 3 0 0");
+    EXPECT_TRUE(fs::file_size(dir / "editor.png") > 0);
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace swapshot::test
