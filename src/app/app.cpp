@@ -80,7 +80,7 @@ void DrawFrame(engine::World& world, engine::Canvas& canvas, int width, int heig
     world.Render(canvas);
 }
 
-bool SaveScreenshot(engine::World& world, const std::string& path, int width, int height) {
+bool SaveScreenshot(engine::World& world, const PausePanel& pause, const std::string& path, int width, int height) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return false;
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
@@ -89,6 +89,7 @@ bool SaveScreenshot(engine::World& world, const std::string& path, int width, in
         {
             engine::Canvas canvas(renderer, width, height);
             DrawFrame(world, canvas, width, height);
+            pause.Render(canvas, world);
             SDL_RenderPresent(renderer);
         }
         ok = IMG_SavePNG(surface, path.c_str()) == 0;
@@ -192,8 +193,10 @@ bool Session::Finish() {
     finished_ = true;
     bool written = true;
     world_.NotifyQuit();
-    if (!options_.screenshot.empty() && !SaveScreenshot(world_, options_.screenshot, options_.width, options_.height)) {
-        std::cerr << "swapshot: --screenshot " << options_.screenshot << ": could not save the screenshot\n";
+    if (!options_.screenshot.empty() &&
+        !SaveScreenshot(world_, pause_, options_.screenshot, options_.width, options_.height)) {
+        std::cerr << "swapshot: --screenshot " << options_.screenshot << ": could not save the screenshot
+";
         written = false;
     }
     if (!options_.dump.empty()) {
@@ -227,7 +230,10 @@ nlohmann::json Session::DumpJson() const {
     j["log"] = engine::Log::Lines();
     j["prefs"] = engine::Prefs().ToJson();
     j["events"] = engine::AnalyticsService().Events();
-    j["scenesLoaded"] = world_.scenesLoaded();
+    nlohmann::json loads = nlohmann::json::array();
+    for (size_t i = 0; i < world_.scenesLoaded().size(); ++i)
+        loads.push_back({{"name", world_.scenesLoaded()[i]}, {"frame", world_.sceneLoadFrames()[i]}});
+    j["scenesLoaded"] = std::move(loads);
     nlohmann::json objects = nlohmann::json::array();
     world_.Walk([&](const engine::GameObject& o) {
         nlohmann::json item;
@@ -259,8 +265,10 @@ nlohmann::json Session::DumpJson() const {
 bool Session::StepHeadless(InputScript& script, long long frame) {
     world_.input.BeginFrame();
     if (!script.Apply(frame, world_)) return false;
-    engine::Audio::Advance(options_.dt);
-    world_.Update(static_cast<float>(options_.dt));
+    if (pause_.Step(world_)) {
+        engine::Audio::Advance(options_.dt);
+        world_.Update(static_cast<float>(options_.dt));
+    }
     world_.GUI();
     world_.EndFrame();
     return true;
@@ -367,6 +375,7 @@ int Session::RunWindow() {
                         event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                         world_.SetApplicationPaused(true);
                         engine::Audio::SetMuted(true);
+                        pause_.Open(world_);
                     } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                                event.window.event == SDL_WINDOWEVENT_RESTORED) {
                         world_.SetApplicationPaused(false);
@@ -384,12 +393,18 @@ int Session::RunWindow() {
         const Uint64 now = SDL_GetPerformanceCounter();
         const double elapsed = static_cast<double>(now - last) / static_cast<double>(frequency);
         last = now;
-        // A paused application keeps drawing but does not step.
-        if (!world_.applicationPaused()) {
+        // A paused application keeps drawing but does not step; nor does the world under the pause panel.
+        const bool step = pause_.Step(world_);
+        if (pause_.TakeFullScreenRequest()) {
+            fullscreen = !fullscreen;
+            SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        }
+        if (step && !world_.applicationPaused()) {
             engine::Audio::Advance(std::min(elapsed, 0.25));
             world_.Update(static_cast<float>(elapsed));
         }
         DrawFrame(world_, *canvas, width, height);
+        pause_.Render(*canvas, world_);
         world_.GUI();
         SDL_RenderPresent(renderer);
         world_.EndFrame();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/options.h"
+#include "app/pause_panel.h"
 #include "engine/world.h"
 
 namespace swapshot {
@@ -28,6 +29,7 @@ public:
     /// The dump as written: indented JSON, any byte that is not UTF-8 replaced.
     std::string DumpText() const;
     engine::World& world() { return world_; }
+    PausePanel& pausePanel() { return pause_; }
 
 private:
     std::string FirstScene() const;
@@ -37,6 +39,7 @@ private:
     Options options_;
     std::string dataDir_;
     engine::World world_;
+    PausePanel pause_;
     bool finished_ = false;
 };
 

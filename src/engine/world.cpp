@@ -429,6 +429,7 @@ void World::DoSceneLoad(const std::string& name) {
     pendingDestroy_.clear();
     activeScene_ = name;
     scenesLoaded_.push_back(name);
+    sceneLoadFrames_.push_back(time.frameCount);
     if (sceneBuilder_) sceneBuilder_(*this, name);
     RebuildLists();
     std::vector<Ref<Component>> everyone(active_.begin(), active_.end());

@@ -115,6 +115,8 @@ public:
     int activeSceneBuildIndex() const;
     /// Every scene loaded so far, in order.
     const std::vector<std::string>& scenesLoaded() const { return scenesLoaded_; }
+    /// The frame number at which each of scenesLoaded() was loaded (same order).
+    const std::vector<long long>& sceneLoadFrames() const { return sceneLoadFrames_; }
     bool sceneLoadPending() const { return !pendingScene_.empty(); }
 
     /// Calls OnApplicationPause on every active component.
@@ -164,6 +166,7 @@ private:
     std::string activeScene_;
     std::string pendingScene_;
     std::vector<std::string> scenesLoaded_;
+    std::vector<long long> sceneLoadFrames_;
     bool paused_ = false;
     World* previous_ = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "objects/shift_bullet.h"
 #include "objects/so_manager.h"
 #include "play/main.h"
+#include "play/stage_record.h"
 #include "sound/se_player.h"
 
 namespace swapshot {
@@ -100,6 +101,7 @@ void Player::Shoot(engine::Vec2 direction) {
     if (bullet)
         if (auto* shot = bullet->GetComponent<ShiftBullet>()) shot->Fire(direction);
     TimeFromFire_ = 0;
+    StageRecord::CountShot();
     SEPlayer::PlaySE("bullet");
 }
 

@@ -7,6 +7,9 @@
 #include "engine/resources.h"
 #include "engine/world.h"
 #include "objects/player.h"
+#include "play/data_manager.h"
+#include "play/stage_card.h"
+#include "play/stage_record.h"
 #include "sound/bgm_player.h"
 
 namespace swapshot {
@@ -23,6 +26,11 @@ void Main::Register() {
 void Main::Start() {
     objPlayer = world().FindWithTag("Player");
     cmpPlayer = objPlayer ? objPlayer->GetComponent<Player>() : nullptr;
+    StageRecord::BeginAttempt(world().time.time);
+    if (world().activeSceneName() == "DecodeStage" && DataManager::GetPlayStageData() > 0) {
+        engine::GameObject* card = world().CreateObject("StageCard", &gameObject());
+        card->AddComponent<StageCard>()->StageID = DataManager::GetPlayStageData();
+    }
 }
 
 void Main::RemoveShiftBullets() {
