@@ -192,12 +192,18 @@ bool Session::Finish() {
     if (finished_) return true;
     finished_ = true;
     bool written = true;
+    if (!options_.record.empty() && !recorder_.WriteRun(options_.record, lastFrame_)) {
+        std::cerr << "swapshot: --record " << options_.record << ": could not write the recording\n";
+        written = false;
+    }
+
     world_.NotifyQuit();
     if (!options_.screenshot.empty() &&
         !SaveScreenshot(world_, pause_, options_.screenshot, options_.width, options_.height)) {
-        std::cerr << "swapshot: --screenshot " << options_.screenshot << ": could not save the screenshot
-";
-        written = false;
+        std::cerr << "swapshot: --screenshot " << options_.screenshot
+                  << ": could not save the screenshot
+                     ";
+            written = false;
     }
     if (!options_.dump.empty()) {
         const std::string text = DumpText();
@@ -265,12 +271,15 @@ nlohmann::json Session::DumpJson() const {
 bool Session::StepHeadless(InputScript& script, long long frame) {
     world_.input.BeginFrame();
     if (!script.Apply(frame, world_)) return false;
+    recorder_.Capture(frame, world_);
+    lastFrame_ = frame;
     if (pause_.Step(world_)) {
         engine::Audio::Advance(options_.dt);
         world_.Update(static_cast<float>(options_.dt));
     }
     world_.GUI();
     world_.EndFrame();
+    recorder_.AfterFrame(frame, world_, dataDir_);
     return true;
 }
 
@@ -280,6 +289,7 @@ int Session::RunHeadless(InputScript& script) {
     TTF_Init();
     engine::Audio::Init(true);
     LoadFirstScene();
+    recorder_.AfterFrame(0, world_, dataDir_);
     const long long limit = std::min<long long>(options_.frames, 36000);
     for (long long frame = 1; frame <= limit && !world_.quitRequested; ++frame)
         if (!StepHeadless(script, frame)) break;
@@ -319,11 +329,14 @@ int Session::RunWindow() {
     world_.screenHeight = height;
     auto canvas = std::make_unique<engine::Canvas>(renderer, width, height);
     LoadFirstScene();
+    recorder_.AfterFrame(0, world_, dataDir_);
 
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     const double frameSeconds = 1.0 / 60.0;
     Uint64 last = SDL_GetPerformanceCounter();
     bool running = true, fullscreen = false;
+    long long loopFrame = 0;
+    bool twoFingers = false;
     while (running && !world_.quitRequested) {
         world_.input.BeginFrame();
         int windowW = 1, windowH = 1;
@@ -364,6 +377,27 @@ int Session::RunWindow() {
                 case SDL_KEYUP:
                     world_.input.KeyUp(KeyName(event.key.keysym.sym));
                     break;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERMOTION:
+                case SDL_FINGERUP: {
+                    // Two fingers look around like the right button; the first finger's press is dropped, so
+                    // it never becomes a shot.
+                    const int fingers = SDL_GetNumTouchFingers(event.tfinger.touchId);
+                    if (event.type != SDL_FINGERUP && fingers >= 2) {
+                        twoFingers = true;
+                        world_.input.rightHeld = true;
+                        world_.input.pointerHeld = false;
+                        world_.input.pointerPressed = false;
+                        if (event.type == SDL_FINGERMOTION)
+                            world_.input.rightDelta += engine::Vec2{event.tfinger.dx * static_cast<float>(width),
+                                                                    event.tfinger.dy * static_cast<float>(height)} *
+                                                       (1.0f / static_cast<float>(fingers));
+                    } else if (twoFingers && event.type == SDL_FINGERUP && fingers <= 2) {
+                        twoFingers = false;
+                        world_.input.rightHeld = false;
+                    }
+                    break;
+                }
                 case SDL_TEXTINPUT:
                     world_.input.text += event.text.text;
                     break;
@@ -389,6 +423,9 @@ int Session::RunWindow() {
         SDL_GetRendererOutputSize(renderer, &width, &height);
         world_.screenWidth = width;
         world_.screenHeight = height;
+        ++loopFrame;
+        recorder_.Capture(loopFrame, world_);
+        lastFrame_ = loopFrame;
 
         const Uint64 now = SDL_GetPerformanceCounter();
         const double elapsed = static_cast<double>(now - last) / static_cast<double>(frequency);
@@ -408,6 +445,7 @@ int Session::RunWindow() {
         world_.GUI();
         SDL_RenderPresent(renderer);
         world_.EndFrame();
+        recorder_.AfterFrame(loopFrame, world_, dataDir_);
 
         // Pace to 60 Hz when the display does not (no vsync, or a software renderer).
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency);

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/input_recorder.h"
 #include "app/options.h"
 #include "app/pause_panel.h"
 #include "engine/world.h"
@@ -40,6 +41,8 @@ private:
     std::string dataDir_;
     engine::World world_;
     PausePanel pause_;
+    InputRecorder recorder_;
+    long long lastFrame_ = 0;
     bool finished_ = false;
 };
 

@@ -41,7 +41,29 @@ const std::map<std::string, std::pair<std::string, std::string>>& Table() {
     return table;
 }
 
+// The ending's texts and their English; the ending's number lines are made by MessageText.
+const std::map<std::string, std::string>& EndingTable() {
+    static const std::map<std::string, std::string> table = {
+        {"おめでとうございます！", "Congratulations!"},
+        {"すべてのステージをクリアしました。", "You have cleared every stage."},
+        {"あなたはこの世界で", "In this world you"},
+        {"\n\n\n\nその間に、", "\n\n\n\nand meanwhile"},
+        {"すごい！", "Amazing!"},
+        {"一度も死なずにクリアしました！", "You cleared it without a single death!"},
+        {"あなたの名前を教えてください", "Please tell us your name"},
+        {"\n\n\n\n一度も死ぬことなく。", "\n\n\n\nwithout dying even once."},
+        {"遊んでくれてありがとう！", "Thank you for playing!"},
+    };
+    return table;
+}
+
 }  // namespace
+
+std::string EndingText(const std::string& japanese) {
+    if (!LanguageChosen() || CurrentLanguage() != Language::English) return japanese;
+    auto it = EndingTable().find(japanese);
+    return it == EndingTable().end() ? japanese : it->second;
+}
 
 Language CurrentLanguage() {
     const std::string stored = engine::Prefs().GetString("Language", "");

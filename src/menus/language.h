@@ -16,5 +16,7 @@ void SetLanguage(Language language);
 bool LanguageChosen();
 /// The text for `key` in the current language ("" for an unknown key).
 std::string Tr(const std::string& key);
+/// An ending text (written in Japanese) in English when the player chose English; otherwise unchanged.
+std::string EndingText(const std::string& japanese);
 
 }  // namespace swapshot

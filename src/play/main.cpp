@@ -1,5 +1,6 @@
 #include "play/main.h"
 
+#include "camera/look_around.h"
 #include "engine/animator.h"
 #include "engine/camera.h"
 #include "engine/log.h"
@@ -27,6 +28,8 @@ void Main::Start() {
     objPlayer = world().FindWithTag("Player");
     cmpPlayer = objPlayer ? objPlayer->GetComponent<Player>() : nullptr;
     StageRecord::BeginAttempt(world().time.time);
+    if (engine::Camera* camera = world().mainCamera(); camera && !camera->gameObject().GetComponent<LookAround>())
+        camera->gameObject().AddComponent<LookAround>();
     if (world().activeSceneName() == "DecodeStage" && DataManager::GetPlayStageData() > 0) {
         engine::GameObject* card = world().CreateObject("StageCard", &gameObject());
         card->AddComponent<StageCard>()->StageID = DataManager::GetPlayStageData();

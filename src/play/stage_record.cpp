@@ -10,6 +10,7 @@ void StageRecord::BeginAttempt(double gameTime) {
 }
 
 void StageRecord::RecordClear(int stageID, double gameTime) {
+    lastWasBest_ = false;
     if (stageID <= 0) return;
     const float seconds = static_cast<float>(gameTime - begin_);
     if (auto best = BestTime(stageID); !best || seconds < *best)

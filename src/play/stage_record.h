@@ -14,6 +14,8 @@ public:
     static int Shots() { return shots_; }
     /// Stores the attempt ending at `gameTime` as a clear of `stageID` where it beats the records.
     static void RecordClear(int stageID, double gameTime);
+    /// The last recorded clear set the stage's best time.
+    static bool LastClearWasBest() { return lastWasBest_; }
 
     static std::optional<float> BestTime(int stageID);
     static std::optional<int> FewestShots(int stageID);
@@ -23,6 +25,7 @@ public:
 private:
     static inline double begin_ = 0;
     static inline int shots_ = 0;
+    static inline bool lastWasBest_ = false;
 };
 
 }  // namespace swapshot

@@ -165,5 +165,30 @@ TEST_F(AroundPlay, TheClearScreenGoesOnAtATapOrToTheNextStage) {
     EXPECT_EQ(dump["prefs"]["Progress"]["value"], 12);
 }
 
+// A run's recording played back dumps the same world; the clear's attempt is kept in the data folder and plays
+// the stage again to its clear.
+TEST_F(AroundPlay, RecordingsPlayBackTheSameRun) {
+    const std::string script = "30 move 400 300\n150 key escape\n160 key escape\n200 tapw 5 0\n520 quit\n";
+    nlohmann::json played = Run(script, "--record '" + (dir / "run.txt").string() + "'");
+    ASSERT_TRUE(played.is_object());
+    const std::string recording = ReadFile(dir / "run.txt");
+    const std::string attempt = ReadFile(dir / "data" / "replays" / "11-best.txt");
+    EXPECT_EQ(attempt, ReadFile(dir / "data" / "replays" / "11-last.txt"));
+    ASSERT_FALSE(attempt.empty());
+
+    fs::remove_all(dir / "data");
+    fs::create_directories(dir / "data");
+    nlohmann::json again = Run(ReadFile(dir / "run.txt"));
+    ASSERT_TRUE(again.is_object()) << recording;
+    for (const char* key : {"frame", "scene", "scenesLoaded", "objects", "sounds"})
+        EXPECT_EQ(played[key], again[key]) << key << "\n" << recording;
+
+    fs::remove_all(dir / "data");
+    fs::create_directories(dir / "data");
+    nlohmann::json kept = Run(attempt + "520 quit\n");
+    ASSERT_TRUE(kept.is_object());
+    EXPECT_EQ(kept["scenesLoaded"], played["scenesLoaded"]) << attempt;
+}
+
 }  // namespace
 }  // namespace swapshot::test
