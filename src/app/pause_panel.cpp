@@ -60,7 +60,8 @@ void Frame(engine::Canvas& canvas, const engine::Rect& r, engine::Color fill, en
     canvas.FillRectScreen({r.x + r.width - t, r.y, t, r.height}, outline);
 }
 
-void StripPointer(engine::Input& input) { input.pointerPressed = input.pointerReleased = input.pointerHeld = false; }
+// Hides this frame's press and release from the world (the held state stays, so a release is still seen).
+void StripPointer(engine::Input& input) { input.pointerPressed = input.pointerReleased = false; }
 
 float StepVolume(const std::string& key, float delta) {
     const float now = engine::Prefs().GetFloat(key, 1.0f);

@@ -7,9 +7,13 @@ namespace swapshot {
 void StageRecord::BeginAttempt(double gameTime) {
     begin_ = gameTime;
     shots_ = 0;
+    recorded_ = false;
 }
 
 void StageRecord::RecordClear(int stageID, double gameTime) {
+    // One clear an attempt: the hole may report the player more than once.
+    if (recorded_) return;
+    recorded_ = true;
     lastWasBest_ = false;
     if (stageID <= 0) return;
     const float seconds = static_cast<float>(gameTime - begin_);

@@ -26,6 +26,7 @@ private:
     static inline double begin_ = 0;
     static inline int shots_ = 0;
     static inline bool lastWasBest_ = false;
+    static inline bool recorded_ = false;
 };
 
 }  // namespace swapshot

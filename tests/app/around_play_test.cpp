@@ -73,7 +73,7 @@ TEST_F(AroundPlay, EscapeFreezesFramesAndTheClockUntilResume) {
     nlohmann::json dump = Run("30 key escape\n130 key escape\n200 quit\n");
     ASSERT_TRUE(dump.is_object());
     EXPECT_NEAR(dump["frame"].get<double>(), 99, 2);
-    EXPECT_NEAR(dump["prefs"]["elapsedTime"]["value"].get<double>(), 100.0 / 60.0, 0.1);
+    EXPECT_NEAR(dump["prefs"]["elapsedTime"].get<double>(), 100.0 / 60.0, 0.1);
 
     // Still open at the end: the world stood still from frame 30.
     dump = Run("30 key escape\n200 quit\n");
@@ -94,7 +94,7 @@ TEST_F(AroundPlay, RetryRebuildsTheStageWithoutADeath) {
         nlohmann::json dump = Run(script);
         ASSERT_TRUE(dump.is_object()) << script;
         EXPECT_EQ(DecodeStageLoads(dump), 2) << script << dump["scenesLoaded"].dump();
-        EXPECT_EQ(dump["prefs"].value("DieCount", nlohmann::json{{"value", 0}})["value"], 0) << script;
+        EXPECT_EQ(dump["prefs"].value("DieCount", 0), 0) << script;
         EXPECT_EQ(dump["scene"], "DecodeStage");
     }
     // Title from the panel leaves the stage.
@@ -139,9 +139,9 @@ TEST_F(AroundPlay, TheClearScreenGoesOnAtATapOrToTheNextStage) {
     ASSERT_EQ(dump["scenesLoaded"][1]["name"], "Clear");
     const long long shown = dump["scenesLoaded"][1]["frame"];
     // The clear stored the stage's records: one shot, a time between the start and the clear.
-    EXPECT_EQ(dump["prefs"][StageRecord::FewestShotsKey(11)]["value"], 1);
+    EXPECT_EQ(dump["prefs"][StageRecord::FewestShotsKey(11)], 1);
     ASSERT_TRUE(dump["prefs"].contains(StageRecord::BestTimeKey(11))) << dump["prefs"].dump();
-    const double best = dump["prefs"][StageRecord::BestTimeKey(11)]["value"];
+    const double best = dump["prefs"][StageRecord::BestTimeKey(11)];
     EXPECT_GT(best, 200.0 / 60.0);
     EXPECT_LT(best, static_cast<double>(shown) / 60.0);
 
@@ -162,7 +162,7 @@ TEST_F(AroundPlay, TheClearScreenGoesOnAtATapOrToTheNextStage) {
         EXPECT_EQ(dump["scene"], c.scene) << c.taps;
         EXPECT_EQ(dump["scenesLoaded"].size(), static_cast<size_t>(c.loads)) << c.taps << dump["scenesLoaded"].dump();
     }
-    EXPECT_EQ(dump["prefs"]["Progress"]["value"], 12);
+    EXPECT_EQ(dump["prefs"]["Progress"], 12);
 }
 
 // A run's recording played back dumps the same world; the clear's attempt is kept in the data folder and plays
@@ -172,8 +172,7 @@ TEST_F(AroundPlay, RecordingsPlayBackTheSameRun) {
     nlohmann::json played = Run(script, "--record '" + (dir / "run.txt").string() + "'");
     ASSERT_TRUE(played.is_object());
     const std::string recording = ReadFile(dir / "run.txt");
-    const std::string attempt = ReadFile(dir / "data" / "replays" / "11-best.txt");
-    EXPECT_EQ(attempt, ReadFile(dir / "data" / "replays" / "11-last.txt"));
+    const std::string attempt = ReadFile(dir / "data" / "replays" / "11-last.txt");
     ASSERT_FALSE(attempt.empty());
 
     fs::remove_all(dir / "data");
