@@ -200,10 +200,8 @@ bool Session::Finish() {
     world_.NotifyQuit();
     if (!options_.screenshot.empty() &&
         !SaveScreenshot(world_, pause_, options_.screenshot, options_.width, options_.height)) {
-        std::cerr << "swapshot: --screenshot " << options_.screenshot
-                  << ": could not save the screenshot
-                     ";
-            written = false;
+        std::cerr << "swapshot: --screenshot " << options_.screenshot << ": could not save the screenshot\n";
+        written = false;
     }
     if (!options_.dump.empty()) {
         const std::string text = DumpText();
