@@ -69,7 +69,7 @@ void StageHoleManager::Awake() {
             }
             // The mark stays where the hole is, also while a locked hole is hidden.
             engine::GameObject* markObject = world().CreateObject("StageMark" + std::to_string(stageID), container);
-            markObject->SetPosition({*x, *y, 0});
+            markObject->SetPosition({line->x, line->y, 0});
             auto* mark = markObject->AddComponent<StageMark>();
             mark->StageID = stageID;
             mark->state = StageMark::StateOf(stageID, DataManager::LoadProgress());
