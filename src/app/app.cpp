@@ -83,7 +83,7 @@ void DrawFrame(engine::World& world, engine::Canvas& canvas, int width, int heig
     world.Render(canvas);
 }
 
-bool SaveScreenshot(engine::World& world, const std::string& path, int width, int height) {
+bool SaveScreenshot(engine::World& world, const PausePanel& pause, const std::string& path, int width, int height) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return false;
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
@@ -92,6 +92,7 @@ bool SaveScreenshot(engine::World& world, const std::string& path, int width, in
         {
             engine::Canvas canvas(renderer, width, height);
             DrawFrame(world, canvas, width, height);
+            pause.Render(canvas, world);
             SDL_RenderPresent(renderer);
         }
         ok = IMG_SavePNG(surface, path.c_str()) == 0;
@@ -154,15 +155,19 @@ int RunSolve(const Options& options, TextResource stage) {
 }  // namespace
 
 void StepFrame(engine::World& world, double seconds, double audioSeconds, engine::Canvas* canvas, int width,
-               int height) {
-    // A paused application keeps drawing but does not step.
-    if (!world.applicationPaused()) {
+               int height, PausePanel* pause) {
+    // A paused application keeps drawing but does not step; nor does the world under the pause panel.
+    const bool step = pause ? pause->Step(world) : true;
+    if (step && !world.applicationPaused()) {
         engine::Audio::Advance(audioSeconds);
         world.Update(static_cast<float>(seconds));
     }
     // The GUI pass builds the frame's Dear ImGui draw lists, which the render then draws over the world.
     world.GUI();
-    if (canvas) DrawFrame(world, *canvas, width, height);
+    if (canvas) {
+        DrawFrame(world, *canvas, width, height);
+        if (pause) pause->Render(*canvas, world);
+    }
     world.EndFrame();
 }
 
@@ -259,8 +264,14 @@ bool Session::Finish() {
     if (finished_) return true;
     finished_ = true;
     bool written = true;
+    if (!options_.record.empty() && !recorder_.WriteRun(options_.record, lastFrame_)) {
+        std::cerr << "swapshot: --record " << options_.record << ": could not write the recording\n";
+        written = false;
+    }
+
     world_.NotifyQuit();
-    if (!options_.screenshot.empty() && !SaveScreenshot(world_, options_.screenshot, options_.width, options_.height)) {
+    if (!options_.screenshot.empty() &&
+        !SaveScreenshot(world_, pause_, options_.screenshot, options_.width, options_.height)) {
         std::cerr << "swapshot: --screenshot " << options_.screenshot << ": could not save the screenshot\n";
         written = false;
     }
@@ -295,7 +306,10 @@ nlohmann::json Session::DumpJson() const {
     j["log"] = engine::Log::Lines();
     j["prefs"] = engine::Prefs().ToJson();
     j["events"] = engine::AnalyticsService().Events();
-    j["scenesLoaded"] = world_.scenesLoaded();
+    nlohmann::json loads = nlohmann::json::array();
+    for (size_t i = 0; i < world_.scenesLoaded().size(); ++i)
+        loads.push_back({{"name", world_.scenesLoaded()[i]}, {"frame", world_.sceneLoadFrames()[i]}});
+    j["scenesLoaded"] = std::move(loads);
     nlohmann::json objects = nlohmann::json::array();
     world_.Walk([&](const engine::GameObject& o) {
         nlohmann::json item;
@@ -337,7 +351,10 @@ nlohmann::json Session::DumpJson() const {
 bool Session::StepHeadless(InputScript& script, long long frame) {
     world_.input.BeginFrame();
     if (!script.Apply(frame, world_)) return false;
-    StepFrame(world_, options_.dt);
+    recorder_.Capture(frame, world_);
+    lastFrame_ = frame;
+    StepFrame(world_, options_.dt, options_.dt, nullptr, 0, 0, &pause_);
+    recorder_.AfterFrame(frame, world_, dataDir_);
     return true;
 }
 
@@ -347,6 +364,7 @@ int Session::RunHeadless(InputScript& script) {
     TTF_Init();
     engine::Audio::Init(true);
     LoadFirstScene();
+    recorder_.AfterFrame(0, world_, dataDir_);
     const long long limit = std::min<long long>(options_.frames, 36000);
     for (long long frame = 1; frame <= limit && !world_.quitRequested; ++frame)
         if (!StepHeadless(script, frame)) break;
@@ -387,11 +405,14 @@ int Session::RunWindow() {
     auto canvas = std::make_unique<engine::Canvas>(renderer, width, height);
     engine::Gui::AttachWindow(window);
     LoadFirstScene();
+    recorder_.AfterFrame(0, world_, dataDir_);
 
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     const double frameSeconds = 1.0 / 60.0;
     Uint64 last = SDL_GetPerformanceCounter();
     bool running = true, fullscreen = false;
+    long long loopFrame = 0;
+    bool twoFingers = false;
     while (running && !world_.quitRequested) {
         world_.input.BeginFrame();
         int windowW = 1, windowH = 1;
@@ -433,6 +454,27 @@ int Session::RunWindow() {
                 case SDL_KEYUP:
                     world_.input.KeyUp(KeyName(event.key.keysym.sym));
                     break;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERMOTION:
+                case SDL_FINGERUP: {
+                    // Two fingers look around like the right button; the first finger's press is dropped, so
+                    // it never becomes a shot.
+                    const int fingers = SDL_GetNumTouchFingers(event.tfinger.touchId);
+                    if (event.type != SDL_FINGERUP && fingers >= 2) {
+                        twoFingers = true;
+                        world_.input.rightHeld = true;
+                        world_.input.pointerHeld = false;
+                        world_.input.pointerPressed = false;
+                        if (event.type == SDL_FINGERMOTION)
+                            world_.input.rightDelta += engine::Vec2{event.tfinger.dx * static_cast<float>(width),
+                                                                    event.tfinger.dy * static_cast<float>(height)} *
+                                                       (1.0f / static_cast<float>(fingers));
+                    } else if (twoFingers && event.type == SDL_FINGERUP && fingers <= 2) {
+                        twoFingers = false;
+                        world_.input.rightHeld = false;
+                    }
+                    break;
+                }
                 case SDL_TEXTINPUT:
                     world_.input.text += event.text.text;
                     break;
@@ -444,6 +486,7 @@ int Session::RunWindow() {
                         event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                         world_.SetApplicationPaused(true);
                         engine::Audio::SetMuted(true);
+                        pause_.Open(world_);
                     } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                                event.window.event == SDL_WINDOWEVENT_RESTORED) {
                         world_.SetApplicationPaused(false);
@@ -457,13 +500,21 @@ int Session::RunWindow() {
         SDL_GetRendererOutputSize(renderer, &width, &height);
         world_.screenWidth = width;
         world_.screenHeight = height;
+        ++loopFrame;
+        recorder_.Capture(loopFrame, world_);
+        lastFrame_ = loopFrame;
 
         const Uint64 now = SDL_GetPerformanceCounter();
         const double elapsed = static_cast<double>(now - last) / static_cast<double>(frequency);
         last = now;
         // A stalled frame moves the audio clock by a quarter second at most.
-        StepFrame(world_, elapsed, std::min(elapsed, 0.25), canvas.get(), width, height);
+        StepFrame(world_, elapsed, std::min(elapsed, 0.25), canvas.get(), width, height, &pause_);
+        if (pause_.TakeFullScreenRequest()) {
+            fullscreen = !fullscreen;
+            SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        }
         SDL_RenderPresent(renderer);
+        recorder_.AfterFrame(loopFrame, world_, dataDir_);
 
         // Pace to 60 Hz when the display does not (no vsync, or a software renderer).
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency);

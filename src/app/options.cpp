@@ -8,7 +8,8 @@ namespace swapshot {
 const char* UsageText() {
     return "usage: swapshot [--scene NAME] [--stage ID | --stage-file PATH] [--assets DIR] [--data-dir DIR]\n"
            "                [--debug] [--headless] [--frames N] [--dt SECONDS] [--input FILE] [--dump FILE|-]\n"
-           "                [--screenshot FILE.png] [--width W --height H] [--log] [--help] [--version]\n"
+           "                [--record FILE] [--screenshot FILE.png] [--width W --height H] [--log] [--help]\n"
+           "                [--version]\n"
            "       swapshot --solve (--stage ID | --stage-file PATH) [--max-shots N] [--seconds S]\n"
            "                [--threads N] [--out FILE]\n"
            "\n"
@@ -24,6 +25,7 @@ const char* UsageText() {
            "  --dt SECONDS        frame time of a headless run (default 1/60)\n"
            "  --input FILE        scripted input, one 'FRAME EVENT ARGS' a line\n"
            "  --dump FILE|-       write the final state as JSON\n"
+           "  --record FILE       write this run's input as a script for --input\n"
            "  --screenshot FILE   save the last frame as a PNG\n"
            "  --width W, --height H   window or screenshot size (default 1280x720)\n"
            "  --log               echo the debug log to stderr\n"
@@ -101,6 +103,9 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
         } else if (arg == "--input") {
             if (!value(v)) return false;
             out.input = v;
+        } else if (arg == "--record") {
+            if (!value(v)) return false;
+            out.record = v;
         } else if (arg == "--dump") {
             if (!value(v)) return false;
             out.dump = v;

@@ -18,6 +18,7 @@ struct Options {
     double dt = 1.0 / 60.0;
     std::string input;
     std::string dump;
+    std::string record;  // write the run's input here
     std::string screenshot;
     int width = 1280, height = 720;
     bool log = false;

@@ -3,7 +3,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/input_recorder.h"
 #include "app/options.h"
+#include "app/pause_panel.h"
 #include "engine/world.h"
 
 namespace swapshot {
@@ -28,6 +30,7 @@ public:
     /// The dump as written: indented JSON, any byte that is not UTF-8 replaced.
     std::string DumpText() const;
     engine::World& world() { return world_; }
+    PausePanel& pausePanel() { return pause_; }
 
 private:
     std::string FirstScene() const;
@@ -37,6 +40,9 @@ private:
     Options options_;
     std::string dataDir_;
     engine::World world_;
+    PausePanel pause_;
+    InputRecorder recorder_;
+    long long lastFrame_ = 0;
     bool finished_ = false;
 };
 

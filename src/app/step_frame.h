@@ -9,10 +9,13 @@ class World;
 
 namespace swapshot {
 
-/// Unless the application is paused, advances the audio clock by `audioSeconds` and the world by `seconds`;
-/// draws the world onto `canvas` (`width` × `height`) when there is one; runs the GUI pass; ends the frame.
+class PausePanel;
+
+/// Unless the application is paused or `pause` holds the world, advances the audio clock by `audioSeconds`
+/// and the world by `seconds`; runs the GUI pass; draws the world (and the pause panel over it) onto `canvas`
+/// (`width` × `height`) when there is one; ends the frame.
 void StepFrame(engine::World& world, double seconds, double audioSeconds, engine::Canvas* canvas = nullptr,
-               int width = 0, int height = 0);
+               int width = 0, int height = 0, PausePanel* pause = nullptr);
 /// A frame without a picture whose audio clock keeps the world's time (headless runs and tests).
 inline void StepFrame(engine::World& world, double seconds) { StepFrame(world, seconds, seconds); }
 

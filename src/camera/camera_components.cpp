@@ -2,6 +2,7 @@
 #include "camera/camera_components.h"
 
 #include "camera/fix_camera_size.h"
+#include "camera/look_around.h"
 #include "camera/move_camera.h"
 
 namespace swapshot {
@@ -9,6 +10,7 @@ namespace swapshot {
 void RegisterCameraComponents() {
     MoveCamera::Register();
     FixCameraSize::Register();
+    LookAround::Register();
 }
 
 }  // namespace swapshot

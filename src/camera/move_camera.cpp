@@ -92,6 +92,18 @@ void MoveCamera::ReleaseFire() {
 
 void MoveCamera::Update(float) {
     const float dt = world().time.unscaledDeltaTime;
+    const engine::Input& input = world().input;
+    // A tap during the opening look ends it: the camera is on the player at once, and firing comes back
+    // once that tap is over, so the tap itself fires nothing.
+    if (holdsFire && cstate == CameraState::LookClearHole && input.pointerPressed && !input.pointerOverUI) {
+        gameObject().SetPosition(PlayerPoint());
+        cstate = CameraState::Stay;
+        lookSkipped_ = true;
+    }
+    if (lookSkipped_ && !input.pointerHeld && !input.pointerReleased) {
+        lookSkipped_ = false;
+        ReleaseFire();
+    }
     switch (cstate) {
         case CameraState::Stay:
             break;

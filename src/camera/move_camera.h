@@ -43,6 +43,7 @@ private:
     engine::Ref<engine::GameObject> objPlayer;
     engine::Ref<engine::GameObject> objCamera;
     CameraState cstate = CameraState::TracePlayer;
+    bool lookSkipped_ = false;  // the opening look was cut short by a tap still under way
     engine::Ref<engine::GameObject> objClearHole;
     engine::Ref<Player> cmpPlayer;
     /// The opening look has taken the player's fire and not yet given it back.

@@ -622,6 +622,7 @@ void World::DoSceneLoad(const std::string& name) {
     pendingDestroy_.clear();
     activeScene_ = name;
     scenesLoaded_.push_back(name);
+    sceneLoadFrames_.push_back(time.frameCount);
     if (sceneBuilder_) sceneBuilder_(*this, name);
     const auto& active = Snapshot(kListFrameSteps);
     std::vector<Ref<Component>> everyone(active.begin(), active.end());

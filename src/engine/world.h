@@ -129,6 +129,8 @@ public:
     int activeSceneBuildIndex() const;
     /// Every scene loaded so far, in order.
     const std::vector<std::string>& scenesLoaded() const { return scenesLoaded_; }
+    /// The frame number at which each of scenesLoaded() was loaded (same order).
+    const std::vector<long long>& sceneLoadFrames() const { return sceneLoadFrames_; }
     /// A load was requested and has not happened yet.
     bool sceneLoadPending() const { return !pendingScene_.empty(); }
 
@@ -232,6 +234,7 @@ private:
     std::string activeScene_;
     std::string pendingScene_;
     std::vector<std::string> scenesLoaded_;
+    std::vector<long long> sceneLoadFrames_;
     bool paused_ = false;
     World* previous_ = nullptr;
 };

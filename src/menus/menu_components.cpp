@@ -8,6 +8,7 @@
 #include "menus/message_text.h"
 #include "menus/no_death_clear_manager.h"
 #include "menus/stage_hole_manager.h"
+#include "menus/stage_mark.h"
 #include "menus/stage_select_hole.h"
 #include "menus/start_text.h"
 #include "menus/text_input_field.h"
@@ -20,6 +21,7 @@ namespace swapshot {
 void RegisterMenuComponents() {
     StageHoleManager::Register();
     StageSelectHole::Register();
+    StageMark::Register();
     MenuButtons::Register();
     MenuController::Register();
     MenuGate::Register();

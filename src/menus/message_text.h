@@ -23,7 +23,7 @@ public:
     void Start() override;
 
     /// The label's text for a record, from the stored play time (seconds) and death count.
-    static std::string Text(MessageType type, float elapsedTime, int dieCount);
+    static std::string Text(MessageType type, float elapsedTime, int dieCount, bool english = false);
 };
 
 }  // namespace swapshot

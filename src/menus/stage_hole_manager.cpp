@@ -5,6 +5,7 @@
 #include "engine/resources.h"
 #include "engine/run_state.h"
 #include "engine/world.h"
+#include "menus/stage_mark.h"
 #include "menus/stage_select_hole.h"
 #include "stagecode/data_manager.h"
 #include "stagecode/decode_stage_script.h"
@@ -80,6 +81,12 @@ void StageHoleManager::Awake() {
                 h->StageID = stageID;
                 if (c == stageCount) h->isBoss = true;
             }
+            // The mark stays where the hole is, also while a locked hole is hidden.
+            engine::GameObject* markObject = world().CreateObject("StageMark" + std::to_string(stageID), container);
+            markObject->SetPosition({line->x, line->y, 0});
+            auto* mark = markObject->AddComponent<StageMark>();
+            mark->StageID = stageID;
+            mark->state = StageMark::StateOf(stageID, DataManager::LoadProgress());
         }
     }
 }

@@ -99,6 +99,8 @@ void Player::Shoot(engine::Vec2 direction) {
     if (bullet)
         if (auto* shot = bullet->GetComponent<ShiftBullet>()) shot->Fire(direction);
     TimeFromFire_ = 0;
+    if (engine::GameObject* controller = GC.get())
+        if (auto* counter = controller->GetComponent<ShotCounter>()) counter->CountShot();
     SEPlayer::PlaySE("bullet");
 }
 

@@ -15,6 +15,16 @@ protected:
     ~StageRestarter() = default;
 };
 
+/// Keeps the attempt's records (the stage's controller): counts the shots fired.
+class ShotCounter {
+public:
+    /// The player fired a shift bullet.
+    virtual void CountShot() = 0;
+
+protected:
+    ~ShotCounter() = default;
+};
+
 /// Follows the player's shift.
 class ShiftFollower {
 public:

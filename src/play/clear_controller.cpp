@@ -2,8 +2,12 @@
 
 #include "engine/animator.h"
 #include "engine/registry.h"
+#include "engine/ui.h"
 #include "engine/world.h"
+#include "menus/language.h"
+#include "play/data_manager.h"
 #include "sound/se_player.h"
+#include "stagecode/stage_code_data.h"
 
 namespace swapshot {
 
@@ -14,9 +18,44 @@ void ClearController::Register() {
         .Field("WaitTime", &ClearController::WaitTime);
 }
 
+int ClearController::NextStage() {
+    const StageCodeData* data = LoadStageCodeData();
+    if (!data || DataManager::PlayStageID <= 0) return 0;
+    const std::optional<int> next = data->Successor(DataManager::PlayStageID);
+    if (!next || *next > DataManager::LoadProgress() || !data->StageCode(*next)) return 0;
+    return *next;
+}
+
 void ClearController::Start() {
+    shownAt_ = world().time.unscaledTime;
+    if (NextStage() > 0) {
+        engine::GameObject* button = world().CreateObject("NextButton", &gameObject());
+        next_ = button->AddComponent<engine::UIButton>();
+        next_->label = Tr("next");
+        next_->rect = {0.4f, 0.8f, 0.2f, 0.1f};
+        next_->textSize = 0.05f;
+    }
     StartSequence(ClearSequence());
     SEPlayer::PlaySE("clear");
+}
+
+void ClearController::Leave(const std::string& scene) {
+    if (leaving_ || world().sceneLoadPending()) return;
+    leaving_ = true;
+    world().LoadScene(scene);
+}
+
+void ClearController::Update(float) {
+    if (leaving_) return;
+    if (engine::UIButton* button = next_.get(); button && button->clicked()) {
+        if (const int next = NextStage(); next > 0 && DataManager::SetPlayStageData(next)) {
+            Leave("DecodeStage");
+            return;
+        }
+    }
+    const engine::Input& input = world().input;
+    if (input.pointerReleased && !input.pointerOverUI && world().time.unscaledTime - shownAt_ >= kTapDelay)
+        Leave("Title");
 }
 
 void ClearController::LoadMenuScene() { StartSequence(ClearSequence()); }
@@ -26,7 +65,7 @@ engine::Sequence ClearController::ClearSequence() {
     if (engine::GameObject* panel = ScreenPanel.get())
         if (auto* anim = panel->GetComponent<engine::Animator>()) anim->SetBool("FadeIn", true);
     co_await engine::Wait(2);
-    world().LoadScene("Title");
+    Leave("Title");
 }
 
 }  // namespace swapshot

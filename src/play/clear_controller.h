@@ -1,6 +1,10 @@
 #pragma once
 // The short "Clear" scene that follows a cleared stage: a sound, a wait, a fade, then the title world.
+// A tap after the first second goes on at once; the "Next" button plays the next open stage directly.
+#include <string>
+
 #include "engine/object.h"
+#include "engine/ui.h"
 
 namespace swapshot {
 
@@ -8,16 +12,26 @@ class ClearController : public engine::Component {
 public:
     engine::Ref<engine::GameObject> ScreenPanel;
     float WaitTime = 3;
+    /// Taps before this much time on the screen are ignored.
+    static constexpr float kTapDelay = 1;
 
     static constexpr const char* kTypeName = "ClearController";
     const char* TypeName() const override { return kTypeName; }
     static void Register();
     void Start() override;
+    void Update(float dt) override;
     /// Starts the clear sequence once more (an earlier one keeps running).
     void LoadMenuScene();
+    /// The stage "Next" plays: the successor of the cleared stage when progress has opened it.
+    static int NextStage();
 
 private:
     engine::Sequence ClearSequence();
+    void Leave(const std::string& scene);
+
+    engine::Ref<engine::UIButton> next_;
+    double shownAt_ = 0;
+    bool leaving_ = false;
 };
 
 }  // namespace swapshot

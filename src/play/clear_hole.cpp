@@ -6,6 +6,7 @@
 #include "engine/world.h"
 #include "objects/player.h"
 #include "play/main.h"
+#include "play/stage_record.h"
 #include "sound/bgm_player.h"
 #include "stagecode/data_manager.h"
 
@@ -40,6 +41,8 @@ void ClearHole::OnTriggerEnter(engine::Collider2D& other) {
     if (auto* player = entering->GetComponent<Player>()) player->isInvulnerable = true;
     if (DataManager::GetPlayStageData() == 71 && DataManager::LoadProgress() == 71) LoadSceneName = "Message";
     SetFadeIn();
+    if (DataManager::GetPlayStagecodeText() && DataManager::PlayStageID > 0)
+        StageRecord::RecordClear(DataManager::PlayStageID, world().time.time);
     DataManager::SaveProgress();
     BGMPlayer::FadeoutBGM(0.009f);
     StartSequence(MoveScene());

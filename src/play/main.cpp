@@ -1,5 +1,6 @@
 #include "play/main.h"
 
+#include "camera/look_around.h"
 #include "engine/animator.h"
 #include "engine/camera.h"
 #include "engine/log.h"
@@ -8,6 +9,9 @@
 #include "engine/run_state.h"
 #include "engine/world.h"
 #include "objects/player.h"
+#include "play/data_manager.h"
+#include "play/stage_card.h"
+#include "play/stage_record.h"
 #include "sound/bgm_player.h"
 
 namespace swapshot {
@@ -32,6 +36,13 @@ void Main::Register() {
 void Main::Start() {
     objPlayer = world().FindWithTag("Player");
     cmpPlayer = objPlayer ? objPlayer->GetComponent<Player>() : nullptr;
+    StageRecord::BeginAttempt(world().time.time);
+    if (engine::Camera* camera = world().mainCamera(); camera && !camera->gameObject().GetComponent<LookAround>())
+        camera->gameObject().AddComponent<LookAround>();
+    if (world().activeSceneName() == "DecodeStage" && DataManager::GetPlayStageData() > 0) {
+        engine::GameObject* card = world().CreateObject("StageCard", &gameObject());
+        card->AddComponent<StageCard>()->StageID = DataManager::GetPlayStageData();
+    }
 }
 
 void Main::RemoveShiftBullets() {
@@ -95,5 +106,7 @@ void Main::Update(float) {
         SpawnObject(Objects[entry], EnemiesParent.get(), input.pointer);
     }
 }
+
+void Main::CountShot() { StageRecord::CountShot(); }
 
 }  // namespace swapshot

@@ -12,7 +12,7 @@ namespace swapshot {
 
 class Player;
 
-class Main : public engine::Component, public StageRestarter {
+class Main : public engine::Component, public StageRestarter, public ShotCounter {
 public:
     // Editor-set values.
     std::vector<engine::TemplateRef> Objects;
@@ -32,6 +32,8 @@ public:
 
     /// The death reset: slow motion, music fade, fade-out, then the same stage again.
     void Reset(float WaitTime) override;
+    /// Counts a shot of the current attempt (its fewest-shots record).
+    void CountShot() override;
     /// Leaves for the title world through an exit hole at the player.
     void LoadMenu();
     /// Sets the screen panel's "FadeIn".

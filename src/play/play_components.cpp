@@ -9,6 +9,7 @@
 #include "play/main.h"
 #include "play/play_stage_controller.h"
 #include "play/scene_changer.h"
+#include "play/stage_card.h"
 #include "play/time_counter.h"
 #include "play/timer.h"
 #include "play/title_hole.h"
@@ -29,6 +30,7 @@ void RegisterPlayComponents() {
     TimeCounter::Register();
     Timer::Register();
     Tutorial::Register();
+    StageCard::Register();
 }
 
 }  // namespace swapshot

@@ -48,7 +48,9 @@ protected:
     }
 
     static std::vector<std::string> Scenes(const nlohmann::json& dump) {
-        return dump.value("scenesLoaded", std::vector<std::string>{});
+        std::vector<std::string> names;
+        for (auto& load : dump.value("scenesLoaded", nlohmann::json::array())) names.push_back(load.value("name", ""));
+        return names;
     }
     // The "ClearEvent" events of a run, each as its one parameter's name.
     static std::vector<std::string> ClearEvents(const nlohmann::json& dump) {

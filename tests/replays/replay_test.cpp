@@ -93,11 +93,18 @@ TEST_P(Replay, ClearsTheStage) {
     ASSERT_TRUE(dump.is_object()) << "no dump was written";
     if (ending) {
         ASSERT_GE(dump["scenesLoaded"].size(), 2u) << dump["scenesLoaded"].dump();
-        EXPECT_EQ(dump["scenesLoaded"][0], "DecodeStage");
-        EXPECT_EQ(dump["scenesLoaded"][1], "Message");
+        EXPECT_EQ(dump["scenesLoaded"][0]["name"], "DecodeStage");
+        EXPECT_EQ(dump["scenesLoaded"][1]["name"], "Message");
     } else {
-        EXPECT_EQ(dump["scenesLoaded"], (nlohmann::json{"DecodeStage", "Clear", "Title"}));
+        ASSERT_EQ(dump["scenesLoaded"].size(), 3u) << dump["scenesLoaded"].dump();
+        EXPECT_EQ(dump["scenesLoaded"][0]["name"], "DecodeStage");
+        EXPECT_EQ(dump["scenesLoaded"][1]["name"], "Clear");
+        EXPECT_EQ(dump["scenesLoaded"][2]["name"], "Title");
     }
+    // Loads come in frame order, the first before any frame ran.
+    EXPECT_EQ(dump["scenesLoaded"][0]["frame"], 0);
+    for (size_t i = 1; i < dump["scenesLoaded"].size(); ++i)
+        EXPECT_GT(dump["scenesLoaded"][i]["frame"], dump["scenesLoaded"][i - 1]["frame"]);
     const nlohmann::json& log = dump["log"];
     EXPECT_NE(std::find(log.begin(), log.end(), "SaveProgress called"), log.end()) << log.dump();
     EXPECT_EQ(dump["prefs"]["Progress"], expectedProgress);

@@ -1,0 +1,37 @@
+#pragma once
+// Writes what the player did as an input script (the --input format): the whole run for --record, and each
+// attempt at a stage, kept in the data folder as "replays/<StageID>-last.txt" after a clear, and as
+// "replays/<StageID>-best.txt" when that clear set the best time. An attempt's frames count from the frame
+// its stage was built, so `--stage ID --input FILE` plays it again.
+#include <string>
+
+#include "engine/math.h"
+
+namespace engine {
+class World;
+}
+
+namespace swapshot {
+
+class InputRecorder {
+public:
+    /// Notes this loop frame's input (after it was filled, before the world runs it).
+    void Capture(long long frame, const engine::World& world);
+    /// After the frame: follows scene loads to start, keep or drop stage attempts.
+    void AfterFrame(long long frame, const engine::World& world, const std::string& dataDir);
+    /// The whole run so far.
+    const std::string& run() const { return run_; }
+    /// Writes the whole run to `path`; false when it cannot be written.
+    bool WriteRun(const std::string& path, long long lastFrame) const;
+
+private:
+    void Line(long long frame, const std::string& event);
+
+    std::string run_, attempt_;
+    long long attemptStart_ = -1;  // loop frame the attempt's stage was built before; -1: none
+    int attemptStage_ = 0;
+    size_t scenesSeen_ = 0;
+    engine::Vec2 lastPointer_{-1e9f, -1e9f};
+};
+
+}  // namespace swapshot

@@ -1,0 +1,278 @@
+#include "app/pause_panel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/camera.h"
+#include "engine/prefs.h"
+#include "engine/render.h"
+#include "engine/world.h"
+#include "menus/language.h"
+#include "menus/stage_hole_manager.h"
+#include "play/data_manager.h"
+#include "sound/bgm_player.h"
+
+namespace swapshot {
+
+namespace {
+
+using Control = PausePanel::Control;
+
+constexpr float kRowHeight = 0.068f;  // of the view's height
+constexpr float kRowGap = 0.012f;
+constexpr float kPanelWidth = 0.42f;  // of the view's width
+constexpr int kRows = 9;              // the heading and eight rows
+
+const engine::Color kDim{0.02f, 0.03f, 0.06f, 0.62f};
+const engine::Color kPanel{0.07f, 0.08f, 0.12f, 0.94f};
+const engine::Color kButton{0.11f, 0.12f, 0.17f, 0.95f};
+const engine::Color kOutline{0.34f, 0.71f, 0.91f, 0.9f};  // sky blue
+const engine::Color kText{0.92f, 0.94f, 1.0f, 1.0f};
+const engine::Color kFaint{0.55f, 0.58f, 0.66f, 1.0f};
+const engine::Color kAccent{0.9f, 0.62f, 0.0f, 1.0f};  // orange
+
+engine::Rect View(const engine::World& world) {
+    if (engine::Camera* camera = world.mainCamera()) return camera->pixelRect();
+    return {0, 0, static_cast<float>(world.screenWidth), static_cast<float>(world.screenHeight)};
+}
+
+bool Inside(const engine::Rect& r, engine::Vec2 p) {
+    return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
+}
+
+// Row `row` (0 = heading) of the panel, full width.
+engine::Rect Row(const engine::Rect& view, int row) {
+    const float h = kRowHeight * view.height, gap = kRowGap * view.height;
+    const float total = kRows * h + (kRows - 1) * gap;
+    const float w = kPanelWidth * view.width;
+    const float x = view.x + (view.width - w) * 0.5f;
+    const float y = view.y + (view.height - total) * 0.5f + static_cast<float>(row) * (h + gap);
+    return {x, y, w, h};
+}
+
+void Frame(engine::Canvas& canvas, const engine::Rect& r, engine::Color fill, engine::Color outline) {
+    canvas.FillRectScreen(r, fill);
+    const float t = 2;
+    canvas.FillRectScreen({r.x, r.y, r.width, t}, outline);
+    canvas.FillRectScreen({r.x, r.y + r.height - t, r.width, t}, outline);
+    canvas.FillRectScreen({r.x, r.y, t, r.height}, outline);
+    canvas.FillRectScreen({r.x + r.width - t, r.y, t, r.height}, outline);
+}
+
+// Hides this frame's press and release from the world (the held state stays, so a release is still seen).
+void StripPointer(engine::Input& input) { input.pointerPressed = input.pointerReleased = false; }
+
+float StepVolume(const std::string& key, float delta) {
+    const float now = engine::Prefs().GetFloat(key, 1.0f);
+    const float next = std::clamp(std::round((now + delta) * 10.0f) / 10.0f, 0.0f, 1.0f);
+    engine::Prefs().SetFloat(key, next);
+    return next;
+}
+
+std::string Percent(float v) { return std::to_string(static_cast<int>(std::lround(v * 100))) + "%"; }
+
+constexpr Control kControls[] = {Control::Resume,    Control::Retry,     Control::StageSelect, Control::Title,
+                                 Control::MusicDown, Control::MusicUp,   Control::EffectsDown, Control::EffectsUp,
+                                 Control::Language,  Control::FullScreen};
+
+}  // namespace
+
+engine::Rect PausePanel::PauseButtonRect(const engine::World& world) {
+    const engine::Rect view = View(world);
+    const float size = std::max(48.0f * view.height / 720.0f, 0.075f * view.height);
+    const float margin = 0.02f * view.height;
+    return {view.x + view.width - margin - size, view.y + margin, size, size};
+}
+
+engine::Rect PausePanel::ControlRect(const engine::World& world, Control control) {
+    const engine::Rect view = View(world);
+    auto half = [](engine::Rect r, bool right) {
+        // The volume rows: a small "−" square at the left end, "+" at the right end.
+        const float s = r.height;
+        return right ? engine::Rect{r.x + r.width - s, r.y, s, s} : engine::Rect{r.x, r.y, s, s};
+    };
+    switch (control) {
+        case Control::Resume:
+            return Row(view, 1);
+        case Control::Retry:
+            return Row(view, 2);
+        case Control::StageSelect:
+            return Row(view, 3);
+        case Control::Title:
+            return Row(view, 4);
+        case Control::MusicDown:
+            return half(Row(view, 5), false);
+        case Control::MusicUp:
+            return half(Row(view, 5), true);
+        case Control::EffectsDown:
+            return half(Row(view, 6), false);
+        case Control::EffectsUp:
+            return half(Row(view, 6), true);
+        case Control::Language:
+            return Row(view, 7);
+        case Control::FullScreen:
+            return Row(view, 8);
+    }
+    return Row(view, 1);
+}
+
+bool PausePanel::InStage(const engine::World& world) { return world.activeSceneName() == "DecodeStage"; }
+
+bool PausePanel::CanPause(const engine::World& world) {
+    // The name entry takes every key; its own screen has nothing to pause.
+    return world.activeSceneName() != "Message" && !world.sceneLoadPending();
+}
+
+void PausePanel::Open(const engine::World& world) {
+    if (!CanPause(world)) return;
+    open_ = true;
+    pressedControl_ = -1;
+}
+
+bool PausePanel::TakeFullScreenRequest() {
+    const bool r = fullScreenRequest_;
+    fullScreenRequest_ = false;
+    return r;
+}
+
+void PausePanel::Activate(engine::World& world, Control control) {
+    auto leave = [&](const std::string& scene) {
+        world.time.timeScale = 1;
+        world.LoadScene(scene);
+        open_ = false;
+    };
+    switch (control) {
+        case Control::Resume:
+            open_ = false;
+            break;
+        case Control::Retry:
+            if (InStage(world)) leave(world.activeSceneName());
+            break;
+        case Control::StageSelect:
+            if (InStage(world) && DataManager::GetPlayStageData() >= 10)
+                StageHoleManager::CurrentStageSetNum = DataManager::GetPlayStageData() / 10;
+            leave("Menu");
+            break;
+        case Control::Title:
+            leave("Title");
+            break;
+        case Control::MusicDown:
+        case Control::MusicUp:
+            StepVolume("BGMVolume", control == Control::MusicUp ? 0.1f : -0.1f);
+            BGMPlayer::ChangeVolume();
+            break;
+        case Control::EffectsDown:
+        case Control::EffectsUp:
+            StepVolume("SEVolume", control == Control::EffectsUp ? 0.1f : -0.1f);
+            break;
+        case Control::Language:
+            SetLanguage(CurrentLanguage() == Language::English ? Language::Japanese : Language::English);
+            break;
+        case Control::FullScreen:
+            fullScreenRequest_ = true;
+            break;
+    }
+}
+
+bool PausePanel::Step(engine::World& world) {
+    engine::Input& input = world.input;
+    if (!open_) {
+        if (CanPause(world) && (input.KeyPressed("escape") || input.KeyPressed("p"))) {
+            Open(world);
+            StripPointer(input);
+            return false;
+        }
+        if (InStage(world) && !world.sceneLoadPending() && input.KeyPressed("r")) {
+            world.time.timeScale = 1;
+            world.LoadScene(world.activeSceneName());
+            return true;
+        }
+        if (!CanPause(world)) return true;
+        const engine::Rect button = PauseButtonRect(world);
+        if (input.pointerPressed && Inside(button, input.pointer)) capturing_ = true;
+        if (capturing_) {
+            const bool released = input.pointerReleased, over = Inside(button, input.pointer);
+            StripPointer(input);
+            if (released) {
+                capturing_ = false;
+                if (over) {
+                    Open(world);
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+    // Open: every key and press is the panel's; the world does not step.
+    if (input.KeyPressed("escape") || input.KeyPressed("p")) {
+        open_ = false;
+    } else if (InStage(world) && input.KeyPressed("r")) {
+        Activate(world, Control::Retry);
+    } else {
+        auto hit = [&]() -> int {
+            for (Control c : kControls)
+                if (Inside(ControlRect(world, c), input.pointer)) return static_cast<int>(c);
+            return -1;
+        };
+        if (input.pointerPressed) pressedControl_ = hit();
+        if (input.pointerReleased) {
+            const int over = hit();
+            if (over >= 0 && over == pressedControl_) Activate(world, static_cast<Control>(over));
+            pressedControl_ = -1;
+        }
+    }
+    StripPointer(input);
+    return false;
+}
+
+void PausePanel::Render(engine::Canvas& canvas, const engine::World& world) const {
+    const engine::Rect view = View(world);
+    if (!open_) {
+        if (!CanPause(world)) return;
+        const engine::Rect b = PauseButtonRect(world);
+        Frame(canvas, b, {0.11f, 0.12f, 0.17f, 0.7f}, kOutline);
+        const float barW = b.width * 0.14f, barH = b.height * 0.46f;
+        const float y = b.y + (b.height - barH) * 0.5f;
+        canvas.FillRectScreen({b.x + b.width * 0.5f - barW * 1.6f, y, barW, barH}, kText);
+        canvas.FillRectScreen({b.x + b.width * 0.5f + barW * 0.6f, y, barW, barH}, kText);
+        return;
+    }
+    canvas.FillRectScreen(view, kDim);
+    const float h = kRowHeight * view.height, gap = kRowGap * view.height;
+    engine::Rect all = Row(view, 0);
+    all = {all.x - gap, all.y - gap, all.width + 2 * gap, kRows * h + (kRows + 1) * gap};
+    Frame(canvas, all, kPanel, kOutline);
+    const float textH = h * 0.5f;
+    auto center = [](const engine::Rect& r) { return engine::Vec2{r.x + r.width * 0.5f, r.y + r.height * 0.5f}; };
+    canvas.DrawTextScreen(Tr("paused"), center(Row(view, 0)), h * 0.62f, kAccent);
+    auto button = [&](Control c, const std::string& label, bool enabled = true) {
+        const engine::Rect r = ControlRect(world, c);
+        Frame(canvas, r, kButton, enabled ? kOutline : kFaint);
+        canvas.DrawTextScreen(label, center(r), textH, enabled ? kText : kFaint);
+    };
+    button(Control::Resume, Tr("resume"));
+    button(Control::Retry, Tr("retry"), InStage(world));
+    button(Control::StageSelect, Tr("stageSelect"));
+    button(Control::Title, Tr("title"));
+    auto volume = [&](int row, Control down, Control up, const std::string& label, const std::string& key) {
+        const engine::Rect r = Row(view, row);
+        Frame(canvas, r, kPanel, kFaint);
+        const float v = engine::Prefs().GetFloat(key, 1.0f);
+        // A bar between the two buttons shows the level.
+        const float inner = r.width - 2 * r.height - 2 * gap;
+        const engine::Rect bar{r.x + r.height + gap, r.y + r.height * 0.78f, inner, r.height * 0.1f};
+        canvas.FillRectScreen(bar, {0.25f, 0.27f, 0.33f, 1});
+        canvas.FillRectScreen({bar.x, bar.y, bar.width * v, bar.height}, kOutline);
+        canvas.DrawTextScreen(label + "  " + Percent(v), {r.x + r.width * 0.5f, r.y + r.height * 0.4f}, textH * 0.9f,
+                              kText);
+        button(down, "-");
+        button(up, "+");
+    };
+    volume(5, Control::MusicDown, Control::MusicUp, Tr("music"), "BGMVolume");
+    volume(6, Control::EffectsDown, Control::EffectsUp, Tr("effects"), "SEVolume");
+    button(Control::Language, Tr("language") + ": " + Tr("languageName"));
+    button(Control::FullScreen, Tr("fullScreen"));
+}
+
+}  // namespace swapshot

@@ -1,0 +1,26 @@
+#pragma once
+// The card at a stage's start: its set and number, shown for two seconds, then fading.
+#include "engine/render.h"
+
+namespace swapshot {
+
+class StageCard : public engine::Renderer {
+public:
+    int StageID = 0;
+    static constexpr float kShowSeconds = 2;
+    static constexpr float kFadeSeconds = 0.4f;
+
+    static constexpr const char* kTypeName = "StageCard";
+    const char* TypeName() const override { return kTypeName; }
+    static void Register();
+    StageCard() { sortingOrder = 950; }
+    void Start() override;
+    void Render(engine::Canvas& canvas) override;
+    /// Opacity at this many seconds after the start (1 while shown, then fading to 0).
+    static float Opacity(double seconds);
+
+private:
+    double shownAt_ = 0;
+};
+
+}  // namespace swapshot

@@ -1,0 +1,193 @@
+// What the game offers around play, with the real game, headless: the pause panel freezes the world, Retry and R
+// rebuild the stage without a death, a volume change is on disk at once (it survives a kill -9); the Clear screen
+// goes on at a tap after a second, "Next" opens the next stage, and a clear stores the stage's records.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "app/pause_panel.h"
+#include "engine/world.h"
+#include "play/stage_record.h"
+
+namespace swapshot::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class AroundPlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("swapshot-pause-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string Command(const std::string& script, const std::string& extra = "") {
+        std::ofstream(dir / "in.txt") << script;
+        return std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy exec '") + SWAPSHOT_BINARY +
+               "' --headless --stage 11 " + extra + " --input '" + (dir / "in.txt").string() + "' --data-dir '" +
+               (dir / "data").string() + "' >/dev/null 2>'" + (dir / "err.txt").string() + "' </dev/null";
+    }
+    nlohmann::json Run(const std::string& script, const std::string& extra = "") {
+        const int raw = std::system(Command(script, "--dump '" + (dir / "dump.json").string() + "' " + extra).c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << ReadFile(dir / "err.txt");
+        return nlohmann::json::parse(ReadFile(dir / "dump.json"), nullptr, false);
+    }
+    // A tap on the centre of a panel control, as an input-script line.
+    static std::string TapOn(long long frame, PausePanel::Control control) {
+        engine::World world;  // 1280 × 720, no camera: the whole screen is the view, as in a stage
+        const engine::Rect r = PausePanel::ControlRect(world, control);
+        return std::to_string(frame) + " tap " + std::to_string(r.x + r.width / 2) + " " +
+               std::to_string(r.y + r.height / 2) + "\n";
+    }
+    static int DecodeStageLoads(const nlohmann::json& dump) {
+        int n = 0;
+        for (auto& load : dump["scenesLoaded"]) n += load["name"] == "DecodeStage";
+        return n;
+    }
+    fs::path dir;
+};
+
+TEST_F(AroundPlay, EscapeFreezesFramesAndTheClockUntilResume) {
+    // Paused from frame 30 to frame 130: of the 199 frames run, only 99 step the world.
+    nlohmann::json dump = Run("30 key escape\n130 key escape\n200 quit\n");
+    ASSERT_TRUE(dump.is_object());
+    EXPECT_NEAR(dump["frame"].get<double>(), 99, 2);
+    EXPECT_NEAR(dump["prefs"]["elapsedTime"].get<double>(), 100.0 / 60.0, 0.1);
+
+    // Still open at the end: the world stood still from frame 30.
+    dump = Run("30 key escape\n200 quit\n");
+    EXPECT_NEAR(dump["frame"].get<double>(), 29, 1);
+    // A tap on the play field while paused fires nothing and does not leak through after Resume.
+    // (after the opening look, when a tap would fire).
+    dump = Run("200 key escape\n230 tap 300 300\n" + TapOn(260, PausePanel::Control::Resume) + "400 quit\n");
+    EXPECT_NEAR(dump["frame"].get<double>(), 337, 2);
+    for (auto& s : dump["sounds"]) EXPECT_NE(s["name"], "bullet") << dump["sounds"].dump();
+}
+
+TEST_F(AroundPlay, RetryRebuildsTheStageWithoutADeath) {
+    const std::string retries[] = {
+        "30 key escape\n" + TapOn(40, PausePanel::Control::Retry) + "100 quit\n",
+        "30 key r\n100 quit\n",
+    };
+    for (const std::string& script : retries) {
+        nlohmann::json dump = Run(script);
+        ASSERT_TRUE(dump.is_object()) << script;
+        EXPECT_EQ(DecodeStageLoads(dump), 2) << script << dump["scenesLoaded"].dump();
+        EXPECT_EQ(dump["prefs"].value("DieCount", 0), 0) << script;
+        EXPECT_EQ(dump["scene"], "DecodeStage");
+    }
+    // Title from the panel leaves the stage.
+    nlohmann::json dump = Run("30 key escape\n" + TapOn(40, PausePanel::Control::Title) + "100 quit\n");
+    EXPECT_EQ(dump["scene"], "Title");
+}
+
+TEST_F(AroundPlay, AVolumeChangeIsStoredAtOnce) {
+    // Music down twice, effects down once, resume; then the game is killed outright while it still plays.
+    const std::string script = "10 key escape\n" + TapOn(20, PausePanel::Control::MusicDown) +
+                               TapOn(30, PausePanel::Control::MusicDown) + TapOn(40, PausePanel::Control::EffectsDown) +
+                               "50 key escape\n";
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        execl("/bin/sh", "sh", "-c", Command(script, "--frames 36000").c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const fs::path prefs = dir / "data" / "prefs.json";
+    nlohmann::json stored;
+    for (int i = 0; i < 200; ++i) {
+        stored = nlohmann::json::parse(ReadFile(prefs), nullptr, false);
+        if (stored.is_object() && stored.contains("SEVolume")) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the run ended before it was killed";
+    stored = nlohmann::json::parse(ReadFile(prefs), nullptr, false);
+    ASSERT_TRUE(stored.is_object()) << ReadFile(prefs);
+    EXPECT_NEAR(stored["BGMVolume"]["value"].get<double>(), 0.8, 1e-4);
+    EXPECT_NEAR(stored["SEVolume"]["value"].get<double>(), 0.9, 1e-4);
+}
+
+// Stage 11's replay clears it from a fresh folder; "Clear" opens at the frame the first run reports.
+TEST_F(AroundPlay, TheClearScreenGoesOnAtATapOrToTheNextStage) {
+    const std::string clear = "200 tapw 5 0\n";
+    nlohmann::json dump = Run(clear + "700 quit\n");
+    ASSERT_TRUE(dump.is_object());
+    ASSERT_EQ(dump["scenesLoaded"].size(), 2u) << dump["scenesLoaded"].dump();
+    ASSERT_EQ(dump["scenesLoaded"][1]["name"], "Clear");
+    const long long shown = dump["scenesLoaded"][1]["frame"];
+    // The clear stored the stage's records: one shot, a time between the start and the clear.
+    EXPECT_EQ(dump["prefs"][StageRecord::FewestShotsKey(11)], 1);
+    ASSERT_TRUE(dump["prefs"].contains(StageRecord::BestTimeKey(11))) << dump["prefs"].dump();
+    const double best = dump["prefs"][StageRecord::BestTimeKey(11)];
+    EXPECT_GT(best, 200.0 / 60.0);
+    EXPECT_LT(best, static_cast<double>(shown) / 60.0);
+
+    auto at = [&](long long after) { return std::to_string(shown + after) + " "; };
+    struct Case {
+        std::string taps, scene;
+        int loads;
+    } cases[] = {
+        {at(30) + "tap 200 200\n", "Clear", 2},        // half a second in: ignored
+        {at(70) + "tap 200 200\n", "Title", 3},        // after a second: on at once
+        {at(70) + "tap 640 612\n", "DecodeStage", 3},  // "Next": stage 12
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir / "data");
+        fs::create_directories(dir / "data");
+        dump = Run(clear + c.taps + at(120) + "quit\n");
+        ASSERT_TRUE(dump.is_object());
+        EXPECT_EQ(dump["scene"], c.scene) << c.taps;
+        EXPECT_EQ(dump["scenesLoaded"].size(), static_cast<size_t>(c.loads)) << c.taps << dump["scenesLoaded"].dump();
+    }
+    EXPECT_EQ(dump["prefs"]["Progress"], 12);
+}
+
+// A run's recording played back dumps the same world; the clear's attempt is kept in the data folder and plays
+// the stage again to its clear.
+TEST_F(AroundPlay, RecordingsPlayBackTheSameRun) {
+    const std::string script = "30 move 400 300\n150 key escape\n160 key escape\n200 tapw 5 0\n520 quit\n";
+    nlohmann::json played = Run(script, "--record '" + (dir / "run.txt").string() + "'");
+    ASSERT_TRUE(played.is_object());
+    const std::string recording = ReadFile(dir / "run.txt");
+    const std::string attempt = ReadFile(dir / "data" / "replays" / "11-last.txt");
+    ASSERT_FALSE(attempt.empty());
+
+    fs::remove_all(dir / "data");
+    fs::create_directories(dir / "data");
+    nlohmann::json again = Run(ReadFile(dir / "run.txt"));
+    ASSERT_TRUE(again.is_object()) << recording;
+    for (const char* key : {"frame", "scene", "scenesLoaded", "objects", "sounds"})
+        EXPECT_EQ(played[key], again[key]) << key << "\n" << recording;
+
+    fs::remove_all(dir / "data");
+    fs::create_directories(dir / "data");
+    nlohmann::json kept = Run(attempt + "520 quit\n");
+    ASSERT_TRUE(kept.is_object());
+    EXPECT_EQ(kept["scenesLoaded"], played["scenesLoaded"]) << attempt;
+}
+
+}  // namespace
+}  // namespace swapshot::test
