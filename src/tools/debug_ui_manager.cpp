@@ -6,7 +6,7 @@
 #include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/world.h"
-#include "play/data_manager.h"
+#include "stagecode/data_manager.h"
 #include "play/main.h"
 #include "stagecode/stage_code_data.h"
 

@@ -24,7 +24,7 @@
 #include "objects/shift_bullet.h"
 #include "objects/stage_object.h"
 #include "play/clear_hole.h"
-#include "play/data_manager.h"
+#include "stagecode/data_manager.h"
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
 #include "stagecode/stage_code_data.h"
