@@ -22,7 +22,7 @@ void DebugUIManager::Register() {
         .Field("stageCodeData", &DebugUIManager::stageCodeData);
 }
 
-unsigned DebugUIManager::Roles() const { return Main::debugControls ? static_cast<unsigned>(kRoleGui) : 0u; }
+unsigned DebugUIManager::Roles() const { return Main::DebugControlsOn() ? static_cast<unsigned>(kRoleGui) : 0u; }
 
 void DebugUIManager::AllClearStage() {
     engine::LoadError error;

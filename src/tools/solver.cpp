@@ -18,6 +18,7 @@
 #include "engine/audio.h"
 #include "engine/camera.h"
 #include "engine/log.h"
+#include "engine/run_state.h"
 #include "engine/random.h"
 #include "engine/world.h"
 #include "objects/player.h"
@@ -49,10 +50,8 @@ public:
     Playthrough(const TextResource& stage, int stageID) {
         // Everything the game keeps for a whole run starts over, as in a fresh process.
         engine::Random::Seed(20261223u);
-        BGMPlayer::ResetState();
-        SEPlayer::ResetState();
+        engine::ResetRunState();
         engine::Log::Clear();
-        DataManager::ResetCurrentStage();
         if (stageID)
             DataManager::SetPlayStageData(stageID);
         else
