@@ -1,4 +1,4 @@
-#include "tools/solver.h"
+#include "app/solver.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
