@@ -38,7 +38,7 @@
 #include "sound/se_player.h"
 #include "stagecode/data_manager.h"
 #include "stagecode/stage_code_data.h"
-#include "tools/solver.h"
+#include "app/solver.h"
 
 namespace swapshot {
 

@@ -23,6 +23,7 @@ struct DebugControls {
 }  // namespace
 
 void Main::SetDebugControls(bool on) { engine::RunState<DebugControls>().on = on; }
+bool Main::DebugControlsOn() { return engine::RunState<DebugControls>().on; }
 
 void Main::Register() {
     engine::Registry::Get()

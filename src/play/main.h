@@ -23,6 +23,8 @@ public:
     inline static const std::string LoadSceneName = "Title";
     /// Turns the debug spawn on for the run (only runs started with --debug have it).
     static void SetDebugControls(bool on);
+    /// Whether this run has the debug controls.
+    static bool DebugControlsOn();
 
     static constexpr const char* kTypeName = "Main";
     const char* TypeName() const override { return kTypeName; }

@@ -6,7 +6,7 @@
 #include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/world.h"
-#include "play/data_manager.h"
+#include "stagecode/data_manager.h"
 #include "play/main.h"
 #include "stagecode/stage_code_data.h"
 
@@ -22,7 +22,7 @@ void DebugUIManager::Register() {
         .Field("stageCodeData", &DebugUIManager::stageCodeData);
 }
 
-unsigned DebugUIManager::Roles() const { return Main::debugControls ? static_cast<unsigned>(kRoleGui) : 0u; }
+unsigned DebugUIManager::Roles() const { return Main::DebugControlsOn() ? static_cast<unsigned>(kRoleGui) : 0u; }
 
 void DebugUIManager::AllClearStage() {
     engine::LoadError error;

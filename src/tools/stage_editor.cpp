@@ -15,7 +15,7 @@
 #include "engine/resources.h"
 #include "engine/world.h"
 #include "objects/target_status.h"
-#include "play/data_manager.h"
+#include "stagecode/data_manager.h"
 #include "stagecode/decode_stage_script.h"
 #include "stagecode/encode_stage.h"
 #include "stagecode/making_from_text.h"

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "engine/run_state.h"
 #include "engine/line_renderer.h"
 #include "engine/physics.h"
 #include "play_stage.h"
@@ -86,7 +87,7 @@ TEST_F(PredictionLineTest, TheShotInFlightDoesNotStopTheLineAndReleaseHidesIt) {
 class TitleAimTest : public PlayStageTest {
 protected:
     void TearDown() override {
-        MoveCamera::firstTitleScene = true;
+        engine::ResetRunState();
         PlayStageTest::TearDown();
     }
 };

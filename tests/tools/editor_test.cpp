@@ -14,7 +14,7 @@
 #include "engine/prefs.h"
 #include "engine/resources.h"
 #include "objects/target_status.h"
-#include "play/data_manager.h"
+#include "stagecode/data_manager.h"
 #include "stagecode/encode_stage.h"
 #include "stagecode/stage_code_data.h"
 #include "stagecode/stage_object_data.h"

@@ -1,4 +1,4 @@
-#include "tools/solver.h"
+#include "app/solver.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,13 +18,14 @@
 #include "engine/audio.h"
 #include "engine/camera.h"
 #include "engine/log.h"
+#include "engine/run_state.h"
 #include "engine/random.h"
 #include "engine/world.h"
 #include "objects/player.h"
 #include "objects/shift_bullet.h"
 #include "objects/stage_object.h"
 #include "play/clear_hole.h"
-#include "play/data_manager.h"
+#include "stagecode/data_manager.h"
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
 #include "stagecode/stage_code_data.h"
@@ -49,10 +50,8 @@ public:
     Playthrough(const TextResource& stage, int stageID) {
         // Everything the game keeps for a whole run starts over, as in a fresh process.
         engine::Random::Seed(20261223u);
-        BGMPlayer::ResetState();
-        SEPlayer::ResetState();
+        engine::ResetRunState();
         engine::Log::Clear();
-        DataManager::ResetCurrentStage();
         if (stageID)
             DataManager::SetPlayStageData(stageID);
         else
