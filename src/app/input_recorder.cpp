@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "engine/world.h"
-#include "play/data_manager.h"
+#include "stagecode/data_manager.h"
 #include "play/stage_record.h"
 
 namespace swapshot {

@@ -10,7 +10,7 @@
 #include "engine/world.h"
 #include "menus/language.h"
 #include "menus/stage_hole_manager.h"
-#include "play/data_manager.h"
+#include "stagecode/data_manager.h"
 #include "sound/bgm_player.h"
 
 namespace swapshot {
@@ -151,7 +151,7 @@ void PausePanel::Activate(engine::World& world, Control control) {
             break;
         case Control::StageSelect:
             if (InStage(world) && DataManager::GetPlayStageData() >= 10)
-                StageHoleManager::CurrentStageSetNum = DataManager::GetPlayStageData() / 10;
+                StageHoleManager::SetCurrentStageSetNum(DataManager::GetPlayStageData() / 10);
             leave("Menu");
             break;
         case Control::Title:

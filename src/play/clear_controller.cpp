@@ -5,7 +5,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "menus/language.h"
-#include "play/data_manager.h"
+#include "stagecode/data_manager.h"
 #include "sound/se_player.h"
 #include "stagecode/stage_code_data.h"
 
@@ -20,8 +20,8 @@ void ClearController::Register() {
 
 int ClearController::NextStage() {
     const StageCodeData* data = LoadStageCodeData();
-    if (!data || DataManager::PlayStageID <= 0) return 0;
-    const std::optional<int> next = data->Successor(DataManager::PlayStageID);
+    if (!data || DataManager::GetPlayStageData() <= 0) return 0;
+    const std::optional<int> next = data->Successor(DataManager::GetPlayStageData());
     if (!next || *next > DataManager::LoadProgress() || !data->StageCode(*next)) return 0;
     return *next;
 }

@@ -41,8 +41,8 @@ void ClearHole::OnTriggerEnter(engine::Collider2D& other) {
     if (auto* player = entering->GetComponent<Player>()) player->isInvulnerable = true;
     if (DataManager::GetPlayStageData() == 71 && DataManager::LoadProgress() == 71) LoadSceneName = "Message";
     SetFadeIn();
-    if (DataManager::GetPlayStagecodeText() && DataManager::PlayStageID > 0)
-        StageRecord::RecordClear(DataManager::PlayStageID, world().time.time);
+    if (DataManager::GetPlayStagecodeText() && DataManager::GetPlayStageData() > 0)
+        StageRecord::RecordClear(DataManager::GetPlayStageData(), world().time.time);
     DataManager::SaveProgress();
     BGMPlayer::FadeoutBGM(0.009f);
     StartSequence(MoveScene());

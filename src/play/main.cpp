@@ -9,7 +9,7 @@
 #include "engine/run_state.h"
 #include "engine/world.h"
 #include "objects/player.h"
-#include "play/data_manager.h"
+#include "stagecode/data_manager.h"
 #include "play/stage_card.h"
 #include "play/stage_record.h"
 #include "sound/bgm_player.h"
