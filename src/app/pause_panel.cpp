@@ -8,7 +8,7 @@
 #include "engine/prefs.h"
 #include "engine/render.h"
 #include "engine/world.h"
-#include "menus/language.h"
+#include "play/language.h"
 #include "menus/stage_hole_manager.h"
 #include "stagecode/data_manager.h"
 #include "sound/bgm_player.h"

@@ -6,7 +6,7 @@
 #include "engine/registry.h"
 #include "engine/ui.h"
 #include "engine/world.h"
-#include "menus/language.h"
+#include "play/language.h"
 #include "menus/text_input_field.h"
 
 namespace swapshot {

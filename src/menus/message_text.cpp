@@ -5,7 +5,7 @@
 #include "engine/prefs.h"
 #include "engine/registry.h"
 #include "engine/render.h"
-#include "menus/language.h"
+#include "play/language.h"
 
 namespace swapshot {
 

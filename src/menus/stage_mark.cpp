@@ -5,7 +5,7 @@
 
 #include "engine/registry.h"
 #include "engine/world.h"
-#include "menus/language.h"
+#include "play/language.h"
 #include "play/stage_record.h"
 
 namespace swapshot {

@@ -4,7 +4,7 @@
 #include "engine/registry.h"
 #include "engine/ui.h"
 #include "engine/world.h"
-#include "menus/language.h"
+#include "play/language.h"
 #include "stagecode/data_manager.h"
 #include "sound/se_player.h"
 #include "stagecode/stage_code_data.h"

@@ -4,7 +4,7 @@
 
 #include "engine/registry.h"
 #include "engine/world.h"
-#include "menus/language.h"
+#include "play/language.h"
 
 namespace swapshot {
 

@@ -331,7 +331,9 @@ TEST(EditorSessionTest, AScriptedSessionPlacesSavesPlaysAndComesBackToTheSameSta
     ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
     const nlohmann::json dump = nlohmann::json::parse(ReadFile((dir / "dump.json").string()));
     EXPECT_EQ(dump["scene"], "Edit");
-    EXPECT_EQ(dump["scenesLoaded"], (nlohmann::json{"Edit", "DecodeStage", "Edit"}));
+    std::vector<std::string> scenes;
+    for (const auto& load : dump["scenesLoaded"]) scenes.push_back(load["name"]);
+    EXPECT_EQ(scenes, (std::vector<std::string>{"Edit", "DecodeStage", "Edit"}));
     // The trial reached the clear hole.
     int clears = 0;
     for (const auto& line : dump["log"]) clears += line == "Clear!!!!!!!!!";

@@ -1,4 +1,4 @@
-#include "menus/language.h"
+#include "play/language.h"
 
 #include <cstdlib>
 #include <map>
