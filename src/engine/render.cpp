@@ -192,6 +192,8 @@ Canvas::CachedText* Canvas::TextTexture(const std::string& utf8, int pixelSize) 
     SDL_FreeSurface(surface);
     if (!t.texture) return nullptr;
     SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    // Texts are drawn a little smaller than their glyphs were rendered: a linear filter keeps thin strokes.
+    SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
     return &(texts_[key] = t);
 }
 
