@@ -61,6 +61,13 @@ inline int RunBenchmarks(int argc, char** argv, const std::vector<const char*>& 
     return 0;
 }
 
+/// RunBenchmarks with five repetitions reported as aggregates (the "min" the summaries read); flags given on
+/// the command line come later and win.
+inline int RunRepeated(int argc, char** argv, KeepingReporter& reporter) {
+    return RunBenchmarks(argc, argv, {"--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true"},
+                         reporter);
+}
+
 /// One summary line on stderr: "what  game X  bare Y  ratio R  (target <= T) met|MISSED"; false when a side is
 /// missing (that benchmark did not run).
 inline bool PrintRatio(const char* what, double game, double bare, double target, const char* unit = "ms") {

@@ -157,8 +157,7 @@ BENCHMARK(BM_BareEnemyFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("
 
 int main(int argc, char** argv) {
     bench::KeepingReporter reporter;
-    const int status = bench::RunBenchmarks(
-        argc, argv, {"--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true"}, reporter);
+    const int status = bench::RunRepeated(argc, argv, reporter);
     if (status) return status;
     const auto *g = reporter.Find("BM_EnemyFrame"), *b = reporter.Find("BM_BareEnemyFrame");
     if (g && b) {

@@ -304,10 +304,8 @@ BENCHMARK(BM_BareFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min",
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Five repetitions by default; flags given on the command line come later and win.
     bench::KeepingReporter reporter;
-    const int status = bench::RunBenchmarks(
-        argc, argv, {"--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true"}, reporter);
+    const int status = bench::RunRepeated(argc, argv, reporter);
     if (status) return status;
     auto ms = [&](const char* name) {
         const auto* r = reporter.Find(name);

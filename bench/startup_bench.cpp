@@ -79,8 +79,7 @@ BENCHMARK(BM_StartStage11)->Unit(benchmark::kMillisecond)->ComputeStatistics("mi
 
 int main(int argc, char** argv) {
     bench::KeepingReporter reporter;
-    const int status = bench::RunBenchmarks(
-        argc, argv, {"--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true"}, reporter);
+    const int status = bench::RunRepeated(argc, argv, reporter);
     if (status) return status;
     std::fprintf(stderr, "\nstart to first frame, headless, fastest of the repetitions:\n");
     for (const char* name : {"BM_StartTitle", "BM_StartStage11"}) {
