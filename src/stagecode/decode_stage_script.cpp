@@ -62,9 +62,13 @@ int DecodeStageScript::Build(engine::World& world, const StageObjectData& catalo
     for (size_t i = 0; i < lines.size(); ++i) {
         auto key = StageLineKey(lines[i]);
         if (!key) {
+            // An empty last line is what a text editor's final line break leaves: say so, it is the
+            // usual way an author meets this.
+            const bool finalBreak = lines[i].empty() && i + 1 == lines.size() && i > 0;
             ReportStageCodeError(source, static_cast<int>(i) + 1,
                                  "FormatException: the object index \"" + lines[i].substr(0, lines[i].find(' ')) +
-                                     "\" is not an integer; nothing was built");
+                                     "\" is not an integer; nothing was built" +
+                                     (finalBreak ? " (an empty line: the text ends with a line break)" : ""));
             return 0;
         }
         keys[i] = *key;

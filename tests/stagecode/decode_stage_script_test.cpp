@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BuilderFailureTest,
                              BadCode{"WordAsIndex", "0 1 1 0\nx 2 2 0", 0, 2, "\"x\""},
                              BadCode{"FractionalIndex", "0 1 1 0\n1.5 2 2 0", 0, 2, "\"1.5\""},
                              BadCode{"EmptyLineInside", "0 1 1 0\n\n0 2 2 0", 0, 2, "not an integer"},
-                             BadCode{"TrailingLineFeed", "0 1 1 0\n0 2 2 0\n", 0, 3, "not an integer"},
+                             BadCode{"TrailingLineFeed", "0 1 1 0\n0 2 2 0\n", 0, 3, "the text ends with a line break"},
                              BadCode{"EmptyText", "", 0, 1, "not an integer"},
                              // Later problems stop at their line; what came before stays.
                              BadCode{"ThreeFields", "0 1 1 0\n0 2 2\n0 3 3 0", 1, 2, "at least 4 fields"},
