@@ -489,7 +489,9 @@ void StageEditor::DrawPalette() {
 
 void StageEditor::DrawInspector() {
     const ImGuiIO& io = ImGui::GetIO();
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - kInspectorWidth - 8, 8), ImGuiCond_Always);
+    // Below the pause button, which holds the top-right corner of every scene (a tenth of the view high).
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - kInspectorWidth - 8, 8 + io.DisplaySize.y * 0.1f),
+                            ImGuiCond_Always);
     ImGui::SetNextWindowSize(ImVec2(kInspectorWidth, 0), ImGuiCond_Always);
     ImGui::Begin("Inspector", nullptr,
                  ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
