@@ -518,7 +518,12 @@ int Session::RunWindow() {
 
         // Pace to 60 Hz when the display does not (no vsync, or a software renderer).
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency);
+#ifdef __EMSCRIPTEN__
+        // A page draws and hands over events only while the game waits: wait every frame, if only for a moment.
+        SDL_Delay(spent < frameSeconds ? static_cast<Uint32>((frameSeconds - spent) * 1000.0) : 0);
+#else
         if (spent < frameSeconds) SDL_Delay(static_cast<Uint32>((frameSeconds - spent) * 1000.0));
+#endif
     }
     const bool written = Finish();
     engine::Audio::Shutdown();

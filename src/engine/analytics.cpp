@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "engine/log.h"
+#include "engine/storage_sync.h"
 
 namespace engine {
 
@@ -93,6 +94,7 @@ void Analytics::Send(const std::string& name, const std::map<std::string, bool>&
         // Replacing stray bytes of a non-UTF-8 name keeps the line parseable.
         const std::string line = event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
         int err = AppendLine(folder_, path_, line);
+        if (!err) SyncStorage();
         lastSendFailed_ = err != 0;
         if (err) Log::Write("Analytics: could not write " + path_ + ": " + std::strerror(err));
     }

@@ -19,8 +19,10 @@ namespace {
 constexpr int kInitialMixerChannels = 32;
 // Far more than a frame can ever request; a runaway caller then plays silently instead of growing without end.
 constexpr int kMaxMixerChannels = 4096;
+#ifndef __EMSCRIPTEN__
 const char* const kSoundFonts[] = {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2",
                                    "/usr/share/sounds/sf2/default-GM.sf2"};
+#endif
 
 struct State {
     bool initialized = false;
@@ -47,6 +49,7 @@ void Forget(std::vector<T*>& list, T* item) {
 
 int MixerVolume(float volume) { return state().muted ? 0 : static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)); }
 
+#ifndef __EMSCRIPTEN__
 void FindSoundFont() {
     for (const char* path : kSoundFonts) {
         if (std::FILE* f = std::fopen(path, "rb")) {
@@ -69,6 +72,7 @@ bool HasMidiDecoder() {
                  names.empty() ? "none" : names.c_str());
     return false;
 }
+#endif
 
 bool OpenMixer() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
@@ -78,10 +82,15 @@ bool OpenMixer() {
     }
     Mix_AllocateChannels(kInitialMixerChannels);
     state().mixerOwners.assign(kInitialMixerChannels, nullptr);
+#ifdef __EMSCRIPTEN__
+    // The web build's mixer plays the music's recordings and has no MIDI to look for.
+    Mix_Init(MIX_INIT_OGG);
+#else
     FindSoundFont();
     // Loads the MIDI backend now, so the decoder list below tells whether music can be heard.
     Mix_Init(MIX_INIT_MID);
     state().midi = HasMidiDecoder();
+#endif
     return true;
 }
 
@@ -227,6 +236,14 @@ std::shared_ptr<AudioClip> AudioClip::Deferred(std::string name, size_t frames, 
     return clip;
 }
 
+std::shared_ptr<AudioClip> AudioClip::FromRecording(std::string name, std::vector<uint8_t> ogg, double lengthSeconds) {
+    std::shared_ptr<AudioClip> clip(new AudioClip(std::move(name), std::max(0.0, lengthSeconds), Kind::Music));
+    clip->data_ = std::move(ogg);
+    clip->recording_ = true;
+    clip->EnsureMixerObject();
+    return clip;
+}
+
 bool AudioClip::EnsureMixerObject() {
     if (HasMixerObject()) return true;
     if (!state().device || mixerRefused_) return false;
@@ -242,13 +259,13 @@ bool AudioClip::EnsureMixerObject() {
         }
     }
     if (data_.empty()) return false;
-    if (kind == Kind::Music && !state().midi) return false;
+    if (kind == Kind::Music && !recording_ && !state().midi) return false;
     SDL_RWops* source = SDL_RWFromConstMem(data_.data(), static_cast<int>(data_.size()));
     if (kind == Kind::Effect) {
         chunk_ = Mix_LoadWAV_RW(source, 1);
     } else {
         // The mixer streams from `data_` while the piece plays; the clip keeps it alive until the music is freed.
-        music_ = Mix_LoadMUSType_RW(source, MUS_MID, 1);
+        music_ = Mix_LoadMUSType_RW(source, recording_ ? MUS_OGG : MUS_MID, 1);
     }
     if (!HasMixerObject()) {
         mixerRefused_ = true;
@@ -383,6 +400,12 @@ std::shared_ptr<AudioClip> LoadMusicClip(const std::string& name, const std::fil
         std::string line = song.line > 0 ? ":" + std::to_string(song.line) : "";
         if (error) *error = notesFile.string() + line + ": " + song.error;
         return nullptr;
+    }
+    std::filesystem::path recordingFile = notesFile;
+    recordingFile.replace_extension(".ogg");
+    if (std::ifstream recording{recordingFile, std::ios::binary}) {
+        std::vector<uint8_t> ogg{std::istreambuf_iterator<char>(recording), std::istreambuf_iterator<char>()};
+        return AudioClip::FromRecording(name, std::move(ogg), song.lengthSeconds);
     }
     return AudioClip::FromMidi(name, std::move(song.bytes), song.lengthSeconds);
 }

@@ -54,6 +54,8 @@ public:
                                                std::function<std::vector<int16_t>()> render);
     /// A piece of music from Standard MIDI File bytes; `lengthSeconds` is one pass (Midi::Compile computes it).
     static std::shared_ptr<AudioClip> FromMidi(std::string name, std::vector<uint8_t> bytes, double lengthSeconds);
+    /// A piece of music from an Ogg Vorbis recording of it; `lengthSeconds` is one pass, as for MIDI.
+    static std::shared_ptr<AudioClip> FromRecording(std::string name, std::vector<uint8_t> ogg, double lengthSeconds);
     ~AudioClip();
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
@@ -79,7 +81,8 @@ private:
     AudioClip(std::string name, double lengthSeconds, Kind kind);
     void ReleaseMixerObject();
 
-    std::vector<uint8_t> data_;  // WAV (effects) or SMF (music) bytes; the mixer reads music from them while playing
+    std::vector<uint8_t> data_;  // WAV (effects), SMF or Ogg (music) bytes; the mixer reads music from them
+    bool recording_ = false;     // music as Ogg Vorbis rather than MIDI
     std::function<std::vector<int16_t>()> render_;  // a deferred effect's samples, until first needed
     size_t deferredFrames_ = 0;
     int rate_ = 0;
@@ -152,7 +155,8 @@ struct SoundTable {
 
 /// Builds an effect clip from a Synth recipe; null with `error` set when the recipe is malformed.
 std::shared_ptr<AudioClip> MakeEffectClip(const std::string& name, const nlohmann::json& recipe, std::string* error);
-/// Builds a music clip from a note-text file (see midi.h); null with `error` set ("file:line: message").
+/// Builds a music clip from a note-text file (see midi.h); null with `error` set ("file:line: message"). A recording
+/// beside it (same name, ".ogg", as the web build ships) is played in place of the MIDI, with the notes' length.
 std::shared_ptr<AudioClip> LoadMusicClip(const std::string& name, const std::filesystem::path& notesFile,
                                          std::string* error);
 /// Loads a table {listKey: [{nameKey, "volume", "recipe": {...}} or {nameKey, "volume", "music": "path"}]};

@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "engine/log.h"
+#include "engine/storage_sync.h"
 #include "engine/text_file.h"
 
 namespace engine {
@@ -235,6 +236,7 @@ void Preferences::Save() {
     const std::string text = document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 
     int err = ReplaceFile(folder_, path_, text);
+    if (!err) SyncStorage();
     lastWriteFailed_ = err != 0;
     if (err) Log::Write("Preferences: could not save " + path_ + ": " + std::strerror(err));
 }

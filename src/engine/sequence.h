@@ -3,9 +3,10 @@
 //
 //   Sequence Blink() { co_await Wait(0.5f); Hide(); co_await NextFrame(); Show(); }
 //   StartSequence(Blink());
-#include <coroutine>
 #include <exception>
 #include <utility>
+
+#include "engine/coroutine.h"
 
 namespace engine {
 
@@ -20,13 +21,13 @@ class Sequence {
 public:
     struct promise_type {
         SequenceWait wait;
-        Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Sequence get_return_object() { return Sequence(coroutine_handle<promise_type>::from_promise(*this)); }
+        suspend_always initial_suspend() noexcept { return {}; }
+        suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coroutine_handle<promise_type>;
 
     Sequence() = default;
     explicit Sequence(Handle h) : handle_(h) {}

@@ -44,6 +44,30 @@ std::optional<int> ParseStageInt(std::string_view field) {
     return v;
 }
 
+namespace {
+
+// Reads text already checked to be plain decimal (sign, digits, point, exponent) to the nearest float; none when
+// the value is out of range (infinite, or a non-zero value that becomes zero).
+std::optional<float> ReadCheckedFloat(std::string_view t) {
+#if defined(__cpp_lib_to_chars)
+    float v = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+#else
+    // Standard libraries without floating-point from_chars (libc++ 13, the web build): strtof rounds the same
+    // text to the same float in the "C" locale the game runs in, and reports the same ranges with ERANGE.
+    const std::string text(t);
+    char* end = nullptr;
+    errno = 0;
+    const float v = std::strtof(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(v) || (v == 0 && errno == ERANGE)) return std::nullopt;
+    return v;
+#endif
+}
+
+}  // namespace
+
 std::optional<float> ParseStageFloat(std::string_view field) {
     std::string_view t = Trim(field);
     if (t.empty()) return std::nullopt;
@@ -66,10 +90,7 @@ std::optional<float> ParseStageFloat(std::string_view field) {
     }
     if (i != t.size()) return std::nullopt;
     if (t[0] == '+') t.remove_prefix(1);
-    float v = 0;
-    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v)) return std::nullopt;
-    return v;
+    return ReadCheckedFloat(t);
 }
 
 std::optional<int> StageLineKey(std::string_view line) { return ParseStageInt(line.substr(0, line.find(' '))); }

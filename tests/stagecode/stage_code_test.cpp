@@ -50,6 +50,13 @@ TEST(StageCodeNumbers, DecimalsAcceptSurroundingWhiteSpaceAndNothingElse) {
         {"inf", std::nullopt},
         {"0x1p3", std::nullopt},
         {"1E+40", std::nullopt},
+        // The ends of the float range, where a reader could round or refuse differently.
+        {"0", 0.0f},
+        {"0.1", 0.1f},
+        {"3.4028235E+38", 3.4028235e+38f},
+        {"3.4028236E+38", std::nullopt},
+        {"1E-40", 1e-40f},
+        {"1E-50", std::nullopt},
     };
     for (auto& [text, expected] : cases) EXPECT_EQ(ParseStageFloat(text), expected) << '"' << text << '"';
 }
