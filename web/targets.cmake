@@ -19,3 +19,19 @@ target_link_options(swapshot PRIVATE
   -sASYNCIFY_STACK_SIZE=65536
   -sENVIRONMENT=web)
 set_property(TARGET swapshot APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/shell.html")
+
+# The stage-code number tests again, under node: the web build's standard library reads numbers its own way
+# (stage_code.cpp), and must give the same results. GoogleTest from Debian's sources (libgtest-dev).
+set(WEB_GTEST /usr/src/googletest/googletest)
+if(NOT EXISTS "${WEB_GTEST}/src/gtest-all.cc")
+  message(FATAL_ERROR "Missing ${WEB_GTEST}: install libgtest-dev")
+endif()
+add_library(web_gtest STATIC "${WEB_GTEST}/src/gtest-all.cc" "${WEB_GTEST}/src/gtest_main.cc")
+target_include_directories(web_gtest PUBLIC "${WEB_GTEST}/include" PRIVATE "${WEB_GTEST}")
+target_compile_definitions(web_gtest PUBLIC GTEST_HAS_PTHREAD=0)
+target_compile_options(web_gtest PRIVATE -w)
+add_executable(stage_code_web_test "${CMAKE_SOURCE_DIR}/tests/stagecode/stage_code_test.cpp")
+target_link_libraries(stage_code_web_test PRIVATE swapshot_game web_gtest)
+# Compiled at once from the file: this emscripten would fetch() it, which newer node versions refuse for a path.
+target_link_options(stage_code_web_test PRIVATE -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
+  -sWASM_ASYNC_COMPILATION=0)
