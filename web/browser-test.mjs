@@ -110,6 +110,25 @@ async function waitFor(condition, ms) {
   return condition();
 }
 
+// Waits for the dump a scripted run prints line by line, and reads it; null (with a failed check) without one.
+async function readDump(page) {
+  const complete = () => {
+    const start = page.console.indexOf("{");
+    return start >= 0 && page.console.indexOf("}", start) > start;
+  };
+  if (!(await waitFor(complete, 120000))) {
+    check(false, "a scripted run printed its dump to the console", page.console.slice(-5).join(" | "));
+    return null;
+  }
+  const start = page.console.indexOf("{");
+  try {
+    return JSON.parse(page.console.slice(start, page.console.indexOf("}", start) + 1).join("\n"));
+  } catch (e) {
+    check(false, "the dump is JSON", e.message);
+    return null;
+  }
+}
+
 // Waits for the page's "Tap to start".
 async function tapReady(page) {
   for (const end = Date.now() + 60000; Date.now() < end; await sleep(200)) {
@@ -182,26 +201,20 @@ try {
   // 1. A stage played to its clear hole by its replay, the dump read from the console.
   const run = await openPage(1280, 720, false);
   await run.send("Page.navigate", { url: `${url}?stage=11&input=replay:11&dump=1` });
-  const dumped = await waitFor(() => {
-    const start = run.console.indexOf("{");
-    return start >= 0 && run.console.indexOf("}", start) > start;
-  }, 120000);
-  check(dumped, "the scripted run printed its dump to the console", run.console.slice(-5).join(" | "));
-  if (dumped) {
-    const start = run.console.indexOf("{");
-    let dump = null;
-    try {
-      dump = JSON.parse(run.console.slice(start, run.console.indexOf("}", start) + 1).join("\n"));
-    } catch (e) {
-      check(false, "the dump is JSON", e.message);
-    }
-    if (dump) {
-      check((dump.scenesLoaded || []).includes("Clear"), 'the dump shows "Clear" loaded', JSON.stringify(dump.scenesLoaded));
-      check(dump.prefs && dump.prefs.Progress === 12, 'the dump shows "Progress" 12', JSON.stringify(dump.prefs));
-    }
+  const dump = await readDump(run);
+  if (dump) {
+    check((dump.scenesLoaded || []).includes("Clear"), 'the dump shows "Clear" loaded', JSON.stringify(dump.scenesLoaded));
+    check(dump.prefs && dump.prefs.Progress === 12, 'the dump shows "Progress" 12', JSON.stringify(dump.prefs));
   }
-  await sleep(500);
+  await sleep(1000);
   check(run.errors.length === 0, "the scripted run left no console error", run.errors.join(" | "));
+
+  // The same browser again, with an input script written into the address: the progress is still there.
+  run.console.length = 0;
+  await run.send("Page.navigate", { url: `${url}?input=${encodeURIComponent("# just look\n5 quit\n")}&dump=1` });
+  const again = await readDump(run);
+  check(again && again.prefs && again.prefs.Progress === 12 && again.frame <= 5,
+    "a reload keeps the progress, and an address input script runs", again && JSON.stringify(again.prefs));
 
   // 2. The title world as a player opens the page: a tap to start, then the game's own picture.
   const play = await openPage(1280, 720, false);
