@@ -261,6 +261,15 @@ try {
     "two fingers at once leave the game running, with no console error", phone.errors.join(" | "));
   const phoneShot = await phone.send("Page.captureScreenshot", { format: "png" });
   writeFileSync(join(outDir, "phone-844x390.png"), Buffer.from(phoneShot.data, "base64"));
+
+  // Held upright, the phone is asked to turn.
+  const upright = await openPage(390, 844, true);
+  await upright.send("Page.navigate", { url });
+  check(await tapReady(upright), 'the upright phone page loads to "Tap to start"');
+  const hint = await upright.send("Runtime.evaluate", { expression: "getComputedStyle(document.getElementById('turn')).display" });
+  check(hint.result.value === "flex", "an upright phone is asked to turn sideways", hint.result.value);
+  const uprightShot = await upright.send("Page.captureScreenshot", { format: "png" });
+  writeFileSync(join(outDir, "phone-upright-390x844.png"), Buffer.from(uprightShot.data, "base64"));
 } catch (e) {
   check(false, "the browser test ran", e.stack || String(e));
 }
