@@ -403,10 +403,9 @@ std::shared_ptr<AudioClip> LoadMusicClip(const std::string& name, const std::fil
     }
     std::filesystem::path recordingFile = notesFile;
     recordingFile.replace_extension(".ogg");
-    if (std::ifstream recording{recordingFile, std::ios::binary}) {
-        std::vector<uint8_t> ogg{std::istreambuf_iterator<char>(recording), std::istreambuf_iterator<char>()};
-        return AudioClip::FromRecording(name, std::move(ogg), song.lengthSeconds);
-    }
+    if (std::string recording; ReadTextFile(recordingFile.string(), recording).empty())
+        return AudioClip::FromRecording(name, std::vector<uint8_t>(recording.begin(), recording.end()),
+                                        song.lengthSeconds);
     return AudioClip::FromMidi(name, std::move(song.bytes), song.lengthSeconds);
 }
 
