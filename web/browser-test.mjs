@@ -1,9 +1,10 @@
 // Plays the web build in headless Chromium over the DevTools protocol and checks what the page prints.
 //   1. ?stage=11&input=replay:11&dump=1 plays stage 11's replay: the dump must show "Clear" loaded and
-//      "Progress" 12, and the console must hold no error.
+//      "Progress" 12, the same scenes at the same frames and the same records as the desktop build's run of
+//      that replay (REPLAY.json), and the console must hold no error.
 //   2. The page as a player opens it (a tap to start): the title world is screenshotted and compared with the
 //      desktop build's picture of the same world (REFERENCE.png); the page at a phone's size is saved too.
-// Usage: node --experimental-websocket web/browser-test.mjs URL OUT_DIR REFERENCE.png
+// Usage: node --experimental-websocket web/browser-test.mjs URL OUT_DIR REFERENCE.png REPLAY.json
 // Prints "web: N passed, M failed" and exits non-zero on a failure.
 import { spawn } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -11,11 +12,12 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { inflateSync } from "node:zlib";
 
-const [url, outDir, referencePath] = process.argv.slice(2);
-if (!url || !outDir || !referencePath) {
-  console.error("usage: browser-test.mjs URL OUT_DIR REFERENCE.png");
+const [url, outDir, referencePath, replayPath] = process.argv.slice(2);
+if (!url || !outDir || !referencePath || !replayPath) {
+  console.error("usage: browser-test.mjs URL OUT_DIR REFERENCE.png REPLAY.json");
   process.exit(2);
 }
+const desktop = JSON.parse(readFileSync(replayPath, "utf8"));
 
 const profile = mkdtempSync(join(tmpdir(), "swapshot-chromium-"));
 const flags = [
@@ -203,8 +205,15 @@ try {
   await run.send("Page.navigate", { url: `${url}?stage=11&input=replay:11&dump=1` });
   const dump = await readDump(run);
   if (dump) {
-    check((dump.scenesLoaded || []).includes("Clear"), 'the dump shows "Clear" loaded', JSON.stringify(dump.scenesLoaded));
+    const scenes = JSON.stringify(dump.scenesLoaded);
+    check((dump.scenesLoaded || []).some((s) => s.name === "Clear"), 'the dump shows "Clear" loaded', scenes);
     check(dump.prefs && dump.prefs.Progress === 12, 'the dump shows "Progress" 12', JSON.stringify(dump.prefs));
+    // The page's loop steps the same frames as the desktop's: the same scenes open at the same frames.
+    check(scenes === JSON.stringify(desktop.scenesLoaded), "the scenes open at the desktop run's frames",
+      `page ${scenes}, desktop ${JSON.stringify(desktop.scenesLoaded)}`);
+    const records = (p) => JSON.stringify([p.BestTime11, p.FewestShots11]);
+    check(dump.prefs && records(dump.prefs) === records(desktop.prefs), "the records are the desktop run's",
+      `page ${records(dump.prefs || {})}, desktop ${records(desktop.prefs)}`);
   }
   await sleep(1000);
   check(run.errors.length === 0, "the scripted run left no console error", run.errors.join(" | "));

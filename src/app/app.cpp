@@ -14,10 +14,12 @@
 #include <iostream>
 #include <memory>
 
+#include "app/frame_loop.h"
 #include "app/game_components.h"
 #include "app/input_script.h"
 #include "app/options.h"
 #include "app/session.h"
+#include "app/solver.h"
 #include "app/step_frame.h"
 #include "engine/analytics.h"
 #include "engine/audio.h"
@@ -38,7 +40,6 @@
 #include "sound/se_player.h"
 #include "stagecode/data_manager.h"
 #include "stagecode/stage_code_data.h"
-#include "app/solver.h"
 
 namespace swapshot {
 
@@ -154,8 +155,8 @@ int RunSolve(const Options& options, TextResource stage) {
 
 }  // namespace
 
-void StepFrame(engine::World& world, double seconds, double audioSeconds, engine::Canvas* canvas, int width,
-               int height, PausePanel* pause) {
+void StepFrame(engine::World& world, double seconds, double audioSeconds, engine::Canvas* canvas, int width, int height,
+               PausePanel* pause) {
     // A paused application keeps drawing but does not step; nor does the world under the pause panel.
     const bool step = pause ? pause->Step(world) : true;
     if (step && !world.applicationPaused()) {
@@ -220,12 +221,12 @@ int RunApp(int argc, char** argv) {
     engine::Prefs().Open(dataDir);
     engine::AnalyticsService().Open(dataDir);
 
-    Session session(options, dataDir);
+    auto session = std::make_shared<Session>(options, dataDir);
     if (options.stage) DataManager::SetPlayStageData(*options.stage);
     if (!options.stageFile.empty()) DataManager::SetPlayStagecodeTextDirect(stageFile);
 
-    if (options.headless) return session.RunHeadless(script);
-    return session.RunWindow();
+    if (options.headless) return session->RunHeadless(std::move(script));
+    return session->RunWindow();
 }
 
 // ---- Session ----
@@ -358,22 +359,41 @@ bool Session::StepHeadless(InputScript& script, long long frame) {
     return true;
 }
 
-int Session::RunHeadless(InputScript& script) {
+int Session::RunHeadless(InputScript script) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     SDL_Init(0);
     TTF_Init();
     engine::Audio::Init(true);
+    script_ = std::move(script);
     LoadFirstScene();
     recorder_.AfterFrame(0, world_, dataDir_);
     const long long limit = std::min<long long>(options_.frames, 36000);
-    for (long long frame = 1; frame <= limit && !world_.quitRequested; ++frame)
-        if (!StepHeadless(script, frame)) break;
-    const bool written = Finish();
-    engine::Audio::Shutdown();
-    TTF_Quit();
-    SDL_Quit();
-    return written ? 0 : 1;
+    auto self = shared_from_this();
+    return RunFrames(
+        [self, limit, frame = 0LL]() mutable {
+            return ++frame <= limit && !self->world_.quitRequested && self->StepHeadless(self->script_, frame);
+        },
+        [self] {
+            const bool written = self->Finish();
+            engine::Audio::Shutdown();
+            TTF_Quit();
+            SDL_Quit();
+            return written ? 0 : 1;
+        },
+        false);
 }
+
+struct Session::Window {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<engine::Canvas> canvas;
+    Uint64 frequency = 0;
+    Uint64 last = 0;
+    bool running = true;
+    bool fullscreen = false;
+    long long loopFrame = 0;
+    bool twoFingers = false;
+};
 
 int Session::RunWindow() {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_AUDIO) != 0) {
@@ -402,135 +422,145 @@ int Session::RunWindow() {
     SDL_GetRendererOutputSize(renderer, &width, &height);
     world_.screenWidth = width;
     world_.screenHeight = height;
-    auto canvas = std::make_unique<engine::Canvas>(renderer, width, height);
+    window_ = std::make_unique<Window>();
+    window_->window = window;
+    window_->renderer = renderer;
+    window_->canvas = std::make_unique<engine::Canvas>(renderer, width, height);
     engine::Gui::AttachWindow(window);
     LoadFirstScene();
     recorder_.AfterFrame(0, world_, dataDir_);
 
-    const Uint64 frequency = SDL_GetPerformanceFrequency();
-    const double frameSeconds = 1.0 / 60.0;
-    Uint64 last = SDL_GetPerformanceCounter();
-    bool running = true, fullscreen = false;
-    long long loopFrame = 0;
-    bool twoFingers = false;
-    while (running && !world_.quitRequested) {
-        world_.input.BeginFrame();
-        int windowW = 1, windowH = 1;
-        SDL_GetWindowSize(window, &windowW, &windowH);
-        SDL_GetRendererOutputSize(renderer, &width, &height);
-        const float sx = static_cast<float>(width) / static_cast<float>(std::max(1, windowW));
-        const float sy = static_cast<float>(height) / static_cast<float>(std::max(1, windowH));
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            switch (event.type) {
-                case SDL_QUIT:
-                    running = false;
-                    break;
-                case SDL_MOUSEBUTTONDOWN:
-                    if (event.button.button == SDL_BUTTON_LEFT)
-                        world_.input.Press({event.button.x * sx, event.button.y * sy});
-                    else if (event.button.button == SDL_BUTTON_RIGHT)
-                        world_.input.RightPress({event.button.x * sx, event.button.y * sy});
-                    break;
-                case SDL_MOUSEBUTTONUP:
-                    if (event.button.button == SDL_BUTTON_LEFT)
-                        world_.input.Release({event.button.x * sx, event.button.y * sy});
-                    else if (event.button.button == SDL_BUTTON_RIGHT)
-                        world_.input.RightRelease({event.button.x * sx, event.button.y * sy});
-                    break;
-                case SDL_MOUSEWHEEL:
-                    world_.input.wheel += event.wheel.preciseY;
-                    break;
-                case SDL_MOUSEMOTION:
-                    world_.input.Drag({event.motion.x * sx, event.motion.y * sy});
-                    break;
-                case SDL_KEYDOWN:
-                    if (event.key.keysym.sym == SDLK_F11 && !event.key.repeat) {
-                        fullscreen = !fullscreen;
-                        SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-                    }
-                    if (!event.key.repeat) world_.input.KeyDown(KeyName(event.key.keysym.sym));
-                    break;
-                case SDL_KEYUP:
-                    world_.input.KeyUp(KeyName(event.key.keysym.sym));
-                    break;
-                case SDL_FINGERDOWN:
-                case SDL_FINGERMOTION:
-                case SDL_FINGERUP: {
-                    // Two fingers look around like the right button; the first finger's press is dropped, so
-                    // it never becomes a shot.
-                    const int fingers = SDL_GetNumTouchFingers(event.tfinger.touchId);
-                    if (event.type != SDL_FINGERUP && fingers >= 2) {
-                        twoFingers = true;
-                        world_.input.rightHeld = true;
-                        world_.input.pointerHeld = false;
-                        world_.input.pointerPressed = false;
-                        if (event.type == SDL_FINGERMOTION)
-                            world_.input.rightDelta += engine::Vec2{event.tfinger.dx * static_cast<float>(width),
-                                                                    event.tfinger.dy * static_cast<float>(height)} *
-                                                       (1.0f / static_cast<float>(fingers));
-                    } else if (twoFingers && event.type == SDL_FINGERUP && fingers <= 2) {
-                        twoFingers = false;
-                        world_.input.rightHeld = false;
-                    }
-                    break;
+    window_->frequency = SDL_GetPerformanceFrequency();
+    window_->last = SDL_GetPerformanceCounter();
+    auto self = shared_from_this();
+    return RunFrames([self] { return self->WindowFrame(); }, [self] { return self->CloseWindow(); }, true);
+}
+
+bool Session::WindowFrame() {
+    Window& w = *window_;
+    if (!w.running || world_.quitRequested) return false;
+    SDL_Window* window = w.window;
+    SDL_Renderer* renderer = w.renderer;
+    int width = 0, height = 0;
+    world_.input.BeginFrame();
+    int windowW = 1, windowH = 1;
+    SDL_GetWindowSize(window, &windowW, &windowH);
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    const float sx = static_cast<float>(width) / static_cast<float>(std::max(1, windowW));
+    const float sy = static_cast<float>(height) / static_cast<float>(std::max(1, windowH));
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT:
+                w.running = false;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.button == SDL_BUTTON_LEFT)
+                    world_.input.Press({event.button.x * sx, event.button.y * sy});
+                else if (event.button.button == SDL_BUTTON_RIGHT)
+                    world_.input.RightPress({event.button.x * sx, event.button.y * sy});
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.button == SDL_BUTTON_LEFT)
+                    world_.input.Release({event.button.x * sx, event.button.y * sy});
+                else if (event.button.button == SDL_BUTTON_RIGHT)
+                    world_.input.RightRelease({event.button.x * sx, event.button.y * sy});
+                break;
+            case SDL_MOUSEWHEEL:
+                world_.input.wheel += event.wheel.preciseY;
+                break;
+            case SDL_MOUSEMOTION:
+                world_.input.Drag({event.motion.x * sx, event.motion.y * sy});
+                break;
+            case SDL_KEYDOWN:
+                if (event.key.keysym.sym == SDLK_F11 && !event.key.repeat) {
+                    w.fullscreen = !w.fullscreen;
+                    SDL_SetWindowFullscreen(window, w.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
                 }
-                case SDL_TEXTINPUT:
-                    world_.input.text += event.text.text;
-                    break;
-                case SDL_TEXTEDITING:
-                    world_.input.composition = event.edit.text;
-                    break;
-                case SDL_WINDOWEVENT:
-                    if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                        event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-                        world_.SetApplicationPaused(true);
-                        engine::Audio::SetMuted(true);
-                        pause_.Open(world_);
-                    } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-                               event.window.event == SDL_WINDOWEVENT_RESTORED) {
-                        world_.SetApplicationPaused(false);
-                        engine::Audio::SetMuted(false);
-                    }
-                    break;
-                default:
-                    break;
+                if (!event.key.repeat) world_.input.KeyDown(KeyName(event.key.keysym.sym));
+                break;
+            case SDL_KEYUP:
+                world_.input.KeyUp(KeyName(event.key.keysym.sym));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                // Two fingers look around like the right button; the first finger's press is dropped, so
+                // it never becomes a shot.
+                const int fingers = SDL_GetNumTouchFingers(event.tfinger.touchId);
+                if (event.type != SDL_FINGERUP && fingers >= 2) {
+                    w.twoFingers = true;
+                    world_.input.rightHeld = true;
+                    world_.input.pointerHeld = false;
+                    world_.input.pointerPressed = false;
+                    if (event.type == SDL_FINGERMOTION)
+                        world_.input.rightDelta += engine::Vec2{event.tfinger.dx * static_cast<float>(width),
+                                                                event.tfinger.dy * static_cast<float>(height)} *
+                                                   (1.0f / static_cast<float>(fingers));
+                } else if (w.twoFingers && event.type == SDL_FINGERUP && fingers <= 2) {
+                    w.twoFingers = false;
+                    world_.input.rightHeld = false;
+                }
+                break;
             }
+            case SDL_TEXTINPUT:
+                world_.input.text += event.text.text;
+                break;
+            case SDL_TEXTEDITING:
+                world_.input.composition = event.edit.text;
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                    event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    world_.SetApplicationPaused(true);
+                    engine::Audio::SetMuted(true);
+                    pause_.Open(world_);
+                } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                           event.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    world_.SetApplicationPaused(false);
+                    engine::Audio::SetMuted(false);
+                }
+                break;
+            default:
+                break;
         }
-        SDL_GetRendererOutputSize(renderer, &width, &height);
-        world_.screenWidth = width;
-        world_.screenHeight = height;
-        ++loopFrame;
-        recorder_.Capture(loopFrame, world_);
-        lastFrame_ = loopFrame;
-
-        const Uint64 now = SDL_GetPerformanceCounter();
-        const double elapsed = static_cast<double>(now - last) / static_cast<double>(frequency);
-        last = now;
-        // A stalled frame moves the audio clock by a quarter second at most.
-        StepFrame(world_, elapsed, std::min(elapsed, 0.25), canvas.get(), width, height, &pause_);
-        if (pause_.TakeFullScreenRequest()) {
-            fullscreen = !fullscreen;
-            SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        }
-        SDL_RenderPresent(renderer);
-        recorder_.AfterFrame(loopFrame, world_, dataDir_);
-
-        // Pace to 60 Hz when the display does not (no vsync, or a software renderer).
-        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency);
-#ifdef __EMSCRIPTEN__
-        // A page draws and hands over events only while the game waits: wait every frame, if only for a moment.
-        SDL_Delay(spent < frameSeconds ? static_cast<Uint32>((frameSeconds - spent) * 1000.0) : 0);
-#else
-        if (spent < frameSeconds) SDL_Delay(static_cast<Uint32>((frameSeconds - spent) * 1000.0));
-#endif
     }
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    world_.screenWidth = width;
+    world_.screenHeight = height;
+    ++w.loopFrame;
+    recorder_.Capture(w.loopFrame, world_);
+    lastFrame_ = w.loopFrame;
+
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double elapsed = static_cast<double>(now - w.last) / static_cast<double>(w.frequency);
+    w.last = now;
+    // A stalled frame moves the audio clock by a quarter second at most.
+    StepFrame(world_, elapsed, std::min(elapsed, 0.25), w.canvas.get(), width, height, &pause_);
+    if (pause_.TakeFullScreenRequest()) {
+        w.fullscreen = !w.fullscreen;
+        SDL_SetWindowFullscreen(window, w.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
+    SDL_RenderPresent(renderer);
+    recorder_.AfterFrame(w.loopFrame, world_, dataDir_);
+
+#ifndef __EMSCRIPTEN__
+    // Pace to 60 Hz when the display does not (no vsync, or a software renderer); a page is paced by its display.
+    const double frameSeconds = 1.0 / 60.0;
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(w.frequency);
+    if (spent < frameSeconds) SDL_Delay(static_cast<Uint32>((frameSeconds - spent) * 1000.0));
+#endif
+    return true;
+}
+
+int Session::CloseWindow() {
     const bool written = Finish();
     engine::Audio::Shutdown();
     engine::Gui::DetachWindow();
-    canvas.reset();
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
+    window_->canvas.reset();
+    SDL_DestroyRenderer(window_->renderer);
+    SDL_DestroyWindow(window_->window);
+    window_.reset();
     TTF_Quit();
     SDL_Quit();
     return written ? 0 : 1;

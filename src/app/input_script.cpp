@@ -7,6 +7,7 @@
 #include "engine/camera.h"
 #include "engine/text_file.h"
 #include "engine/world.h"
+#include "stagecode/stage_code.h"
 
 namespace swapshot {
 
@@ -20,10 +21,7 @@ std::string ReadFrame(const std::string& field, long long& frame) {
         frame = value;
         return "";
     }
-    double number = 0;
-    const auto [numberEnd, numberEc] = std::from_chars(field.data(), field.data() + field.size(), number);
-    if (numberEc == std::errc() && numberEnd == field.data() + field.size())
-        return "\"" + field + "\" is not a whole frame number";
+    if (ParseStageFloat(field)) return "\"" + field + "\" is not a whole frame number";
     if (ec == std::errc::result_out_of_range) return "frame " + field + " is too large";
     return "a line starts with its frame number, not \"" + field + "\"";
 }

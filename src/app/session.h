@@ -1,29 +1,31 @@
 #pragma once
 // One run of the game: the world, its loop (window or headless) and what is written when it ends.
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/input_recorder.h"
+#include "app/input_script.h"
 #include "app/options.h"
 #include "app/pause_panel.h"
 #include "engine/world.h"
 
 namespace swapshot {
 
-class InputScript;
-
-class Session {
+/// Runs are driven through RunFrames (app/frame_loop.h): RunHeadless and RunWindow need the session held by a
+/// std::shared_ptr, which a browser page's loop keeps after they return.
+class Session : public std::enable_shared_from_this<Session> {
 public:
     Session(const Options& options, std::string dataDir);
     ~Session();
 
-    /// The headless loop: fixed frame time, scripted input, no window and no sound.
-    int RunHeadless(InputScript& script);
+    /// The headless loop: fixed frame time, the script's input, no window and no sound.
+    int RunHeadless(InputScript script);
     /// Loads the first scene (the stage builder when a stage is given), with the debug controls when asked.
     void LoadFirstScene();
     /// One headless frame of the script's input at the fixed frame time; false when the script says quit.
     bool StepHeadless(InputScript& script, long long frame);
-    /// The window loop, paced at 60 Hz.
+    /// The window loop, paced at 60 Hz (by the display in a browser page).
     int RunWindow();
     /// The state the dump writes.
     nlohmann::json DumpJson() const;
@@ -36,12 +38,20 @@ private:
     std::string FirstScene() const;
     /// Writes the screenshot and the dump, however the run ended; false when one could not be written.
     bool Finish();
+    /// One frame of the window loop: events in, StepFrame, the picture shown; false once the run should end.
+    bool WindowFrame();
+    /// Finishes, then closes the window and the devices; the exit status.
+    int CloseWindow();
+
+    struct Window;  // the window, its renderer and the window loop's own state
 
     Options options_;
     std::string dataDir_;
     engine::World world_;
     PausePanel pause_;
     InputRecorder recorder_;
+    InputScript script_;
+    std::unique_ptr<Window> window_;
     long long lastFrame_ = 0;
     bool finished_ = false;
 };
