@@ -7,7 +7,7 @@
 // uses the game's own Rock and Wall components (sparks on wall contacts included) in templates matched to the
 // scene (bench/peer/PeerRock.json, PeerWall.json): a circle of radius 0.45, friction 0.4, bounciness 0.1,
 // density 1, no drag, gravity on. Both sides make their bodies in the same order: the stage code's (walls,
-// then rocks).
+// then rocks). A stage code holds at most 2,000 lines, so the 5k layout is three codes built into one world.
 //
 // Run: build-bench/peer_bench (ratios against their targets on stderr at the end).
 #include <benchmark/benchmark.h>
@@ -57,10 +57,11 @@ struct Body {
     float x, y;
 };
 
-// One layout: its bodies in the stage code's order (walls, then rocks, each in file order) and its stage code.
+// One layout: its bodies in the stage code's order (walls, then rocks, each in file order) and its stage code,
+// in parts of at most StageCodeBounds::kMaxLines lines (the most one code may hold), built one after another.
 struct Scene {
     std::vector<Body> bodies;
-    swapshot::TextResource code;
+    std::vector<swapshot::TextResource> codes;
     std::string error;
 };
 
@@ -117,10 +118,15 @@ const Scene& SceneOf(int size) {
     }
     s.bodies = walls;
     s.bodies.insert(s.bodies.end(), rocks.begin(), rocks.end());
-    s.code.name = "peer layout " + std::to_string(size);
-    for (const Body& b : s.bodies)
-        s.code.text += std::string(s.code.text.empty() ? "" : "\n") + (b.rock ? "1 " : "0 ") +
-                       swapshot::FormatStageFloat(b.x) + " " + swapshot::FormatStageFloat(b.y) + " 0";
+    for (size_t i = 0; i < s.bodies.size(); ++i) {
+        if (i % swapshot::StageCodeBounds::kMaxLines == 0)
+            s.codes.push_back(
+                {"peer layout " + std::to_string(size) + " part " + std::to_string(s.codes.size() + 1), ""});
+        swapshot::TextResource& code = s.codes.back();
+        const Body& b = s.bodies[i];
+        code.text += std::string(code.text.empty() ? "" : "\n") + (b.rock ? "1 " : "0 ") +
+                     swapshot::FormatStageFloat(b.x) + " " + swapshot::FormatStageFloat(b.y) + " 0";
+    }
     return s;
 }
 
@@ -164,7 +170,8 @@ Run RunGame(const Scene& scene) {
     Run run;
     auto t0 = Clock::now();
     auto world = std::make_unique<engine::World>();
-    run.bodies = swapshot::DecodeStageScript::Build(*world, Catalogue(), scene.code);
+    for (const swapshot::TextResource& code : scene.codes)
+        run.bodies += swapshot::DecodeStageScript::Build(*world, Catalogue(), code);
     run.buildMs = MsSince(t0);
     run.frameMs.reserve(kFrames);
     for (int i = 0; i < kFrames; ++i) {
