@@ -16,20 +16,35 @@ Vec2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
 
 // Box2D refuses (by assertion) a polygon whose points weld into fewer than three or lie on one line, as a
 // zero scale or a huge coordinate can make them; such a shape is left out instead.
-bool UsablePolygon(const std::vector<b2Vec2>& points) {
-    std::vector<b2Vec2> distinct;
+// At most b2_maxPolygonVertices points.
+bool UsablePolygon(const b2Vec2* points, int count) {
+    b2Vec2 distinct[b2_maxPolygonVertices];
+    int kept = 0;
     const float weld = 0.5f * b2_linearSlop;
-    for (const b2Vec2& p : points) {
+    for (int i = 0; i < count; ++i) {
+        const b2Vec2& p = points[i];
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
         bool unique = true;
-        for (const b2Vec2& q : distinct)
-            if (b2DistanceSquared(p, q) < weld * weld) unique = false;
-        if (unique) distinct.push_back(p);
+        for (int k = 0; k < kept; ++k)
+            if (b2DistanceSquared(p, distinct[k]) < weld * weld) unique = false;
+        if (unique) distinct[kept++] = p;
     }
-    if (distinct.size() < 3) return false;
+    if (kept < 3) return false;
     float area = 0;
-    for (size_t i = 0; i < distinct.size(); ++i) area += b2Cross(distinct[i], distinct[(i + 1) % distinct.size()]);
+    for (int i = 0; i < kept; ++i) area += b2Cross(distinct[i], distinct[(i + 1) % kept]);
     return std::fabs(area) > 4 * b2_epsilon;
+}
+
+// Rebuilds the colliders in `o`'s subtree that have shapes on another body than `body`.
+void AdoptColliders(GameObject& o, Rigidbody2D* body) {
+    for (auto& c : o.components()) {
+        // Colliders are neither behaviours, bodies nor renderers: the cast is tried on few components.
+        if (c->IsBehaviour() || c->Roles() != 0) continue;
+        if (auto* collider = dynamic_cast<Collider2D*>(c.get());
+            collider && collider->attachedRigidbody() != body && !collider->fixtures().empty())
+            collider->Rebuild();
+    }
+    for (auto& child : o.children()) AdoptColliders(*child, body);
 }
 
 Collider2D* ColliderOf(b2Fixture* fixture) { return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer); }
@@ -357,14 +372,7 @@ void Rigidbody2D::EnsureBody() {
     world().physics().RegisterBody(this);
     ApplySettings();
     // Colliders already built below take this body from now on (none, while a template is being created).
-    std::function<void(GameObject&)> adopt = [&](GameObject& o) {
-        for (auto& c : o.components())
-            if (auto* collider = dynamic_cast<Collider2D*>(c.get());
-                collider && collider->attachedRigidbody() != this && !collider->fixtures().empty())
-                collider->Rebuild();
-        for (auto& child : o.children()) adopt(*child);
-    };
-    adopt(object);
+    AdoptColliders(object, this);
 }
 
 void Rigidbody2D::ApplySettings() {
@@ -574,7 +582,7 @@ void BoxCollider2D::BuildShapes(b2Body* body, const b2FixtureDef& def, const std
     b2Vec2 corners[4] = {toBody(offset + Vec2{-h.x, -h.y}), toBody(offset + Vec2{h.x, -h.y}),
                          toBody(offset + Vec2{h.x, h.y}), toBody(offset + Vec2{-h.x, h.y})};
     b2PolygonShape shape;
-    if (!UsablePolygon({corners, corners + 4})) return;
+    if (!UsablePolygon(corners, 4)) return;
     // An axis-aligned box in the body's space (the usual wall) skips the general hull computation.
     if (corners[0].y == corners[1].y && corners[1].x == corners[2].x && corners[2].y == corners[3].y &&
         corners[3].x == corners[0].x && corners[0].x != corners[1].x && corners[1].y != corners[2].y) {
@@ -601,12 +609,12 @@ void CircleCollider2D::BuildShapes(b2Body* body, const b2FixtureDef& def, const 
 
 void PolygonCollider2D::BuildShapes(b2Body* body, const b2FixtureDef& def, const std::function<b2Vec2(Vec2)>& toBody) {
     if (points.size() < 3) return;
-    std::vector<b2Vec2> mapped;
-    for (size_t i = 0; i < points.size() && i < b2_maxPolygonVertices; ++i)
-        mapped.push_back(toBody(offset + points[i]));
-    if (!UsablePolygon(mapped)) return;
+    b2Vec2 mapped[b2_maxPolygonVertices];
+    const int count = static_cast<int>(std::min<size_t>(points.size(), b2_maxPolygonVertices));
+    for (int i = 0; i < count; ++i) mapped[i] = toBody(offset + points[i]);
+    if (!UsablePolygon(mapped, count)) return;
     b2PolygonShape shape;
-    shape.Set(mapped.data(), static_cast<int>(mapped.size()));
+    shape.Set(mapped, count);
     b2FixtureDef d = def;
     d.shape = &shape;
     body->CreateFixture(&d);

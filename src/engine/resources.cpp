@@ -364,8 +364,7 @@ GameObject* BuildNode(World& world, const TemplateNode& node, GameObject* parent
             ApplyFields(*target, part, overrideCtx, errors);
         }
     } else {
-        o = world.CreateObjectDeferred(node.name, parent);
-        o->tag = node.tag;
+        o = world.CreateObjectDeferred(node.name, parent, node.tag, node.components.size());
         o->layer = node.layer;
         o->SetLocalPosition(node.position);
         o->SetLocalRotation(node.rotation);

@@ -45,8 +45,17 @@ std::vector<std::unique_ptr<GameObject>>& World::SiblingsOf(GameObject* parent) 
 // ---- objects ----
 
 GameObject* World::CreateObjectDeferred(const std::string& name, GameObject* parent) {
+    static const std::string untagged = "Untagged";
+    return CreateObjectDeferred(name, parent, untagged, 0);
+}
+
+GameObject* World::CreateObjectDeferred(const std::string& name, GameObject* parent, const std::string& tag,
+                                        size_t components) {
     auto object = std::unique_ptr<GameObject>(new GameObject(*this, name));
     GameObject* raw = object.get();
+    // Set before the object joins the index, which therefore hears of it once.
+    static_cast<std::string&>(raw->tag) = tag;
+    raw->components_.reserve(components);
     raw->parent_ = parent;
     raw->activeInHierarchy_ = !parent || parent->activeInHierarchy_;
     GameObject* after = parent ? &LastInSubtree(*parent) : orderTail_;

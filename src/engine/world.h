@@ -61,6 +61,9 @@ public:
     GameObject* CreateObject(const std::string& name, GameObject* parent = nullptr);
     /// A new object whose creation hooks wait for FinishCreation (used when building a whole template).
     GameObject* CreateObjectDeferred(const std::string& name, GameObject* parent);
+    /// The same with its tag, and room for `components` components.
+    GameObject* CreateObjectDeferred(const std::string& name, GameObject* parent, const std::string& tag,
+                                     size_t components);
     /// Runs the creation hooks of a tree built with CreateObjectDeferred, in hierarchy order.
     void FinishCreation(GameObject* root);
     /// Destroys the object and its subtree at the end of the frame.

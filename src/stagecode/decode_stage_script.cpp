@@ -57,6 +57,7 @@ TextResource DecodeStageScript::ChooseStageCode(engine::World& world) {
 int DecodeStageScript::Build(engine::World& world, const StageObjectData& catalogue, const TextResource& source) {
     const std::vector<std::string> lines = StageCodeBounds::Lines(source);
     StageCodeBounds bounds;
+    bounds.Expect(lines.size());
     // Every key first: one bad key and nothing is built.
     std::vector<int> keys(lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {

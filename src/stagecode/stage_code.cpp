@@ -97,6 +97,7 @@ std::optional<int> StageLineKey(std::string_view line) { return ParseStageInt(li
 
 std::vector<std::string_view> SplitStageFields(std::string_view line) {
     std::vector<std::string_view> fields;
+    fields.reserve(8);  // a stage line's four fields and its status values, in one allocation
     size_t start = 0;
     for (size_t sp; (sp = line.find(' ', start)) != std::string_view::npos; start = sp + 1)
         fields.push_back(line.substr(start, sp - start));
@@ -115,11 +116,20 @@ std::optional<LayoutLine> ParseLayoutLine(std::string_view line, size_t catalogu
 }
 
 bool ParseStageLine(std::string_view line, StageCodeLine& out, std::string& error) {
-    const std::vector<std::string_view> fields = SplitStageFields(line);
-    if (fields.size() < 4) {
-        error = "a line needs at least 4 fields, found " + std::to_string(fields.size());
+    // The fields as SplitStageFields gives them, read one at a time (a stage is built from thousands of lines).
+    const size_t count = 1 + static_cast<size_t>(std::count(line.begin(), line.end(), ' '));
+    if (count < 4) {
+        error = "a line needs at least 4 fields, found " + std::to_string(count);
         return false;
     }
+    size_t start = 0;
+    auto next = [&] {
+        const size_t sp = line.find(' ', start);
+        const std::string_view field = line.substr(start, sp == std::string_view::npos ? sp : sp - start);
+        start = sp == std::string_view::npos ? line.size() : sp + 1;
+        return field;
+    };
+    const std::string_view fields[4] = {next(), next(), next(), next()};
     auto index = ParseStageInt(fields[0]);
     auto x = ParseStageFloat(fields[1]);
     auto y = ParseStageFloat(fields[2]);
@@ -133,9 +143,10 @@ bool ParseStageLine(std::string_view line, StageCodeLine& out, std::string& erro
     out.y = *y;
     out.groupID = *group;
     out.status.clear();
-    for (size_t i = 4; i < fields.size(); ++i) {
-        auto v = ParseStageInt(fields[i]);
-        if (!v) return error = "status value \"" + std::string(fields[i]) + "\" is not an integer", false;
+    for (size_t i = 4; i < count; ++i) {
+        const std::string_view field = next();
+        auto v = ParseStageInt(field);
+        if (!v) return error = "status value \"" + std::string(field) + "\" is not an integer", false;
         out.status.push_back(*v);
     }
     return true;

@@ -62,6 +62,8 @@ public:
     static std::vector<std::string> Lines(const TextResource& source);
     /// Whether one more object may be placed at x, y; false with the log line for `lineNumber`.
     bool Admit(const TextResource& source, int lineNumber, float x, float y);
+    /// Makes room for `count` objects, so admitting them does not regrow the table.
+    void Expect(size_t count) { onSpot_.reserve(count); }
 
 private:
     std::unordered_map<long long, int> onSpot_;
