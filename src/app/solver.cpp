@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <memory>
@@ -15,19 +16,24 @@
 #include "app/options.h"
 #include "app/session.h"
 #include "camera/move_camera.h"
+#include "devices/dimention_crack.h"
+#include "devices/teleport_wall.h"
 #include "engine/audio.h"
 #include "engine/camera.h"
 #include "engine/log.h"
-#include "engine/run_state.h"
+#include "engine/physics.h"
 #include "engine/random.h"
+#include "engine/resources.h"
+#include "engine/run_state.h"
 #include "engine/world.h"
 #include "objects/player.h"
+#include "objects/prediction_line.h"
 #include "objects/shift_bullet.h"
 #include "objects/stage_object.h"
 #include "play/clear_hole.h"
-#include "stagecode/data_manager.h"
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
+#include "stagecode/data_manager.h"
 #include "stagecode/stage_code_data.h"
 
 namespace swapshot {
@@ -35,14 +41,20 @@ namespace swapshot {
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-constexpr long long kLastFrame = 36000;  // the headless runner's own limit
-constexpr long long kShotCap = 900;      // frames a shot may take to settle
-constexpr int kStillFrames = 10;         // a settled world holds still this long
-constexpr int kMovingFrames = 20;        // or, with something always moving, this long after the shift
-constexpr float kTolerance = 0.25f;      // positions closer than this are the same state
-constexpr int kFanDirections = 24;
-constexpr float kFanReach = 10;
+constexpr long long kLastFrame = 36000;       // the headless runner's own limit
+constexpr long long kShotCap = 900;           // frames a shot may take to settle
+constexpr int kStillFrames = 10;              // a settled world holds still this long
+constexpr int kMovingFrames = 20;             // or, with something always moving, this long after the shift
+constexpr float kTolerance = 0.25f;           // positions closer than this are the same state
+constexpr int kSweep = 720;                   // headings round the player looked at for bank shots
+constexpr float kAimReach = 3;                // taps land this far from the player along the heading
 const long long kWaits[] = {0, 30, 60, 120};  // frames to wait before a shot, when enemies move
+
+engine::Vec2 SweepHeadingAt(float step) {
+    const float angle = 6.2831853f * step / kSweep;
+    return {std::cos(angle), std::sin(angle)};
+}
+engine::Vec2 SweepHeading(int step) { return SweepHeadingAt(static_cast<float>(step)); }
 
 /// A world played from the stage's start with scripted taps, stepped as the headless runner steps it.
 class Playthrough {
@@ -143,11 +155,6 @@ struct Node {
     bool moving = false;
 };
 
-struct Candidate {
-    long long wait = 0;
-    engine::Vec2 aim;
-};
-
 /// What one candidate shot came to.
 struct Trial {
     enum Kind { Settled = 0, Cleared = 1, Died = 2, Unsettled = 3 } kind = Died;
@@ -216,7 +223,7 @@ Trial Decode(const std::string& text) {
 /// Plays each candidate from the node's world in a forked copy of this process: the copy carries the whole
 /// world (physics included) and every process-wide service, so worlds never share anything. At most
 /// `workers` copies run at once; the results come back in candidate order whatever finishes first.
-std::vector<Trial> PlayCandidates(Playthrough& play, const std::vector<Candidate>& candidates, int workers) {
+std::vector<Trial> PlayCandidates(Playthrough& play, const std::vector<engine::Vec2>& candidates, int workers) {
     std::vector<Trial> trials(candidates.size());
     struct Running {
         pid_t pid;
@@ -246,7 +253,7 @@ std::vector<Trial> PlayCandidates(Playthrough& play, const std::vector<Candidate
         if (pipe(fds) == 0) pid = fork();
         if (pid == 0) {
             close(fds[0]);
-            const Trial t = PlayShot(play, play.frame() + 1 + candidates[i].wait, candidates[i].aim);
+            const Trial t = PlayShot(play, play.frame() + 1, candidates[i]);
             const std::string text = Encode(t);
             for (size_t done = 0; done < text.size();) {
                 const ssize_t n = write(fds[1], text.data() + done, text.size() - done);
@@ -268,41 +275,185 @@ std::vector<Trial> PlayCandidates(Playthrough& play, const std::vector<Candidate
     return trials;
 }
 
-bool HasBankDevices(engine::World& world) {
-    bool found = false;
-    world.Walk([&](const engine::GameObject& o) {
-        if (const auto* so = o.GetComponent<StageObject>(); so && o.activeInHierarchy())
-            found = so->sotype == SOType::ReflectionWall || so->sotype == SOType::TeleportWall ||
-                    so->sotype == SOType::DimentionCrack;
-        return !found;
-    });
-    return found;
+/// The stage object an object belongs to: itself or the nearest parent with one.
+const StageObject* StageObjectOf(const engine::GameObject* o) {
+    for (; o; o = o->parent())
+        if (const auto* so = o->GetComponent<StageObject>()) return so;
+    return nullptr;
 }
 
-std::vector<Candidate> CandidatesOf(Playthrough& play, bool moving) {
+bool Shiftable(const engine::GameObject& o) { return o.tag == "ShiftableEnemy" || o.tag == "ShiftableItem"; }
+
+/// Where a shot fired now along a heading would end: followed off shining walls, through teleport pairs
+/// and open cracks, until it strikes something, leaves the screen or runs out of life. It only proposes
+/// aims; every proposal is then played by the game itself.
+struct ShotPath {
+    std::string signature;                       // what the shot meets, in order
+    const engine::GameObject* target = nullptr;  // the shiftable object it strikes, if any
+};
+
+class ShotTracer {
+public:
+    explicit ShotTracer(engine::World& world) : world_(world) {
+        engine::GameObject* player = world.FindWithTag("Player");
+        if (player) {
+            from_ = player->position().xy();
+            radius_ = std::max(0.01f, PredictionLine::ShotRadius(player));
+        }
+        if (engine::Camera* camera = world.mainCamera()) {
+            const engine::Vec3 a = camera->ViewportToWorldPoint({0, 0});
+            const engine::Vec3 b = camera->ViewportToWorldPoint({1, 1});
+            low_ = {std::min(a.x, b.x), std::min(a.y, b.y)};
+            high_ = {std::max(a.x, b.x), std::max(a.y, b.y)};
+        }
+        world.Walk([&](const engine::GameObject& o) {
+            if (!o.activeInHierarchy()) return false;
+            if (auto* crack = o.GetComponent<DimentionCrack>(); crack && crack->open() && crack->partner()) {
+                float r = 0.45f;
+                if (const auto* c = o.GetComponent<engine::CircleCollider2D>()) r = c->radius * o.localScale().x;
+                cracks_.push_back({&o, o.position().xy(), r, &crack->partner()->gameObject()});
+            }
+            return true;
+        });
+    }
+
+    engine::Vec2 from() const { return from_; }
+
+    ShotPath Trace(engine::Vec2 heading) const {
+        ShotPath path;
+        engine::Vec2 at = from_, dir = heading.Normalized();
+        float life = kShotLife;
+        const engine::GameObject* skip = nullptr;  // the crack the shot has just come out of
+        const unsigned mask = static_cast<unsigned>(PredictionLine::kLayerMask);
+        for (int leg = 0; leg < 12 && life > 0; ++leg) {
+            const float reach = std::min(life, ToScreenEdge(at, dir));
+            if (reach <= 0) break;
+            const engine::RaycastHit hit = world_.physics().CircleCast(at, radius_, dir, reach, mask);
+            const float solid = hit ? hit.distance : reach;
+            const Crack* through = nullptr;
+            float enter = solid;
+            for (const Crack& c : cracks_) {
+                if (c.object == skip) continue;
+                const engine::Vec2 to = c.centre - at;
+                const float along = to.x * dir.x + to.y * dir.y;
+                const float r = c.radius + radius_;
+                const float off2 = to.x * to.x + to.y * to.y - along * along;
+                if (along < 0 || off2 > r * r) continue;
+                const float t = std::max(0.0f, along - std::sqrt(r * r - off2));
+                if (t < enter) enter = t, through = &c;
+            }
+            if (through) {
+                path.signature += "c" + Id(through->object);
+                at = through->partner->position().xy();
+                skip = through->partner;
+                life -= enter;
+                continue;
+            }
+            if (!hit) break;
+            const engine::GameObject& struck = hit.collider->gameObject();
+            path.signature += Id(&struck);
+            life -= hit.distance;
+            if (Shiftable(struck)) {
+                path.target = &struck;
+                return path;
+            }
+            const StageObject* so = StageObjectOf(&struck);
+            const SOType kind = so ? so->sotype : SOType::Unknown;
+            if (kind != SOType::ReflectionWall && kind != SOType::TeleportWall) break;
+            // The face's normal, turned toward the side the shot came from.
+            engine::Vec2 n = hit.normal.Normalized();
+            if (dir.x * n.x + dir.y * n.y > 0) n = -n;
+            const float dot = dir.x * n.x + dir.y * n.y;
+            const engine::Vec2 bounced = dir - n * (2 * dot);
+            at = at + dir * hit.distance + n * 0.03f;  // clear of the face's skin
+            dir = bounced;
+            skip = nullptr;
+            if (kind == SOType::TeleportWall) {
+                const auto* wall = so->gameObject().GetComponent<TeleportWall>();
+                const engine::GameObject* pair = wall ? wall->PairTeleportWall.get() : nullptr;
+                if (!pair) break;
+                dir = bounced.Rotated(pair->localRotation() - so->gameObject().localRotation());
+                at = pair->TransformPoint({0, 1, 0}).xy();
+            }
+        }
+        return path;
+    }
+
+private:
+    struct Crack {
+        const engine::GameObject* object;
+        engine::Vec2 centre;
+        float radius;
+        const engine::GameObject* partner;
+    };
+    static constexpr float kShotLife = 40;  // the shot's life span at its speed, in units
+
+    static std::string Id(const engine::GameObject* o) {
+        return std::to_string(reinterpret_cast<std::uintptr_t>(o)) + ' ';
+    }
+
+    /// How far the shot flies from `at` along `dir` before the camera loses it (it dies off screen).
+    float ToScreenEdge(engine::Vec2 at, engine::Vec2 dir) const {
+        if (high_.x <= low_.x) return kShotLife;
+        if (at.x < low_.x || at.x > high_.x || at.y < low_.y || at.y > high_.y) return 0;
+        float t = kShotLife;
+        if (dir.x > 1e-6f) t = std::min(t, (high_.x - at.x) / dir.x);
+        if (dir.x < -1e-6f) t = std::min(t, (low_.x - at.x) / dir.x);
+        if (dir.y > 1e-6f) t = std::min(t, (high_.y - at.y) / dir.y);
+        if (dir.y < -1e-6f) t = std::min(t, (low_.y - at.y) / dir.y);
+        return t;
+    }
+
+    engine::World& world_;
+    engine::Vec2 from_;
+    float radius_ = 0.14f;
+    engine::Vec2 low_, high_;
+    std::vector<Crack> cracks_;
+};
+
+/// The aims worth a shot now: the centre of every shiftable object, and one heading out of every run of
+/// headings in a sweep round the player whose shot strikes a shiftable object by the same way (off shining
+/// walls, through teleport pairs and cracks). Where nothing moves, one way to each object is enough.
+std::vector<engine::Vec2> AimsOf(Playthrough& play, bool moving) {
+    engine::World& world = play.world();
+    const ShotTracer tracer(world);
     std::vector<engine::Vec2> aims;
-    play.world().Walk([&](const engine::GameObject& o) {
+    std::unordered_set<std::string> ways;
+    auto wayOf = [&](const ShotPath& path) {
+        return moving ? path.signature : std::to_string(reinterpret_cast<std::uintptr_t>(path.target));
+    };
+    const engine::Vec2 from = tracer.from();
+    world.Walk([&](const engine::GameObject& o) {
         if (!o.activeInHierarchy()) return false;
-        if ((o.tag == "ShiftableEnemy" || o.tag == "ShiftableItem") && !o.IsDestroying()) {
-            const engine::Vec3 p = o.position();
-            aims.push_back({p.x, p.y});
+        if (Shiftable(o) && !o.IsDestroying()) {
+            const engine::Vec2 p = o.position().xy();
+            aims.push_back(p);
+            const ShotPath path = tracer.Trace(p - from);
+            if (path.target) ways.insert(wayOf(path));
         }
         return true;
     });
-    if (HasBankDevices(play.world()))
-        if (engine::GameObject* player = play.world().FindWithTag("Player")) {
-            const engine::Vec3 from = player->position();
-            for (int i = 0; i < kFanDirections; ++i) {
-                const float angle = 6.2831853f * static_cast<float>(i) / kFanDirections;
-                aims.push_back({from.x + kFanReach * std::cos(angle), from.y + kFanReach * std::sin(angle)});
-            }
+    std::vector<ShotPath> sweep(kSweep);
+    for (int i = 0; i < kSweep; ++i) sweep[static_cast<size_t>(i)] = tracer.Trace(SweepHeading(i));
+    // Runs of equal paths, the sweep taken as a circle: start where a run begins.
+    int first = 0;
+    while (first < kSweep && sweep[static_cast<size_t>(first)].signature ==
+                                 sweep[static_cast<size_t>((first + kSweep - 1) % kSweep)].signature)
+        ++first;
+    if (first == kSweep) first = 0;
+    for (int i = 0; i < kSweep;) {
+        const ShotPath& path = sweep[static_cast<size_t>((first + i) % kSweep)];
+        int length = 1;
+        while (i + length < kSweep &&
+               sweep[static_cast<size_t>((first + i + length) % kSweep)].signature == path.signature)
+            ++length;
+        if (path.target && ways.insert(wayOf(path)).second) {
+            const float middle = static_cast<float>(first + i) + static_cast<float>(length - 1) / 2;
+            aims.push_back(from + SweepHeadingAt(middle) * kAimReach);
         }
-    std::vector<Candidate> out;
-    for (long long wait : kWaits) {
-        if (wait && !moving) break;
-        for (auto aim : aims) out.push_back({wait, aim});
+        i += length;
     }
-    return out;
+    return aims;
 }
 
 void Lint(Playthrough& play, int stageID, SolveResult& result) {
@@ -371,27 +522,32 @@ SolveResult SolveStage(const TextResource& stage, int stageID, const SolveOption
             play.SetScript(ScriptOf(node.shots));
             while (play.frame() < node.frame) play.Step();
             if (seen.empty()) seen.insert(play.Key());
-            const std::vector<Candidate> candidates = CandidatesOf(play, node.moving);
-            const std::vector<Trial> trials = PlayCandidates(play, candidates, options.workers);
-            result.simulations += static_cast<long long>(candidates.size());
-            for (size_t i = 0; i < trials.size(); ++i) {
-                const Trial& t = trials[i];
-                Node child = node;
-                child.shots.push_back({node.frame + 1 + candidates[i].wait, candidates[i].aim});
-                if (t.kind == Trial::Cleared) {
-                    result.outcome = SolveResult::Outcome::Solved;
-                    result.shots = child.shots;
-                    result.clearFrame = t.frame;
-                    result.states = static_cast<long long>(seen.size());
-                    result.seconds = elapsed();
-                    if (stageID % 10 == 5 && shots == 1)
-                        result.lint.push_back("a boss stage (the last of its set) cleared in 1 shot");
-                    return result;
+            // Against things that move, the same shots again after waits, aimed where things are then.
+            for (long long wait : kWaits) {
+                if (wait && !node.moving) break;
+                while (play.frame() < node.frame + wait) play.Step();
+                if (!play.player()) break;
+                const long long shotFrame = play.frame() + 1;
+                const std::vector<engine::Vec2> aims = AimsOf(play, node.moving);
+                const std::vector<Trial> trials = PlayCandidates(play, aims, options.workers);
+                result.simulations += static_cast<long long>(aims.size());
+                for (size_t i = 0; i < trials.size(); ++i) {
+                    const Trial& t = trials[i];
+                    Node child = node;
+                    child.shots.push_back({shotFrame, aims[i]});
+                    if (t.kind == Trial::Cleared) {
+                        result.outcome = SolveResult::Outcome::Solved;
+                        result.shots = child.shots;
+                        result.clearFrame = t.frame;
+                        result.states = static_cast<long long>(seen.size());
+                        result.seconds = elapsed();
+                        return result;
+                    }
+                    if (t.kind != Trial::Settled || !seen.insert(t.key).second) continue;
+                    child.frame = t.frame;
+                    child.moving = t.moving;
+                    next.push_back(std::move(child));
                 }
-                if (t.kind != Trial::Settled || !seen.insert(t.key).second) continue;
-                child.frame = t.frame;
-                child.moving = t.moving;
-                next.push_back(std::move(child));
             }
         }
         result.states = static_cast<long long>(seen.size());

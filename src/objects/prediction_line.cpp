@@ -12,9 +12,7 @@ namespace swapshot {
 
 void PredictionLine::Register() { engine::Registry::Get().Register<PredictionLine>(kTypeName); }
 
-namespace {
-/// Radius of the circle collider on the root of the player's shot template; 0 when it has none.
-float ShotRadius(engine::GameObject* playerObject) {
+float PredictionLine::ShotRadius(engine::GameObject* playerObject) {
     const Player* shooter = playerObject ? playerObject->GetComponent<Player>() : nullptr;
     if (!shooter || shooter->preShiftBullet.empty()) return 0;
     const engine::ObjectTemplate* shot = engine::Resources::Template(shooter->preShiftBullet.name);
@@ -28,7 +26,6 @@ float ShotRadius(engine::GameObject* playerObject) {
     }
     return 0;
 }
-}  // namespace
 
 void PredictionLine::Start() {
     player = world().FindWithTag("Player");
