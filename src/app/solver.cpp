@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -16,8 +17,10 @@
 #include "app/options.h"
 #include "app/session.h"
 #include "camera/move_camera.h"
+#include "devices/black_hole.h"
 #include "devices/dimention_crack.h"
 #include "devices/teleport_wall.h"
+#include "devices/transform_move.h"
 #include "engine/audio.h"
 #include "engine/camera.h"
 #include "engine/log.h"
@@ -46,6 +49,7 @@ constexpr long long kShotCap = 900;           // frames a shot may take to settl
 constexpr int kStillFrames = 10;              // a settled world holds still this long
 constexpr int kMovingFrames = 20;             // or, with something always moving, this long after the shift
 constexpr float kTolerance = 0.25f;           // positions closer than this are the same state
+constexpr float kPursuerTolerance = 2;        // the same for a black hole, which never stops
 constexpr int kSweep = 720;                   // headings round the player looked at for bank shots
 constexpr float kAimReach = 3;                // taps land this far from the player along the heading
 const long long kWaits[] = {0, 30, 60, 120};  // frames to wait before a shot, when enemies move
@@ -114,19 +118,30 @@ public:
         return !bullet && world().time.time > 0.5;
     }
 
-    /// The placed objects that are on, each by name and position on the tolerance grid.
-    std::string Key() {
-        std::ostringstream key;
+    /// The placed objects that are on, each by name and position on the tolerance grid; walls that never
+    /// move are left out. A pursuer (a black hole) is on a coarser grid: it comes on whatever the player
+    /// does, and shots that differ only in when they were fired should meet again. Without pursuers the
+    /// key tells whether anything the player can use is still moving.
+    std::string Key(bool pursuers = true) {
+        std::string key;
         world().Walk([&](const engine::GameObject& o) {
             if (!o.activeInHierarchy()) return false;
             const auto* so = o.GetComponent<StageObject>();
-            if (so && so->sotype != SOType::ShiftBullet && !o.IsDestroying()) {
-                const engine::Vec3 p = o.position();
-                key << o.name << ' ' << std::lround(p.x / kTolerance) << ' ' << std::lround(p.y / kTolerance) << ';';
+            if (!so || so->sotype == SOType::ShiftBullet || o.IsDestroying()) return true;
+            if ((so->sotype == SOType::Wall || so->sotype == SOType::ReflectionWall) &&
+                !o.GetComponent<TransformMove>())
+                return true;
+            float grid = kTolerance;
+            if (o.GetComponent<BlackHole>()) {
+                if (!pursuers) return true;
+                grid = kPursuerTolerance;
             }
+            const engine::Vec3 p = o.position();
+            key += o.name;
+            key += ' ' + std::to_string(std::lround(p.x / grid)) + ' ' + std::to_string(std::lround(p.y / grid)) + ';';
             return true;
         });
-        return key.str();
+        return key;
     }
 
 private:
@@ -157,7 +172,7 @@ struct Node {
 
 /// What one candidate shot came to.
 struct Trial {
-    enum Kind { Settled = 0, Cleared = 1, Died = 2, Unsettled = 3 } kind = Died;
+    enum Kind { Settled = 0, Cleared = 1, Died = 2, Unsettled = 3, Missed = 4 } kind = Died;
     long long frame = 0;
     bool moving = false;
     std::string key;
@@ -170,6 +185,7 @@ Trial PlayShot(Playthrough& play, long long shotFrame, engine::Vec2 aim) {
     std::string last;
     int still = 0;
     long long quietSince = -1;
+    bool shifted = false;
     while (play.frame() < std::min(shotFrame + kShotCap, kLastFrame)) {
         play.Step();
         const long long f = play.frame();
@@ -180,6 +196,7 @@ Trial PlayShot(Playthrough& play, long long shotFrame, engine::Vec2 aim) {
             trial.frame = f;
             return trial;
         }
+        shifted = shifted || p->isShifting;
         if (f <= shotFrame + 1) continue;
         if (!play.Quiet()) {
             still = 0;
@@ -188,14 +205,15 @@ Trial PlayShot(Playthrough& play, long long shotFrame, engine::Vec2 aim) {
             continue;
         }
         if (quietSince < 0) quietSince = f;
-        std::string key = play.Key();
+        std::string key = play.Key(false);
         still = key == last ? still + 1 : 0;
         last = std::move(key);
         if (still >= kStillFrames || f - quietSince >= kMovingFrames) {
-            trial.kind = Trial::Settled;
+            // A shot that swapped with nothing changed nothing but the time, which the waits try anyway.
+            trial.kind = shifted ? Trial::Settled : Trial::Missed;
             trial.frame = f;
             trial.moving = still < kStillFrames;
-            trial.key = last;
+            trial.key = play.Key();
             return trial;
         }
     }
@@ -441,18 +459,29 @@ std::vector<engine::Vec2> AimsOf(Playthrough& play, bool moving) {
                                  sweep[static_cast<size_t>((first + kSweep - 1) % kSweep)].signature)
         ++first;
     if (first == kSweep) first = 0;
+    // Each new way's widest run, aimed at its middle: the heading farthest from the edges of the way.
+    struct Run {
+        float middle;
+        int length;
+    };
+    std::vector<std::pair<std::string, Run>> runs;
     for (int i = 0; i < kSweep;) {
         const ShotPath& path = sweep[static_cast<size_t>((first + i) % kSweep)];
         int length = 1;
         while (i + length < kSweep &&
                sweep[static_cast<size_t>((first + i + length) % kSweep)].signature == path.signature)
             ++length;
-        if (path.target && ways.insert(wayOf(path)).second) {
-            const float middle = static_cast<float>(first + i) + static_cast<float>(length - 1) / 2;
-            aims.push_back(from + SweepHeadingAt(middle) * kAimReach);
+        if (path.target && !ways.count(wayOf(path))) {
+            const Run run{static_cast<float>(first + i) + static_cast<float>(length - 1) / 2, length};
+            auto same = std::find_if(runs.begin(), runs.end(), [&](auto& r) { return r.first == wayOf(path); });
+            if (same == runs.end())
+                runs.emplace_back(wayOf(path), run);
+            else if (length > same->second.length)
+                same->second = run;
         }
         i += length;
     }
+    for (auto& [way, run] : runs) aims.push_back(from + SweepHeadingAt(run.middle) * kAimReach);
     return aims;
 }
 

@@ -354,7 +354,9 @@ TEST_F(CliTest, AReplayIsDeterministicToTheBit) {
 // Set 1 solved with one world and with three at once: the same shots either way, and the written script,
 // replayed by --input, ends in "Clear".
 TEST_F(CliTest, SolveFindsSetOneAndItsScriptsReplayToTheClearHole) {
-    for (int stage = 11; stage <= 15; ++stage) {
+    // Set 1, and two stages whose only ways are a bank shot into a teleport pair (4-4) and a shot through a
+    // crack to a rock beyond it (6-2), neither aimed at an object's centre.
+    for (int stage : {11, 12, 13, 14, 15, 44, 62}) {
         SCOPED_TRACE(stage);
         const fs::path one = dir / "one.txt", three = dir / "three.txt", dump = dir / "dump.json";
         const std::string id = std::to_string(stage);
