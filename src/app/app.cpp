@@ -129,7 +129,7 @@ int RunSolve(const Options& options, TextResource stage) {
 
     for (auto& line : result.lint) std::cout << "lint: " << line << "\n";
     char searched[160];
-    std::snprintf(searched, sizeof searched, " (%lld states, %lld shots played, %d deep, %.1f s)", result.states,
+    std::snprintf(searched, sizeof searched, " (%lld states, %lld shots played, %d deep, %.2f s)", result.states,
                   result.simulations, result.depthSearched, result.seconds);
     if (result.outcome != SolveResult::Outcome::Solved) {
         std::cout << "no solution within "

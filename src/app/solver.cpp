@@ -38,6 +38,7 @@
 #include "sound/se_player.h"
 #include "stagecode/data_manager.h"
 #include "stagecode/stage_code_data.h"
+#include "tools/stage_lint.h"
 
 namespace swapshot {
 
@@ -485,39 +486,6 @@ std::vector<engine::Vec2> AimsOf(Playthrough& play, bool moving) {
     return aims;
 }
 
-void Lint(Playthrough& play, int stageID, SolveResult& result) {
-    engine::World& world = play.world();
-    if (!world.FindWithTag("Player")) result.lint.push_back("the stage has no player");
-    bool hole = false;
-    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
-    bool walls = false;
-    world.Walk([&](const engine::GameObject& o) {
-        if (o.GetComponent<ClearHole>()) hole = true;
-        if (const auto* so = o.GetComponent<StageObject>(); so && so->sotype == SOType::Wall) {
-            const engine::Vec3 p = o.position();
-            walls = true;
-            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-            minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
-        }
-        return true;
-    });
-    if (!hole) result.lint.push_back("the stage has no clear hole");
-    if (walls)
-        world.Walk([&](const engine::GameObject& o) {
-            const auto* so = o.GetComponent<StageObject>();
-            if (!so || so->sotype == SOType::Wall || !o.activeInHierarchy()) return true;
-            const engine::Vec3 p = o.position();
-            if (p.x < minX || p.x > maxX || p.y < minY || p.y > maxY) {
-                char line[160];
-                std::snprintf(line, sizeof line, "%s at (%.2f, %.2f) lies outside every wall", o.name.c_str(),
-                              static_cast<double>(p.x), static_cast<double>(p.y));
-                result.lint.push_back(line);
-            }
-            return true;
-        });
-    (void)stageID;
-}
-
 }  // namespace
 
 SolveResult SolveStage(const TextResource& stage, int stageID, const SolveOptions& options) {
@@ -529,7 +497,7 @@ SolveResult SolveStage(const TextResource& stage, int stageID, const SolveOption
     Node root;
     {
         Playthrough play(stage, stageID);
-        Lint(play, stageID, result);
+        result.lint = LintWorld(play.world());
         if (!play.player()) return result;
         while (play.frame() < 1200 && !play.Quiet()) play.Step();
         root.frame = play.frame();
@@ -570,6 +538,9 @@ SolveResult SolveStage(const TextResource& stage, int stageID, const SolveOption
                         result.clearFrame = t.frame;
                         result.states = static_cast<long long>(seen.size());
                         result.seconds = elapsed();
+                        if (const StageCodeData* stages = stageID ? LoadStageCodeData() : nullptr)
+                            if (std::string line = LintShots(stageID, shots, *stages); !line.empty())
+                                result.lint.push_back(line);
                         return result;
                     }
                     if (t.kind != Trial::Settled || !seen.insert(t.key).second) continue;

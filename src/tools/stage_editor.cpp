@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -22,6 +23,7 @@
 #include "stagecode/stage_code_data.h"
 #include "stagecode/stage_object_data.h"
 #include "tools/draw_grid.h"
+#include "tools/stage_lint.h"
 
 namespace swapshot {
 
@@ -160,9 +162,13 @@ void StageEditor::Start() {
     if (gameObject().IsDestroying() || opened_) return;
     opened_ = true;
     const auto& chosen = DataManager::GetPlayStagecodeText();
-    if (chosen && Loader())
+    if (chosen && Loader()) {
         Loader()->MakeFromCode(*chosen);
-    else if (!starterStage.empty() && Loader())
+        // A stage of the stage select keeps its place, for the check of its fewest shots.
+        const StageCodeData* stages = LoadStageCodeData();
+        const auto listed = stages ? stages->StageCode(DataManager::GetPlayStageData()) : std::nullopt;
+        if (listed && listed->text == chosen->text) stageID_ = DataManager::GetPlayStageData();
+    } else if (!starterStage.empty() && Loader())
         Loader()->MakeFromCode({"starter stage", starterStage});
     ResetHistory();
     FrameStage();
@@ -234,10 +240,24 @@ bool StageEditor::Redo() {
     return true;
 }
 
+bool StageEditor::OpenStage(int stageID) {
+    const StageCodeData* stages = LoadStageCodeData();
+    const std::optional<TextResource> code = stages ? stages->StageCode(stageID) : std::nullopt;
+    if (!code) {
+        message = "There is no stage " + std::to_string(stageID) + ".";
+        return false;
+    }
+    const bool whole = Open({"stage " + std::to_string(stageID), code->text});
+    stageID_ = stageID;
+    return whole;
+}
+
 bool StageEditor::Open(const TextResource& text) {
     MakingFromText* loader = Loader();
     if (!loader) return false;
     selected_ = nullptr;
+    stageID_ = 0;
+    solvedShots_ = 0;
     const size_t lines = SplitStageLines(text.text).size();
     const int made = loader->MakeFromCode(text);
     Commit();
@@ -327,6 +347,7 @@ std::vector<std::string> StageEditor::Validate() {
             if (tmpl && !scratch.Find(tmpl->root.tag)) scratch.CreateObject(tmpl->root.tag);
         }
         DecodeStageScript::Build(scratch, *catalogue, {"editor stage", code});
+        placement_ = LintPlacement(scratch);
     }
     const auto& log = engine::Log::Lines();
     for (size_t i = logBefore; i < log.size(); ++i) found.push_back(log[i]);
@@ -380,8 +401,67 @@ void StageEditor::RememberView() {
     }
 }
 
+namespace {
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+}  // namespace
+
+void StageEditor::Lint() {
+    problems = Validate();
+    lint = placement_;
+    if (solvedShots_ > 0 && stageID_)
+        if (const StageCodeData* stages = LoadStageCodeData())
+            if (std::string line = LintShots(stageID_, solvedShots_, *stages); !line.empty()) lint.push_back(line);
+    message = problems.empty() && lint.empty() ? "Lint: nothing found." : "Lint: see below.";
+}
+
+bool StageEditor::StartSolve() {
+    if (solving()) return false;
+    problems = Validate();
+    if (!problems.empty()) {
+        message = "Not solved: the stage has problems.";
+        return false;
+    }
+    std::string error;
+    if (!solve_.Start(solverProgram, Code(), solveSeconds, solveThreads, error)) {
+        message = "The solve could not start: " + error;
+        return false;
+    }
+    solveStarted_ = Now();
+    solveReport.clear();
+    solvedShots_ = 0;
+    message = "Solving...";
+    return true;
+}
+
+void StageEditor::StopSolve() {
+    if (!solving()) return;
+    solve_.Stop();
+    message = "Solve stopped.";
+}
+
+void StageEditor::OnDestroy() { solve_.Stop(); }
+
+void StageEditor::PollSolve() {
+    if (!solving() || !solve_.Poll()) return;
+    // The solve's lines: "lint: ..." findings, then its verdict.
+    std::istringstream lines(solve_.output());
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("solvable in ", 0) == 0) {
+            solveReport = line;
+            solvedShots_ = std::atoi(line.c_str() + 12);
+        } else if (line.rfind("no solution", 0) == 0) {
+            solveReport = line;
+        }
+    }
+    if (solveReport.empty())
+        solveReport = "The solve ended without a verdict (status " + std::to_string(solve_.status()) + ").";
+    Lint();
+    message = "Solve done.";
+}
+
 void StageEditor::Update(float) {
     if (gameObject().IsDestroying()) return;
+    PollSolve();
     engine::Camera* camera = world().mainCamera();
     if (!camera) return;
     if (restoreView_) {
@@ -579,14 +659,7 @@ void StageEditor::DrawStagePanel() {
     ImGui::SetNextItemWidth(90);
     ImGui::InputInt("##stage", &openStageID_);
     ImGui::SameLine();
-    if (ImGui::Button("Open stage")) {
-        const StageCodeData* stages = LoadStageCodeData();
-        const std::optional<TextResource> code = stages ? stages->StageCode(openStageID_) : std::nullopt;
-        if (code)
-            Open({"stage " + std::to_string(openStageID_), code->text});
-        else
-            message = "There is no stage " + std::to_string(openStageID_) + ".";
-    }
+    if (ImGui::Button("Open stage")) OpenStage(openStageID_);
     ImGui::SetNextItemWidth(-92);
     InputString("##file", openPath_, 1024);
     ImGui::SameLine();
@@ -606,7 +679,20 @@ void StageEditor::DrawStagePanel() {
     if (ImGui::Button("Save")) Save(fileName_);
     if (ImGui::Button("Play this stage", ImVec2(-1, 0))) Trial();
 
+    Heading("check");
+    if (ImGui::Button("Lint")) Lint();
+    ImGui::SameLine();
+    if (solving()) {
+        if (ImGui::Button("Stop solve")) StopSolve();
+        ImGui::SameLine();
+        ImGui::TextDisabled("solving, %.0f s", Now() - solveStarted_);
+    } else if (ImGui::Button("Solve (fewest shots)")) {
+        StartSolve();
+    }
+    if (!solveReport.empty()) ImGui::TextWrapped("%s", solveReport.c_str());
+
     if (!message.empty()) ImGui::TextWrapped("%s", message.c_str());
+    for (const std::string& finding : lint) ImGui::TextColored(ImVec4(0.95f, 0.85f, 0.45f, 1), "%s", finding.c_str());
     for (const std::string& problem : problems)
         ImGui::TextColored(ImVec4(1.0f, 0.62f, 0.35f, 1), "%s", problem.c_str());
     if (pending_ != Pending::None && !problems.empty()) {

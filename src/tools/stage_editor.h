@@ -9,6 +9,7 @@
 #include "engine/object.h"
 #include "engine/ref.h"
 #include "stagecode/stage_code.h"
+#include "tools/background_solve.h"
 
 namespace engine {
 class Camera;
@@ -38,10 +39,14 @@ public:
     void Update(float dt) override;
     void OnEnable() override;
     void OnGUI() override;
+    /// Ends a solve still running.
+    void OnDestroy() override;
 
     // ---- operations (the controls call these; so do tests) ----
     /// Replaces the stage with `text` through the editor loader; an undoable change.
     bool Open(const TextResource& text);
+    /// Opens stage `stageID` of the stage select, keeping its place for the check of its fewest shots.
+    bool OpenStage(int stageID);
     /// Places a copy of catalogue entry `objectIndex` at `at` (snapped when snapping is on) and selects it.
     engine::GameObject* Place(int objectIndex, engine::Vec2 at);
     /// Moves an object (snapped when snapping is on); record the change with Commit.
@@ -62,6 +67,14 @@ public:
     bool Save(const std::string& filename, bool anyway = false);
     /// Starts trial play (problems stop it unless `anyway`).
     bool Trial(bool anyway = false);
+    /// The author's checks at once: Validate's problems, objects outside every wall, and the last solve's
+    /// fewest shots against the stage's place in the stage select (when it was opened from there).
+    void Lint();
+    /// Starts a solve of the stage as it is now in a process of its own; its result arrives in `lint` and
+    /// `solveReport` a few frames after it ends. False (with `message`) when it cannot start.
+    bool StartSolve();
+    void StopSolve();
+    bool solving() const { return solve_.running(); }
 
     /// Points the camera at the placed objects, zoomed so all of them show between the panels.
     void FrameStage();
@@ -80,6 +93,14 @@ public:
     /// The last message for the author (saved, refused, problems).
     std::string message;
     std::vector<std::string> problems;
+    /// Findings of Lint and of the last solve.
+    std::vector<std::string> lint;
+    /// What the last solve said ("solvable in 3 shots (...)" or "no solution within ...").
+    std::string solveReport;
+    /// The game program that solves (itself, unless a test says otherwise).
+    std::string solverProgram = "/proc/self/exe";
+    double solveSeconds = 60;
+    int solveThreads = 2;
 
 private:
     enum class Pending { None, Save, Trial };
@@ -93,6 +114,8 @@ private:
     void DrawStagePanel();
     void DrawOverlay();
     void RememberView();
+
+    void PollSolve();
 
     std::vector<std::string> history_;
     size_t historyIndex_ = 0;
@@ -109,6 +132,12 @@ private:
     bool haveView_ = false, restoreView_ = false;
     engine::Vec3 viewPosition_;
     float viewSize_ = 8;
+    // Checks: what the last Validate found out of place, the stage's place, the solve under way.
+    std::vector<std::string> placement_;
+    int stageID_ = 0;
+    int solvedShots_ = 0;
+    BackgroundSolve solve_;
+    double solveStarted_ = 0;
 };
 
 }  // namespace swapshot

@@ -371,7 +371,7 @@ TEST_F(CliTest, SolveFindsSetOneAndItsScriptsReplayToTheClearHole) {
     }
 }
 
-TEST_F(CliTest, SolveReportsWhatItCannotSolve) {
+TEST_F(CliTest, SolveReportsLintAndWhatItCannotSolve) {
     struct Case {
         std::string args;
         int status;
@@ -380,6 +380,7 @@ TEST_F(CliTest, SolveReportsWhatItCannotSolve) {
         {"--stage-file '" + Fixture("stagecodes/walled_hole.txt") + "' --max-shots 3", 1, "no solution within 3 shots"},
         {"--stage-file '" + Fixture("stagecodes/no_hole.txt") + "' --max-shots 2", 1,
          "lint: the stage has no clear hole"},
+        {"--stage 34", 0, "lint: stage 3-4 is cleared in 1 shot, fewer than the 2 its place"},
         {"", 2, "--solve needs --stage ID or --stage-file PATH"},
         {"--stage 11 --max-shots 0", 2, "--max-shots needs a whole number"},
     };

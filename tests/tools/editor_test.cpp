@@ -316,6 +316,51 @@ TEST_F(StageEditorTest, EveryShippedStageComesBackLineForLine) {
     EXPECT_GT(checked, 0);
 }
 
+// The checks: an object beyond the walls is named, one on a wall's outer half is not (the walls' shapes
+// count, not their centres); a solve runs in a process of its own while the editor goes on, and a stage
+// solved in fewer shots than its place suggests is named.
+TEST_F(StageEditorTest, LintNamesWhatLiesBeyondTheWallsAndASolveRunsBesideTheEditor) {
+    StageEditor* editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->snap = false;
+    for (int x = -3; x <= 3; ++x)
+        editor->Place(Index("Wall"), {static_cast<float>(x), -2}),
+            editor->Place(Index("Wall"), {static_cast<float>(x), 2});
+    for (int y = -1; y <= 1; ++y)
+        editor->Place(Index("Wall"), {-3, static_cast<float>(y)}),
+            editor->Place(Index("Wall"), {3, static_cast<float>(y)});
+    editor->Place(Index("Player"), {-2, 0});
+    editor->Place(Index("ClearHole"), {2, 0});
+    editor->Place(Index("Rock"), {3.4f, 1});  // on the outer half of the right wall
+    editor->Place(Index("Rock"), {9, 0});
+    Step();
+    editor->Lint();
+    EXPECT_TRUE(editor->problems.empty());
+    ASSERT_EQ(editor->lint.size(), 1u);
+    EXPECT_NE(editor->lint[0].find("at (9.00, 0.00) lies outside every wall"), std::string::npos) << editor->lint[0];
+
+    ASSERT_TRUE(editor->OpenStage(34));
+    Step();
+    editor->solverProgram = SWAPSHOT_BINARY;
+    ASSERT_TRUE(editor->StartSolve()) << editor->message;
+    EXPECT_TRUE(editor->solving());
+    for (int i = 0; i < 6000 && editor->solving(); ++i) {
+        Step();
+        usleep(10000);
+    }
+    ASSERT_FALSE(editor->solving());
+    EXPECT_EQ(editor->solveReport.rfind("solvable in 1 shots", 0), 0u) << editor->solveReport;
+    ASSERT_EQ(editor->lint.size(), 1u);
+    EXPECT_EQ(editor->lint[0],
+              "stage 3-4 is cleared in 1 shot, fewer than the 2 its place (stage 4 of 5 in its set) suggests");
+    // A solve stopped half way leaves no verdict.
+    ASSERT_TRUE(editor->OpenStage(53));
+    ASSERT_TRUE(editor->StartSolve());
+    editor->StopSolve();
+    EXPECT_FALSE(editor->solving());
+    EXPECT_TRUE(editor->solveReport.empty());
+}
+
 // ---- a whole session, as an author drives it ----
 
 TEST(EditorSessionTest, AScriptedSessionPlacesSavesPlaysAndComesBackToTheSameStage) {

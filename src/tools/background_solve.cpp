@@ -1,0 +1,104 @@
+#include "tools/background_solve.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+extern char** environ;
+
+namespace swapshot {
+
+bool BackgroundSolve::Start(const std::string& program, const std::string& code, double seconds, int threads,
+                            std::string& error) {
+    Stop();
+    output_.clear();
+    status_ = -1;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/swapshot-solve-XXXXXX";
+    std::vector<char> name(path.begin(), path.end());
+    name.push_back('\0');
+    const int file = mkstemp(name.data());
+    if (file < 0) return error = "no temporary file for the solve: " + std::string(std::strerror(errno)), false;
+    file_ = name.data();
+    for (size_t done = 0; done < code.size();) {
+        const ssize_t n = write(file, code.data() + done, code.size() - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    close(file);
+
+    int fds[2];
+    if (pipe(fds) != 0) {
+        Finish();
+        return error = "no pipe for the solve: " + std::string(std::strerror(errno)), false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);  // a group of its own, so Stop reaches its worlds too
+    const std::string secondsText = std::to_string(seconds), threadsText = std::to_string(threads);
+    std::vector<std::string> args = {program,     "--solve",   "--stage-file", file_,
+                                     "--seconds", secondsText, "--threads",    threadsText};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int failed = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(fds[1]);
+    if (failed) {
+        close(fds[0]);
+        Finish();
+        return error = program + ": " + std::strerror(failed), false;
+    }
+    pid_ = pid;
+    fd_ = fds[0];
+    fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
+    return true;
+}
+
+bool BackgroundSolve::Poll() {
+    if (pid_ <= 0) return true;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fd_, buffer, sizeof buffer)) > 0;) output_.append(buffer, static_cast<size_t>(n));
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+    for (ssize_t n; (n = read(fd_, buffer, sizeof buffer)) > 0;) output_.append(buffer, static_cast<size_t>(n));
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    pid_ = -1;
+    Finish();
+    return true;
+}
+
+void BackgroundSolve::Stop() {
+    if (pid_ > 0) {
+        kill(-pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        status_ = -1;
+    }
+    Finish();
+}
+
+void BackgroundSolve::Finish() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    if (!file_.empty()) unlink(file_.c_str());
+    file_.clear();
+}
+
+}  // namespace swapshot
