@@ -35,6 +35,7 @@
 #include "engine/world.h"
 #include "objects/stage_object.h"
 #include "play/main.h"
+#include "play/palette.h"
 #include "play/timer.h"
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
@@ -78,6 +79,7 @@ std::string KeyName(SDL_Keycode key) {
 
 // Renders the world onto `canvas` at `width` × `height`.
 void DrawFrame(engine::World& world, engine::Canvas& canvas, int width, int height) {
+    ApplyPalette();
     canvas.SetSize(width, height);
     world.screenWidth = width;
     world.screenHeight = height;
@@ -392,7 +394,6 @@ struct Session::Window {
     bool running = true;
     bool fullscreen = false;
     long long loopFrame = 0;
-    bool twoFingers = false;
 };
 
 int Session::RunWindow() {
@@ -488,18 +489,17 @@ bool Session::WindowFrame() {
                 // Two fingers look around like the right button; the first finger's press is dropped, so
                 // it never becomes a shot.
                 const int fingers = SDL_GetNumTouchFingers(event.tfinger.touchId);
-                if (event.type != SDL_FINGERUP && fingers >= 2) {
-                    w.twoFingers = true;
-                    world_.input.rightHeld = true;
-                    world_.input.pointerHeld = false;
-                    world_.input.pointerPressed = false;
-                    if (event.type == SDL_FINGERMOTION)
-                        world_.input.rightDelta += engine::Vec2{event.tfinger.dx * static_cast<float>(width),
-                                                                event.tfinger.dy * static_cast<float>(height)} *
-                                                   (1.0f / static_cast<float>(fingers));
-                } else if (w.twoFingers && event.type == SDL_FINGERUP && fingers <= 2) {
-                    w.twoFingers = false;
-                    world_.input.rightHeld = false;
+                const engine::Vec2 at{event.tfinger.x * static_cast<float>(width),
+                                      event.tfinger.y * static_cast<float>(height)};
+                if (event.type == SDL_FINGERDOWN && fingers >= 2 && !world_.input.twoFingers) {
+                    world_.input.SecondFingerDown(at);
+                } else if (event.type == SDL_FINGERMOTION && world_.input.twoFingers) {
+                    // Each finger's motion counts by its share, so the view follows their middle.
+                    world_.input.rightDelta += engine::Vec2{event.tfinger.dx * static_cast<float>(width),
+                                                            event.tfinger.dy * static_cast<float>(height)} *
+                                               (1.0f / static_cast<float>(fingers));
+                } else if (event.type == SDL_FINGERUP && fingers <= 2) {
+                    world_.input.SecondFingerUp();
                 }
                 break;
             }

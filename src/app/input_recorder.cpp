@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
+#include "engine/prefs.h"
 #include "engine/world.h"
-#include "stagecode/data_manager.h"
 #include "play/stage_record.h"
+#include "stagecode/data_manager.h"
 
 namespace swapshot {
 
@@ -19,16 +21,24 @@ std::string Point(engine::Vec2 p) {
 }
 
 bool WriteFile(const std::string& path, const std::string& text) {
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out.flush()) return false;
-    }
-    std::filesystem::rename(temporary, path, ec);
-    return !ec;
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    if (folder.empty()) folder = ".";
+    return engine::ReplaceFileAtomically(folder, path, text) == 0;
+}
+
+// The first line of a kept best clear says what it scored; a file without one (hand-edited, cut short) has none.
+std::optional<StageClear> BestHeader(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    StageClear clear;
+    int stage = 0;
+    if (!std::getline(in, line) ||
+        std::sscanf(line.c_str(), "# best clear of stage %d: %d shot", &stage, &clear.shots) != 2)
+        return std::nullopt;
+    const size_t comma = line.find(", ");
+    if (comma == std::string::npos || std::sscanf(line.c_str() + comma, ", %f s", &clear.seconds) != 1)
+        return std::nullopt;
+    return clear;
 }
 
 }  // namespace
@@ -50,6 +60,10 @@ void InputRecorder::Capture(long long frame, const engine::World& world) {
     }
     if (input.pointerPressed && input.pointerReleased) Line(frame, "release " + Point(input.pointer));
     lastPointer_ = input.pointer;
+    // The right button: moves while it is held are the look-around's drag.
+    if (input.rightHeld != lastRightHeld_)
+        Line(frame, (input.rightHeld ? "rpress " : "rrelease ") + Point(input.pointer));
+    lastRightHeld_ = input.rightHeld;
     for (const std::string& key : input.keysPressed) Line(frame, "key " + key);
     if (!input.text.empty() && input.text.find('\n') == std::string::npos) Line(frame, "text " + input.text);
 }
@@ -61,10 +75,17 @@ void InputRecorder::AfterFrame(long long frame, const engine::World& world, cons
         const bool cleared = name == "Clear" || name == "Message";
         if (cleared && attemptStart_ >= 0 && attemptStage_ > 0) {
             const std::string folder = dataDir + "/replays/" + std::to_string(attemptStage_);
-            const std::string header = "# stage " + std::to_string(attemptStage_) + ": play with --stage " +
-                                       std::to_string(attemptStage_) + " --input FILE\n";
-            WriteFile(folder + "-last.txt", header + attempt_);
-            if (StageRecord::LastClearWasBest()) WriteFile(folder + "-best.txt", header + attempt_);
+            const std::string id = std::to_string(attemptStage_);
+            const std::string play = "play with --stage " + id + " --input FILE\n";
+            WriteFile(folder + "-last.txt", "# stage " + id + ": " + play + attempt_);
+            const StageClear& clear = StageRecord::LastClear();
+            const std::string bestPath = folder + "-best.txt";
+            if (auto best = BestHeader(bestPath); !best || clear.Beats(*best)) {
+                char score[96];
+                std::snprintf(score, sizeof score, "# best clear of stage %d: %d shot%s, %.2f s; ", attemptStage_,
+                              clear.shots, clear.shots == 1 ? "" : "s", static_cast<double>(clear.seconds));
+                WriteFile(bestPath, score + play + attempt_);
+            }
         }
         attempt_.clear();
         attemptStart_ = -1;

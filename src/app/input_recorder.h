@@ -1,8 +1,8 @@
 #pragma once
 // Writes what the player did as an input script (the --input format): the whole run for --record, and each
 // attempt at a stage, kept in the data folder as "replays/<StageID>-last.txt" after a clear, and as
-// "replays/<StageID>-best.txt" when that clear set the best time. An attempt's frames count from the frame
-// its stage was built, so `--stage ID --input FILE` plays it again.
+// "replays/<StageID>-best.txt" when it beats the clear kept there (fewer shots, then a shorter time). An attempt's
+// frames count from the frame its stage was built, so `--stage ID --input FILE` plays it again.
 #include <string>
 
 #include "engine/math.h"
@@ -32,6 +32,7 @@ private:
     int attemptStage_ = 0;
     size_t scenesSeen_ = 0;
     engine::Vec2 lastPointer_{-1e9f, -1e9f};
+    bool lastRightHeld_ = false;
 };
 
 }  // namespace swapshot

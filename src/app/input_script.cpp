@@ -75,6 +75,12 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
             e.kind = InputEvent::Kind::RightPress, ok = point();
         else if (verb == "rrelease")
             e.kind = InputEvent::Kind::RightRelease, ok = point();
+        else if (verb == "press2")
+            e.kind = InputEvent::Kind::SecondPress, ok = point();
+        else if (verb == "move2")
+            e.kind = InputEvent::Kind::SecondMove, ok = point();
+        else if (verb == "release2")
+            e.kind = InputEvent::Kind::SecondRelease, ok = point();
         else if (verb == "wheel")
             e.kind = InputEvent::Kind::Wheel, ok = static_cast<bool>(fields >> e.at.x);
         else if (verb == "tap")
@@ -142,6 +148,15 @@ bool InputScript::Apply(long long frame, engine::World& world) {
                 break;
             case InputEvent::Kind::RightRelease:
                 input.RightRelease(screen(e));
+                break;
+            case InputEvent::Kind::SecondPress:
+                input.SecondFingerDown(screen(e));
+                break;
+            case InputEvent::Kind::SecondMove:
+                input.SecondFingerMove(screen(e));
+                break;
+            case InputEvent::Kind::SecondRelease:
+                input.SecondFingerUp();
                 break;
             case InputEvent::Kind::Wheel:
                 input.wheel += e.at.x;

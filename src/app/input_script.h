@@ -5,6 +5,8 @@
 //   tap X Y                              press at FRAME, release at FRAME+1
 //   tapw X Y                             the same toward a world point
 //   rpress X Y | rrelease X Y            the right button (a move while it is held drags)
+//   press2 X Y | move2 X Y | release2 X Y   a second finger while the first is down (press, move,
+//                                        release): two fingers look around as the right button does
 //   wheel N                              wheel turns at the pointer (positive: away from the user)
 //   key NAME                             a key down at FRAME, up at FRAME+1; "ctrl+z", "ctrl+shift+z" hold
 //                                        the modifiers with it
@@ -22,7 +24,23 @@ class World;
 namespace swapshot {
 
 struct InputEvent {
-    enum class Kind { Press, Release, Move, Tap, TapWorld, RightPress, RightRelease, Wheel, Key, KeyUp, Text, Quit };
+    enum class Kind {
+        Press,
+        Release,
+        Move,
+        Tap,
+        TapWorld,
+        RightPress,
+        RightRelease,
+        SecondPress,
+        SecondMove,
+        SecondRelease,
+        Wheel,
+        Key,
+        KeyUp,
+        Text,
+        Quit
+    };
     Kind kind = Kind::Press;
     bool world = false;  // `at` is a world point
     long long frame = 0;

@@ -8,10 +8,11 @@
 #include "engine/prefs.h"
 #include "engine/render.h"
 #include "engine/world.h"
-#include "play/language.h"
 #include "menus/stage_hole_manager.h"
-#include "stagecode/data_manager.h"
+#include "play/language.h"
+#include "play/palette.h"
 #include "sound/bgm_player.h"
+#include "stagecode/data_manager.h"
 
 namespace swapshot {
 
@@ -22,7 +23,7 @@ using Control = PausePanel::Control;
 constexpr float kRowHeight = 0.068f;  // of the view's height
 constexpr float kRowGap = 0.012f;
 constexpr float kPanelWidth = 0.42f;  // of the view's width
-constexpr int kRows = 9;              // the heading and eight rows
+constexpr int kRows = 10;             // the heading and nine rows
 
 const engine::Color kDim{0.02f, 0.03f, 0.06f, 0.62f};
 const engine::Color kPanel{0.07f, 0.08f, 0.12f, 0.94f};
@@ -72,9 +73,9 @@ float StepVolume(const std::string& key, float delta) {
 
 std::string Percent(float v) { return std::to_string(static_cast<int>(std::lround(v * 100))) + "%"; }
 
-constexpr Control kControls[] = {Control::Resume,    Control::Retry,     Control::StageSelect, Control::Title,
-                                 Control::MusicDown, Control::MusicUp,   Control::EffectsDown, Control::EffectsUp,
-                                 Control::Language,  Control::FullScreen};
+constexpr Control kControls[] = {Control::Resume,    Control::Retry,   Control::StageSelect, Control::Title,
+                                 Control::MusicDown, Control::MusicUp, Control::EffectsDown, Control::EffectsUp,
+                                 Control::Language,  Control::Palette, Control::FullScreen};
 
 }  // namespace
 
@@ -111,8 +112,10 @@ engine::Rect PausePanel::ControlRect(const engine::World& world, Control control
             return half(Row(view, 6), true);
         case Control::Language:
             return Row(view, 7);
-        case Control::FullScreen:
+        case Control::Palette:
             return Row(view, 8);
+        case Control::FullScreen:
+            return Row(view, 9);
     }
     return Row(view, 1);
 }
@@ -168,6 +171,9 @@ void PausePanel::Activate(engine::World& world, Control control) {
             break;
         case Control::Language:
             SetLanguage(CurrentLanguage() == Language::English ? Language::Japanese : Language::English);
+            break;
+        case Control::Palette:
+            SetPalette(CurrentPalette() == Palette::Base ? Palette::HighContrast : Palette::Base);
             break;
         case Control::FullScreen:
             fullScreenRequest_ = true;
@@ -272,6 +278,8 @@ void PausePanel::Render(engine::Canvas& canvas, const engine::World& world) cons
     volume(5, Control::MusicDown, Control::MusicUp, Tr("music"), "BGMVolume");
     volume(6, Control::EffectsDown, Control::EffectsUp, Tr("effects"), "SEVolume");
     button(Control::Language, Tr("language") + ": " + Tr("languageName"));
+    button(Control::Palette,
+           Tr("palette") + ": " + Tr(CurrentPalette() == Palette::Base ? "paletteStandard" : "paletteHighContrast"));
     button(Control::FullScreen, Tr("fullScreen"));
 }
 

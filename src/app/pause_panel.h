@@ -2,7 +2,7 @@
 // The pause panel: Escape, P, the on-screen pause button or a focus loss open it over a dimmed world that
 // does not step (no frames, no game clock, no sequences) until Resume. It offers Retry (the stage again,
 // not a death), Stage select, Title, the music and effects volumes ("BGMVolume", "SEVolume", stored at
-// once), the language and full screen. R retries a stage directly.
+// once), the language, the palette (the base or high contrast) and full screen. R retries a stage directly.
 #include <string>
 #include <vector>
 
@@ -28,6 +28,7 @@ public:
         EffectsDown,
         EffectsUp,
         Language,
+        Palette,
         FullScreen
     };
 

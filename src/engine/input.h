@@ -19,6 +19,8 @@ struct Input {
     bool rightHeld = false;
     bool rightPressed = false;  // the right button went down this frame
     Vec2 rightDelta;            // pointer motion this frame while the right button is held
+    bool twoFingers = false;    // a second finger is down (a look-around, as with the right button)
+    Vec2 secondFinger;
     /// Wheel turns this frame: positive away from the user (zoom in), negative towards.
     float wheel = 0;
     /// Keys that went down this frame, by lower-case name ("space", "0", "f11", "backspace", "return").
@@ -75,6 +77,25 @@ struct Input {
     void RightRelease(Vec2 at) {
         pointer = at;
         rightHeld = false;
+    }
+    /// A second finger touches: two fingers look around as the right button does, and the first finger's press
+    /// is dropped, so it never becomes a shot.
+    void SecondFingerDown(Vec2 at) {
+        secondFinger = at;
+        twoFingers = true;
+        if (!rightHeld) rightPressed = true;
+        rightHeld = true;
+        pointerHeld = pointerPressed = false;
+    }
+    /// The second finger moves: the view follows it.
+    void SecondFingerMove(Vec2 to) {
+        if (twoFingers) rightDelta += to - secondFinger;
+        secondFinger = to;
+    }
+    /// A finger of two lifts: the look-around ends.
+    void SecondFingerUp() {
+        if (twoFingers) rightHeld = false;
+        twoFingers = false;
     }
     /// Pointer motion; while the right button is held it also counts as right-drag motion.
     void Drag(Vec2 to) {

@@ -4,11 +4,14 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/render.h"
+
 namespace engine {
 
 namespace {
 
 SDL_Color ToSdl(Color c) {
+    c = Canvas::Mapped(c);
     auto b = [](float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255)); };
     return {b(c.r), b(c.g), b(c.b), b(c.a)};
 }

@@ -13,8 +13,10 @@ namespace engine {
 
 namespace {
 std::string gFontPath = "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf";
+Canvas::ColorMap gColorMap = nullptr;
 
 SDL_Color ToSdl(Color c) {
+    if (gColorMap) c = gColorMap(c);
     auto b = [](float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255)); };
     return {b(c.r), b(c.g), b(c.b), b(c.a)};
 }
@@ -25,6 +27,8 @@ int SegmentsFor(float pixelRadius) { return std::clamp(static_cast<int>(pixelRad
 
 void Canvas::SetFontPath(const std::string& path) { gFontPath = path; }
 const std::string& Canvas::fontPath() { return gFontPath; }
+void Canvas::SetColorMap(ColorMap map) { gColorMap = map; }
+Color Canvas::Mapped(Color color) { return gColorMap ? gColorMap(color) : color; }
 
 Canvas::Canvas(SDL_Renderer* renderer, int width, int height) : renderer_(renderer), width_(width), height_(height) {
     if (!TTF_WasInit()) TTF_Init();

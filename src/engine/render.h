@@ -27,6 +27,11 @@ public:
     /// The one font used for every text (a CJK-capable TrueType file).
     static void SetFontPath(const std::string& path);
     static const std::string& fontPath();
+    /// A map every colour goes through as it is drawn (a palette the player chose); nullptr draws colours as given.
+    using ColorMap = Color (*)(Color);
+    static void SetColorMap(ColorMap map);
+    /// `color` as it is drawn under the current map.
+    static Color Mapped(Color color);
 
     void SetSize(int width, int height);
     int width() const { return width_; }

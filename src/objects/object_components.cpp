@@ -1,6 +1,7 @@
 // The components of this folder, as templates and scenes name them.
 #include "objects/object_components.h"
 
+#include "objects/fire_block_mark.h"
 #include "objects/freeze_tint.h"
 #include "objects/item.h"
 #include "objects/player.h"
@@ -27,6 +28,7 @@ void RegisterObjectComponents() {
     TapRipple::Register();
     FreezeTint::Register();
     PredictionLine::Register();
+    FireBlockMark::Register();
 }
 
 }  // namespace swapshot

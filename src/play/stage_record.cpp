@@ -14,9 +14,9 @@ void StageRecord::RecordClear(int stageID, double gameTime) {
     // One clear an attempt: the hole may report the player more than once.
     if (recorded_) return;
     recorded_ = true;
-    lastWasBest_ = false;
-    if (stageID <= 0) return;
     const float seconds = static_cast<float>(gameTime - begin_);
+    lastClear_ = {shots_, seconds};
+    if (stageID <= 0) return;
     if (auto best = BestTime(stageID); !best || seconds < *best)
         engine::Prefs().SetFloat(BestTimeKey(stageID), seconds);
     if (auto fewest = FewestShots(stageID); !fewest || shots_ < *fewest)

@@ -6,6 +6,16 @@
 
 namespace swapshot {
 
+/// A clear's shots and seconds. The better clear has fewer shots, then the shorter time: the puzzle's
+/// answer first, then how quickly it was played.
+struct StageClear {
+    int shots = 0;
+    float seconds = 0;
+    bool Beats(const StageClear& other) const {
+        return shots != other.shots ? shots < other.shots : seconds < other.seconds;
+    }
+};
+
 class StageRecord {
 public:
     /// A stage was built: the attempt's clock starts at `gameTime`, with no shots.
@@ -14,8 +24,8 @@ public:
     static int Shots() { return shots_; }
     /// Stores the attempt ending at `gameTime` as a clear of `stageID` where it beats the records.
     static void RecordClear(int stageID, double gameTime);
-    /// The last recorded clear set the stage's best time.
-    static bool LastClearWasBest() { return lastWasBest_; }
+    /// The last recorded clear of this run.
+    static const StageClear& LastClear() { return lastClear_; }
 
     static std::optional<float> BestTime(int stageID);
     static std::optional<int> FewestShots(int stageID);
@@ -25,7 +35,7 @@ public:
 private:
     static inline double begin_ = 0;
     static inline int shots_ = 0;
-    static inline bool lastWasBest_ = false;
+    static inline StageClear lastClear_;
     static inline bool recorded_ = false;
 };
 

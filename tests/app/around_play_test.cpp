@@ -1,6 +1,9 @@
 // What the game offers around play, with the real game, headless: the pause panel freezes the world, Retry and R
 // rebuild the stage without a death, a volume change is on disk at once (it survives a kill -9); the Clear screen
-// goes on at a tap after a second, "Next" opens the next stage, and a clear stores the stage's records.
+// goes on at a tap after a second, "Next" opens the next stage, and a clear stores the stage's records and keeps
+// its best replay; the palette switch redraws at once; looking around pans and returns without a shot.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -187,6 +190,114 @@ TEST_F(AroundPlay, RecordingsPlayBackTheSameRun) {
     nlohmann::json kept = Run(attempt + "520 quit\n");
     ASSERT_TRUE(kept.is_object());
     EXPECT_EQ(kept["scenesLoaded"], played["scenesLoaded"]) << attempt;
+}
+
+// The best clear is kept while no later clear beats it (fewer shots, then a shorter time), and it replays the
+// stage to the same Clear.
+TEST_F(AroundPlay, TheBestClearIsKeptAndReplays) {
+    const std::string oneShot = "200 tapw 5 0\n700 quit\n";
+    const std::string twoShots = "200 tapw -8 0\n300 tapw 5 0\n800 quit\n";  // the first shot only hits a wall
+    const fs::path best = dir / "data" / "replays" / "11-best.txt";
+    auto header = [&] {
+        const std::string text = ReadFile(best);
+        return text.substr(0, text.find('\n'));
+    };
+    ASSERT_TRUE(Run(twoShots).is_object());
+    EXPECT_NE(header().find(": 2 shots, "), std::string::npos) << header();
+    const nlohmann::json bestRun = Run(oneShot);  // fewer shots: replaces it
+    ASSERT_TRUE(bestRun.is_object());
+    EXPECT_NE(header().find(": 1 shot, "), std::string::npos) << header();
+    const std::string kept = ReadFile(best);
+    ASSERT_TRUE(Run(twoShots).is_object());  // a worse clear: the best stays
+    EXPECT_EQ(ReadFile(best), kept);
+    auto presses = [](const std::string& script) {
+        int n = 0;
+        for (size_t at = script.find(" press "); at != std::string::npos; at = script.find(" press ", at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(presses(kept), 1);
+    EXPECT_EQ(presses(ReadFile(dir / "data" / "replays" / "11-last.txt")), 2) << "the last attempt is the worse one";
+
+    // A damaged best (no score line) gives way to the next clear rather than blocking it for good.
+    std::ofstream(best) << "200 tapw 5 0\n";
+    ASSERT_TRUE(Run(twoShots).is_object());
+    EXPECT_NE(header().find(": 2 shots, "), std::string::npos) << header();
+
+    std::ofstream(best) << kept;
+    fs::rename(best, dir / "best.txt");
+    fs::remove_all(dir / "data");
+    fs::create_directories(dir / "data");
+    const nlohmann::json replayed = Run(ReadFile(dir / "best.txt") + "700 quit\n");
+    ASSERT_TRUE(replayed.is_object());
+    EXPECT_EQ(replayed["scenesLoaded"], bestRun["scenesLoaded"]) << kept;
+}
+
+// Holding the right button, or a second finger, pans the view by the drag while held; the view comes back
+// once it is let go; no shot is fired either way. The camera rests at the player from about frame 115.
+TEST_F(AroundPlay, LookingAroundPansAndReturnsWithoutFiring) {
+    const nlohmann::json rest = Run("160 quit\n");
+    ASSERT_TRUE(rest.is_object());
+    auto find = [](const nlohmann::json& dump, const std::string& path) {
+        for (auto& o : dump["objects"])
+            if (o["path"] == path) return engine::Vec2{o["x"].get<float>(), o["y"].get<float>()};
+        ADD_FAILURE() << "no " << path;
+        return engine::Vec2{};
+    };
+    const engine::Vec2 camera = find(rest, "Main Camera"), player = find(rest, "Stage/Player/Player");
+    // The drag: 120 pixels left and 40 up, in three moves.
+    const std::string right = "150 rpress 640 360\n151 move 600 360\n152 move 560 340\n153 move 520 320\n";
+    const std::string fingers = "150 press 640 360\n151 press2 700 360\n152 move2 660 360\n153 move2 580 320\n";
+    struct Case {
+        std::string name, script;
+        bool held;
+    } cases[] = {
+        {"right button held", right + "160 quit\n", true},
+        {"right button let go", right + "160 rrelease 520 320\n300 quit\n", false},
+        {"two fingers held", fingers + "160 quit\n", true},
+        {"two fingers let go", fingers + "160 release2 580 320\n161 release 640 360\n300 quit\n", false},
+    };
+    for (const Case& c : cases) {
+        const nlohmann::json dump = Run(c.script);
+        ASSERT_TRUE(dump.is_object()) << c.name;
+        const engine::Vec2 view = find(dump, "Main Camera");
+        if (c.held) {
+            // The view goes against the drag, three times as far across as down.
+            EXPECT_GT(view.x - camera.x, 1.0f) << c.name;
+            EXPECT_NEAR((view.x - camera.x) / (view.y - camera.y), -3.0f, 0.05f) << c.name;
+        } else {
+            EXPECT_NEAR(view.x, camera.x, 0.01f) << c.name;
+            EXPECT_NEAR(view.y, camera.y, 0.01f) << c.name;
+        }
+        const engine::Vec2 at = find(dump, "Stage/Player/Player");
+        EXPECT_NEAR(at.x, player.x, 1e-3f) << c.name;
+        EXPECT_NEAR(at.y, player.y, 1e-3f) << c.name;
+        for (auto& sound : dump["sounds"]) EXPECT_NE(sound["name"], "bullet") << c.name;
+    }
+}
+
+// "Colours" in the pause panel switches to the high-contrast palette: stored at once, and the next frame is
+// drawn in it (the ground turns black); a second tap brings the base back.
+TEST_F(AroundPlay, ThePaletteSwitchStoresAndRedraws) {
+    auto ground = [&](const std::string& taps) {
+        const fs::path shot = dir / "shot.png";
+        const nlohmann::json dump =
+            Run("30 key escape\n" + taps + "60 key escape\n70 quit\n", "--screenshot '" + shot.string() + "'");
+        EXPECT_TRUE(dump.is_object());
+        SDL_Surface* loaded = IMG_Load(shot.string().c_str());
+        EXPECT_NE(loaded, nullptr) << IMG_GetError();
+        if (!loaded) return std::pair<std::string, Uint32>{};
+        SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+        const Uint32 pixel = static_cast<const Uint32*>(image->pixels)[10 * (image->pitch / 4) + 10] & 0xFFFFFFu;
+        SDL_FreeSurface(image);
+        const nlohmann::json stored = nlohmann::json::parse(ReadFile(dir / "data" / "prefs.json"), nullptr, false);
+        return std::pair<std::string, Uint32>{stored.contains("Palette") ? stored["Palette"]["value"] : "", pixel};
+    };
+    EXPECT_EQ(ground(""), std::make_pair(std::string(""), Uint32{0x14161F}));
+    EXPECT_EQ(ground(TapOn(40, PausePanel::Control::Palette)), std::make_pair(std::string("highContrast"), Uint32{0}));
+    // The stored choice holds in the next run; a tap switches back.
+    EXPECT_EQ(ground(""), std::make_pair(std::string("highContrast"), Uint32{0}));
+    EXPECT_EQ(ground(TapOn(40, PausePanel::Control::Palette)), std::make_pair(std::string("base"), Uint32{0x14161F}));
 }
 
 }  // namespace
