@@ -27,13 +27,17 @@ StageMark::State StageMark::StateOf(int stageID, int progress) {
 }
 
 std::string StageMark::RecordLine(int stageID) {
-    std::string line = std::to_string(stageID / 10) + "-" + std::to_string(stageID % 10);
+    // The hole's own plate shows the stage number just above.
+    std::string line;
     if (auto best = StageRecord::BestTime(stageID)) {
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%.1fs", static_cast<double>(*best));
-        line += "  " + std::string(seconds);
+        line = seconds;
     }
-    if (auto shots = StageRecord::FewestShots(stageID)) line += "  " + std::to_string(*shots) + " " + Tr("shots");
+    if (auto shots = StageRecord::FewestShots(stageID)) {
+        if (!line.empty()) line += "  ";
+        line += std::to_string(*shots) + " " + Tr(*shots == 1 ? "shot" : "shots");
+    }
     return line;
 }
 
@@ -42,14 +46,17 @@ void StageMark::Render(engine::Canvas& canvas) {
     const engine::Vec2 c{p.x, p.y};
     switch (state) {
         case State::Locked: {
-            // A padlock where the hole will open: a body and a shackle.
-            canvas.FillRing({c.x, c.y + 0.12f}, 0.24f, 0.08f, kLock);
-            canvas.FillPolygon({{c.x - 0.32f, c.y - 0.38f},
-                                {c.x + 0.32f, c.y - 0.38f},
-                                {c.x + 0.32f, c.y + 0.08f},
-                                {c.x - 0.32f, c.y + 0.08f}},
+            // A padlock badge at the upper right of the closed hole's block, above the rock that sits on it,
+            // and the stage number under it (the hidden hole shows none).
+            const engine::Vec2 m{c.x + 0.55f, c.y + 0.55f};
+            canvas.FillCircle(m, 0.3f, {0.05f, 0.06f, 0.09f, 0.95f});
+            canvas.FillRing({m.x, m.y + 0.06f}, 0.13f, 0.045f, kLock);
+            canvas.FillPolygon({{m.x - 0.17f, m.y - 0.19f},
+                                {m.x + 0.17f, m.y - 0.19f},
+                                {m.x + 0.17f, m.y + 0.04f},
+                                {m.x - 0.17f, m.y + 0.04f}},
                                kLock);
-            canvas.FillCircle({c.x, c.y - 0.16f}, 0.07f, {0.05f, 0.06f, 0.09f, 1});
+            canvas.FillCircle({m.x, m.y - 0.08f}, 0.04f, {0.05f, 0.06f, 0.09f, 1});
             canvas.DrawText(std::to_string(StageID / 10) + "-" + std::to_string(StageID % 10), {c.x, c.y - 1.15f}, 0.4f,
                             {kLock.r, kLock.g, kLock.b, 0.6f});
             break;
@@ -66,7 +73,7 @@ void StageMark::Render(engine::Canvas& canvas) {
             canvas.FillCircle(m, 0.26f, kCleared);
             canvas.Line({m.x - 0.13f, m.y}, {m.x - 0.03f, m.y - 0.11f}, 0.07f, {1, 1, 1, 1});
             canvas.Line({m.x - 0.03f, m.y - 0.11f}, {m.x + 0.15f, m.y + 0.12f}, 0.07f, {1, 1, 1, 1});
-            canvas.DrawText(RecordLine(StageID), {c.x, c.y - 1.65f}, 0.3f, kText);
+            canvas.DrawText(RecordLine(StageID), {c.x, c.y - 1.65f}, 0.34f, kText);
             break;
         }
     }

@@ -14,11 +14,11 @@ public:
     static constexpr const char* kTypeName = "StageMark";
     const char* TypeName() const override { return kTypeName; }
     static void Register();
-    StageMark() { sortingOrder = 7; }
+    StageMark() { sortingOrder = 12; }  // above the rock on the hole
     void Render(engine::Canvas& canvas) override;
     /// The state of `stageID` against the stored progress.
     static State StateOf(int stageID, int progress);
-    /// The line under a cleared hole: "1-2  12.3s  4 shots" (in the player's language).
+    /// The line under a cleared hole's plate: "12.3s  4 shots" (in the player's language).
     static std::string RecordLine(int stageID);
 };
 

@@ -36,6 +36,7 @@ const std::map<std::string, std::pair<std::string, std::string>>& Table() {
         {"stage", {"Stage", "ステージ"}},
         {"set", {"Set", "セット"}},
         {"best", {"Best", "ベスト"}},
+        {"shot", {"shot", "発"}},
         {"shots", {"shots", "発"}},
     };
     return table;

@@ -47,6 +47,8 @@ constexpr Pair kHighContrast[] = {
     {0x0072B2, 0x2F9BFF},
     {0xD55E00, 0xFF6619},
     {0xCC79A7, 0xFF80D5},
+    // The block under each stage select hole.
+    {0x333B52, 0x262626},
     // The other enemies and their shots.
     {0x7B4FA0, 0xBF8CFF},
     {0x8D6E3F, 0xE6B870},
@@ -71,12 +73,19 @@ engine::Color FromHex(std::uint32_t hex, float alpha) {
 }
 
 engine::Color MapRgb(int r, int g, int b) {
+    // The nearest authored colour: colours written as fractions ([0.9, 0.62, 0]) land within a step or two of
+    // their hex, and a few authored colours are that close to each other.
+    const Pair* nearest = nullptr;
+    int nearestDistance = 0;
     for (const Pair& p : kHighContrast) {
-        const int pr = static_cast<int>((p.base >> 16) & 0xFF), pg = static_cast<int>((p.base >> 8) & 0xFF),
-                  pb = static_cast<int>(p.base & 0xFF);
-        // Colours written as fractions ([0.9, 0.62, 0]) land within a step or two of their hex.
-        if (std::abs(pr - r) <= 3 && std::abs(pg - g) <= 3 && std::abs(pb - b) <= 3) return FromHex(p.high, 1);
+        const int dr = std::abs(static_cast<int>((p.base >> 16) & 0xFF) - r),
+                  dg = std::abs(static_cast<int>((p.base >> 8) & 0xFF) - g),
+                  db = std::abs(static_cast<int>(p.base & 0xFF) - b);
+        if (std::max({dr, dg, db}) > 3 || (nearest && dr + dg + db >= nearestDistance)) continue;
+        nearest = &p;
+        nearestDistance = dr + dg + db;
     }
+    if (nearest) return FromHex(nearest->high, 1);
     const int high = std::max({r, g, b}), low = std::min({r, g, b});
     if (high < 56) return {0, 0, 0, 1};               // near the ground: the ground
     if (low > 190) return {1, 1, 1, 1};               // a light tint: white

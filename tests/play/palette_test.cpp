@@ -89,6 +89,12 @@ TEST(PaletteTest, HighContrastSetsEveryKindApartFromTheGroundAndFromEachOther) {
         EXPECT_GE(Contrast(high, highGround), Contrast(base, ground)) << k.name;
         seen.push_back({k.name, base, high});
     }
+    // The stage select's rocks sit on blocks whose colour is a step from the block edge's: each keeps its own.
+    engine::Color block, rock;
+    ASSERT_TRUE(FindShapeColor(Template("Cube"), "color", block));
+    ASSERT_TRUE(FindShapeColor(Template("Rock"), "color", rock));
+    EXPECT_GE(Contrast(HighContrastColor(rock), HighContrastColor(block)), 4.5f);
+
     auto far = [](engine::Color a, engine::Color b) {
         return std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)}) > 0.12f;
     };
