@@ -63,6 +63,18 @@ protected:
         return std::to_string(frame) + " tap " + std::to_string(r.x + r.width / 2) + " " +
                std::to_string(r.y + r.height / 2) + "\n";
     }
+    // Where the object at `path` is in a dump.
+    static engine::Vec2 At(const nlohmann::json& dump, const std::string& path) {
+        for (auto& o : dump["objects"])
+            if (o["path"] == path) return {o["x"].get<float>(), o["y"].get<float>()};
+        ADD_FAILURE() << "no " << path;
+        return {};
+    }
+    static int Bullets(const nlohmann::json& dump) {
+        int n = 0;
+        for (auto& s : dump["sounds"]) n += s["name"] == "bullet";
+        return n;
+    }
     static int DecodeStageLoads(const nlohmann::json& dump) {
         int n = 0;
         for (auto& load : dump["scenesLoaded"]) n += load["name"] == "DecodeStage";
@@ -192,6 +204,25 @@ TEST_F(AroundPlay, RecordingsPlayBackTheSameRun) {
     EXPECT_EQ(kept["scenesLoaded"], played["scenesLoaded"]) << attempt;
 }
 
+// The opening look travels from the clear hole (5, 0) to the player (-5, 0) from about frame 16 to 115; a
+// tap during it puts the camera on the player at once and fires nothing, and the next tap fires.
+TEST_F(AroundPlay, ATapDuringTheOpeningLookEndsItWithoutFiring) {
+    const nlohmann::json looking = Run("60 quit\n");
+    ASSERT_TRUE(looking.is_object());
+    const engine::Vec2 player = At(looking, "Stage/Player/Player");
+    EXPECT_GT(At(looking, "Main Camera").x - player.x, 3.0f) << "still on its way at frame 60";
+
+    const nlohmann::json skipped = Run("40 tap 300 300\n60 quit\n");
+    ASSERT_TRUE(skipped.is_object());
+    EXPECT_NEAR(At(skipped, "Main Camera").x, player.x, 0.3f);
+    EXPECT_EQ(Bullets(skipped), 0);
+    EXPECT_NEAR(At(skipped, "Stage/Player/Player").x, player.x, 1e-3f);
+
+    const nlohmann::json fired = Run("40 tap 300 300\n70 tapw 5 0\n90 quit\n");
+    ASSERT_TRUE(fired.is_object());
+    EXPECT_EQ(Bullets(fired), 1) << "fire is back once the skipping tap is over";
+}
+
 // The best clear is kept while no later clear beats it (fewer shots, then a shorter time), and it replays the
 // stage to the same Clear.
 TEST_F(AroundPlay, TheBestClearIsKeptAndReplays) {
@@ -237,13 +268,7 @@ TEST_F(AroundPlay, TheBestClearIsKeptAndReplays) {
 TEST_F(AroundPlay, LookingAroundPansAndReturnsWithoutFiring) {
     const nlohmann::json rest = Run("160 quit\n");
     ASSERT_TRUE(rest.is_object());
-    auto find = [](const nlohmann::json& dump, const std::string& path) {
-        for (auto& o : dump["objects"])
-            if (o["path"] == path) return engine::Vec2{o["x"].get<float>(), o["y"].get<float>()};
-        ADD_FAILURE() << "no " << path;
-        return engine::Vec2{};
-    };
-    const engine::Vec2 camera = find(rest, "Main Camera"), player = find(rest, "Stage/Player/Player");
+    const engine::Vec2 camera = At(rest, "Main Camera"), player = At(rest, "Stage/Player/Player");
     // The drag: 120 pixels left and 40 up, in three moves.
     const std::string right = "150 rpress 640 360\n151 move 600 360\n152 move 560 340\n153 move 520 320\n";
     const std::string fingers = "150 press 640 360\n151 press2 700 360\n152 move2 660 360\n153 move2 580 320\n";
@@ -259,7 +284,7 @@ TEST_F(AroundPlay, LookingAroundPansAndReturnsWithoutFiring) {
     for (const Case& c : cases) {
         const nlohmann::json dump = Run(c.script);
         ASSERT_TRUE(dump.is_object()) << c.name;
-        const engine::Vec2 view = find(dump, "Main Camera");
+        const engine::Vec2 view = At(dump, "Main Camera");
         if (c.held) {
             // The view goes against the drag, three times as far across as down.
             EXPECT_GT(view.x - camera.x, 1.0f) << c.name;
@@ -268,10 +293,10 @@ TEST_F(AroundPlay, LookingAroundPansAndReturnsWithoutFiring) {
             EXPECT_NEAR(view.x, camera.x, 0.01f) << c.name;
             EXPECT_NEAR(view.y, camera.y, 0.01f) << c.name;
         }
-        const engine::Vec2 at = find(dump, "Stage/Player/Player");
+        const engine::Vec2 at = At(dump, "Stage/Player/Player");
         EXPECT_NEAR(at.x, player.x, 1e-3f) << c.name;
         EXPECT_NEAR(at.y, player.y, 1e-3f) << c.name;
-        for (auto& sound : dump["sounds"]) EXPECT_NE(sound["name"], "bullet") << c.name;
+        EXPECT_EQ(Bullets(dump), 0) << c.name;
     }
 }
 
