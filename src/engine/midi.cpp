@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -21,9 +22,25 @@ struct TextError : std::runtime_error {
     TextError(int line_, const std::string& message) : std::runtime_error(message), line(line_) {}
 };
 
+struct Token;
+
+// What a note, setting or pattern use says, read the first time it is played: patterns play their tokens
+// again at every use.
+struct ReadToken {
+    enum Kind { kBar, kPattern, kVelocity, kGate, kNote } kind = kNote;
+    int value = 0;                                // kVelocity, kGate: the new value; kPattern: the transposition
+    int count = 1;                                // kPattern: how many times
+    const std::vector<Token>* pattern = nullptr;  // kPattern: the pattern's tokens
+    std::string name;                             // kPattern: its name
+    bool accent = false;                          // kNote: ">" (20 louder)
+    long length = 0;                              // kNote: ticks, 0 when the note keeps the running length
+    std::vector<int> notes;                       // kNote: pitches before transposition (none for a rest)
+};
+
 struct Token {
     std::string text;
     int line;
+    mutable std::shared_ptr<const ReadToken> read;  // filled on first play
 };
 
 struct TrackText {
@@ -46,8 +63,9 @@ struct Song {
 
 struct Event {
     long tick;
-    int order;  // at the same tick: settings, then note-offs, then note-ons
-    std::vector<uint8_t> data;
+    int order;                  // at the same tick: settings, then note-offs, then note-ons
+    std::vector<uint8_t> data;  // settings and texts
+    uint8_t note[3] = {};       // a note on or off, when `data` is empty
 };
 
 const std::map<std::string, int>& DrumNames() {
@@ -72,10 +90,16 @@ int ParseInt(const std::string& text, int low, int high, int line, const std::st
     return value;
 }
 
+// The words of a line, split at white space.
 std::vector<std::string> Words(const std::string& line) {
-    std::istringstream in(line);
     std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
+    auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    for (size_t i = 0; i < line.size();) {
+        while (i < line.size() && space(line[i])) ++i;
+        const size_t start = i;
+        while (i < line.size() && !space(line[i])) ++i;
+        if (i > start) words.push_back(line.substr(start, i - start));
+    }
     return words;
 }
 
@@ -178,7 +202,7 @@ Song Parse(std::string_view text) {
                     token += " " + words[i];
                 }
             }
-            target->push_back({token, lineNumber});
+            target->push_back({token, lineNumber, nullptr});
         }
     }
     if (!openPattern.empty()) throw TextError(lineNumber, "pattern \"" + openPattern + "\" has no \"end\"");
@@ -236,27 +260,65 @@ private:
     }
 
     void PlayToken(const Token& token, int transpose, int depth) {
+        if (!token.read) token.read = Read(token);
+        const ReadToken& r = *token.read;
+        switch (r.kind) {
+            case ReadToken::kBar:
+                CheckBar(token.line);
+                return;
+            case ReadToken::kPattern:
+                return PlayPattern(token, r, transpose, depth);
+            case ReadToken::kVelocity:
+                velocity_ = r.value;
+                return;
+            case ReadToken::kGate:
+                gate_ = r.value;
+                return;
+            case ReadToken::kNote:
+                break;
+        }
+        const int velocity = r.accent ? std::min(127, velocity_ + 20) : velocity_;
+        if (r.length) duration_ = r.length;
+        const bool drums = track_.channel == kDrumChannel;
+        const long sounding = std::max(1L, duration_ * gate_ / 100);
+        for (int note : r.notes) {
+            // Drum sounds keep their names: a transposed pattern never turns a kick into a tom.
+            int key = drums ? note : note + transpose;
+            if (key < 0 || key > 127)
+                throw TextError(token.line, "note \"" + token.text + "\" is out of the MIDI range");
+            uint8_t status = static_cast<uint8_t>(track_.channel);
+            events_.push_back({tick_, 2, {}, {uint8_t(0x90 | status), uint8_t(key), uint8_t(velocity)}});
+            events_.push_back({tick_ + sounding, 1, {}, {uint8_t(0x80 | status), uint8_t(key), 0}});
+        }
+        tick_ += duration_;
+    }
+
+    // Reads a token; throws what playing it would report.
+    std::shared_ptr<const ReadToken> Read(const Token& token) const {
+        auto r = std::make_shared<ReadToken>();
         const std::string& text = token.text;
         if (text == "|") {
-            CheckBar(token.line);
-            return;
+            r->kind = ReadToken::kBar;
+            return r;
         }
         if (text[0] == '@') {
-            PlayPattern(token, transpose, depth);
-            return;
+            ReadPattern(token, *r);
+            return r;
         }
         if ((text[0] == 'v' || text[0] == 'g') && text.size() > 1 &&
             std::isdigit(static_cast<unsigned char>(text[1]))) {
-            if (text[0] == 'v')
-                velocity_ = ParseInt(text.substr(1), 1, 127, token.line, "velocity");
-            else
-                gate_ = ParseInt(text.substr(1), 1, 100, token.line, "gate");
-            return;
+            if (text[0] == 'v') {
+                r->kind = ReadToken::kVelocity;
+                r->value = ParseInt(text.substr(1), 1, 127, token.line, "velocity");
+            } else {
+                r->kind = ReadToken::kGate;
+                r->value = ParseInt(text.substr(1), 1, 100, token.line, "gate");
+            }
+            return r;
         }
         std::string body = text;
-        int velocity = velocity_;
         if (body[0] == '>') {
-            velocity = std::min(127, velocity + 20);
+            r->accent = true;
             body.erase(0, 1);
         }
         std::string pitches = body, length;
@@ -265,54 +327,48 @@ private:
         if (slash != std::string::npos) {
             pitches = body.substr(0, slash);
             length = body.substr(slash + 1);
-            duration_ = ParseDuration(length, token.line);
+            r->length = ParseDuration(length, token.line);
         }
-        std::vector<int> notes;
         if (!pitches.empty() && pitches[0] == '[') {
             if (pitches.back() != ']') throw TextError(token.line, "malformed chord \"" + text + "\"");
             for (auto& word : Words(pitches.substr(1, pitches.size() - 2)))
-                if (auto pitch = ParsePitch(word, token.line)) notes.push_back(*pitch);
-            if (notes.empty()) throw TextError(token.line, "empty chord");
+                if (auto pitch = ParsePitch(word, token.line)) r->notes.push_back(*pitch);
+            if (r->notes.empty()) throw TextError(token.line, "empty chord");
         } else if (auto pitch = ParsePitch(pitches, token.line)) {
-            notes.push_back(*pitch);
+            r->notes.push_back(*pitch);
         }
-        const bool drums = track_.channel == kDrumChannel;
-        const long sounding = std::max(1L, duration_ * gate_ / 100);
-        for (int note : notes) {
-            // Drum sounds keep their names: a transposed pattern never turns a kick into a tom.
-            int key = drums ? note : note + transpose;
-            if (key < 0 || key > 127) throw TextError(token.line, "note \"" + text + "\" is out of the MIDI range");
-            uint8_t status = static_cast<uint8_t>(track_.channel);
-            events_.push_back({tick_, 2, {uint8_t(0x90 | status), uint8_t(key), uint8_t(velocity)}});
-            events_.push_back({tick_ + sounding, 1, {uint8_t(0x80 | status), uint8_t(key), 0}});
-        }
-        tick_ += duration_;
+        return r;
     }
 
-    void PlayPattern(const Token& token, int transpose, int depth) {
+    void ReadPattern(const Token& token, ReadToken& r) const {
         // @name, then an optional transposition (+5, -2), then an optional count (*3).
+        r.kind = ReadToken::kPattern;
         std::string rest = token.text.substr(1);
         size_t nameEnd = 0;
         while (nameEnd < rest.size() &&
                (std::isalnum(static_cast<unsigned char>(rest[nameEnd])) || rest[nameEnd] == '_'))
             ++nameEnd;
-        std::string name = rest.substr(0, nameEnd);
+        r.name = rest.substr(0, nameEnd);
         rest.erase(0, nameEnd);
-        int shift = 0, count = 1;
         if (auto star = rest.find('*'); star != std::string::npos) {
-            count = ParseInt(rest.substr(star + 1), 1, 64, token.line, "repeat count");
+            r.count = ParseInt(rest.substr(star + 1), 1, 64, token.line, "repeat count");
             rest.resize(star);
         }
         if (!rest.empty())
-            shift = ParseInt(rest[0] == '+' ? rest.substr(1) : rest, -48, 48, token.line, "transposition");
-        auto pattern = song_.patterns.find(name);
-        if (pattern == song_.patterns.end()) throw TextError(token.line, "unknown pattern \"" + name + "\"");
+            r.value = ParseInt(rest[0] == '+' ? rest.substr(1) : rest, -48, 48, token.line, "transposition");
+        auto pattern = song_.patterns.find(r.name);
+        if (pattern == song_.patterns.end()) throw TextError(token.line, "unknown pattern \"" + r.name + "\"");
+        r.pattern = &pattern->second;
+    }
+
+    void PlayPattern(const Token& token, const ReadToken& r, int transpose, int depth) {
         if (depth >= kMaxPatternDepth)
-            throw TextError(token.line, "patterns nest too deep (does \"" + name + "\" use itself?)");
-        for (int i = 0; i < count; ++i) {
+            throw TextError(token.line, "patterns nest too deep (does \"" + r.name + "\" use itself?)");
+        const std::vector<Token>& tokens = *r.pattern;
+        for (int i = 0; i < r.count; ++i) {
             // A pattern sounds the same wherever it is used: its own v/g changes end with it.
             int savedVelocity = velocity_, savedGate = gate_;
-            Play(pattern->second, transpose + shift, depth + 1);
+            Play(tokens, transpose + r.value, depth + 1);
             velocity_ = savedVelocity;
             gate_ = savedGate;
         }
@@ -367,7 +423,10 @@ void PutTrack(std::vector<uint8_t>& out, std::vector<Event> events, long endTick
     long now = 0;
     for (auto& e : events) {
         PutVariableLength(body, static_cast<uint32_t>(e.tick - now));
-        body.insert(body.end(), e.data.begin(), e.data.end());
+        if (e.data.empty())
+            body.insert(body.end(), e.note, e.note + 3);
+        else
+            body.insert(body.end(), e.data.begin(), e.data.end());
         now = e.tick;
     }
     PutVariableLength(body, static_cast<uint32_t>(std::max(0L, endTick - now)));
