@@ -10,6 +10,7 @@ namespace engine {
 
 Component::~Component() {
     if (listed_) owner_->world_->RemoveFromLists(*this);
+    if (wants_ & World::kHasGui) --owner_->world_->guiComponents_;
 }
 
 World& Component::world() const { return owner_->world(); }
@@ -28,8 +29,6 @@ void Component::SetEnabled(bool on) {
         OnDisable();
     }
 }
-
-bool Component::isActiveAndEnabled() const { return enabled_ && !removed_ && owner_ && owner_->activeInHierarchy(); }
 
 void Component::StartSequence(Sequence sequence) {
     if (sequence.Done()) return;
@@ -245,7 +244,9 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
     if (roles & Component::kRoleBody) ++bodyCount_;
     raw->wants_ = (raw->NeedsFrameSteps() ? World::kListFrameSteps : 0u) |
                   (roles & Component::kRoleRenderer ? World::kListRenderers : 0u) |
-                  (roles & Component::kRoleButton ? World::kListButtons : 0u);
+                  (roles & Component::kRoleButton ? World::kListButtons : 0u) |
+                  (roles & Component::kRoleGui ? World::kHasGui : 0u);
+    if (roles & Component::kRoleGui) ++world_->guiComponents_;
     raw->seq_ = world_->nextSeq_++;
     components_.push_back(std::move(component));
     world_->OnComponentAttached(*raw);

@@ -309,4 +309,9 @@ private:
     size_t tagSlot_ = 0;
 };
 
+// Read in every pass of every frame: inline.
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && !removed_ && owner_ && owner_->activeInHierarchy();
+}
+
 }  // namespace engine

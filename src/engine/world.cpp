@@ -297,7 +297,7 @@ World::ComponentList& World::ListFor(unsigned kind) {
 }
 
 void World::AddToLists(Component& c) {
-    const unsigned missing = c.wants_ & ~c.listed_;
+    const unsigned missing = c.wants_ & ~c.listed_ & kAllLists;
     if (!missing) return;
     const uint64_t order = c.owner_->order_, seq = c.seq_;
     for (unsigned kind = 1; kind <= kListButtons; kind <<= 1) {
@@ -349,7 +349,7 @@ void World::SweepHoles(ComponentList& list) {
 void World::RelistSubtree(GameObject& root, bool takeOut) {
     const bool live = !takeOut && root.activeInHierarchy_;
     for (auto& c : root.components_) {
-        const unsigned wanted = live && !c->removed_ ? c->wants_ : 0u;
+        const unsigned wanted = live && !c->removed_ ? c->wants_ & kAllLists : 0u;
         if (c->listed_ == wanted) continue;
         if (c->listed_) RemoveFromLists(*c);
         if (wanted) AddToLists(*c);
@@ -399,7 +399,7 @@ void World::RunUI() {
     // The ImGui frame opens only while a component that draws with it is active.
     bool gui = false;
     const auto& steps = Snapshot(kListFrameSteps);
-    for (size_t i = 0; i < steps.size() && !gui; ++i) {
+    for (size_t i = 0; i < steps.size() && !gui && guiComponents_ > 0; ++i) {
         Component* c = steps[i];
         gui = c && !c->removed_ && (c->Roles() & Component::kRoleGui) && c->isActiveAndEnabled();
     }
@@ -439,7 +439,7 @@ void World::RunSequences() {
     const auto& active = Snapshot(kListFrameSteps);
     for (size_t i = 0; i < active.size(); ++i) {
         Component* c = active[i];
-        if (c && !c->removed_ && c->gameObject().activeInHierarchy()) c->ResumeSequences();
+        if (c && !c->sequences_.empty() && !c->removed_ && c->gameObject().activeInHierarchy()) c->ResumeSequences();
     }
 }
 

@@ -158,6 +158,9 @@ public:
 
     /// The lists the world keeps of live components, in hierarchy order.
     enum ListKind : unsigned { kListFrameSteps = 1, kListRenderers = 2, kListButtons = 4 };
+    static constexpr unsigned kAllLists = kListFrameSteps | kListRenderers | kListButtons;
+    static constexpr unsigned kHasGui = 8;  // in Component::wants_: the component draws with Dear ImGui
+    size_t guiComponents_ = 0;              // components with the GUI role, not yet destroyed
 
 private:
     friend class GameObject;
