@@ -87,6 +87,17 @@ TEST_F(GuiTest, TapOutsideTheWindowsIsTheGamesAndClicksNothing) {
     EXPECT_EQ(ear->releases, 1);
 }
 
+TEST_F(GuiTest, TheGuiFollowsItsComponentsAsTheyGoAndCome) {
+    // Without a component that draws with ImGui the tap is the game's; a panel added later takes it again.
+    panel->gameObject().RemoveComponent(panel);
+    Run("5 tap 170 135\n", 8);
+    EXPECT_EQ(ear->presses, 1);
+    ButtonPanel* later = world.CreateObject("later")->AddComponent<ButtonPanel>();
+    Run("5 tap 170 135\n", 8);
+    EXPECT_EQ(later->clicks, 1);
+    EXPECT_EQ(ear->presses, 1);
+}
+
 TEST_F(GuiTest, PressThatBeganOnTheWindowKeepsItsReleaseWhereverItEnds) {
     // Dragged off the button onto the play field: neither a click nor a release for the game.
     Run("5 press 170 135\n6 move 400 400\n7 release 600 400\n", 9);
