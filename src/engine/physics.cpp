@@ -350,6 +350,7 @@ std::vector<Collider2D*> PhysicsWorld::OverlapPoint(Vec2 point, unsigned layerMa
 // ---- Rigidbody2D ----
 
 Rigidbody2D::~Rigidbody2D() {
+    if (body_ && world().tearingDown()) return;  // the whole physics world goes next
     for (auto* c : attached_) c->DropFixtures();
     attached_.clear();
     if (body_) {
@@ -472,7 +473,11 @@ void Rigidbody2D::Detach(Collider2D* collider) { std::erase(attached_, collider)
 
 // ---- Collider2D ----
 
-Collider2D::~Collider2D() { DropFixtures(); }
+Collider2D::~Collider2D() {
+    // A collider that never built (one made to read its defaults) has no object to ask.
+    const bool built = !fixtures_.empty() || ownStatic_ || body_;
+    if (built && !world().tearingDown()) DropFixtures();
+}
 
 void Collider2D::OnEnable() { Build(); }
 

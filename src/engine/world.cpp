@@ -29,7 +29,8 @@ World::World() : physics_(std::make_unique<PhysicsWorld>()) {
 }
 
 World::~World() {
-    // Objects go first: their bodies belong to the physics world.
+    // Objects go first, then the physics world with every body still in it (Box2D frees them at once).
+    tearingDown_ = true;
     while (!roots_.empty()) roots_.pop_back();
     physics_.reset();
     if (gCurrent == this) gCurrent = previous_;

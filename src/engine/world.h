@@ -160,9 +160,12 @@ public:
     enum ListKind : unsigned { kListFrameSteps = 1, kListRenderers = 2, kListButtons = 4 };
     static constexpr unsigned kAllLists = kListFrameSteps | kListRenderers | kListButtons;
     static constexpr unsigned kHasGui = 8;  // in Component::wants_: the component draws with Dear ImGui
-    size_t guiComponents_ = 0;              // components with the GUI role, not yet destroyed
+    /// True while the world is being destroyed: its physics goes as a whole, not body by body.
+    bool tearingDown() const { return tearingDown_; }
 
 private:
+    size_t guiComponents_ = 0;  // components with the GUI role, not yet destroyed
+    bool tearingDown_ = false;
     friend class GameObject;
     friend class Component;
     friend class ObjectLabel;
