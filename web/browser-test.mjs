@@ -3,8 +3,9 @@
 //      "Progress" 12, the same scenes at the same frames and the same records as the desktop build's run of
 //      that replay (REPLAY.json), and the console must hold no error.
 //   2. The page as a player opens it (a tap to start): the title world is screenshotted and compared with the
-//      desktop build's picture of the same world (REFERENCE.png); the page at a phone's size is saved too.
-// Usage: node --experimental-websocket web/browser-test.mjs URL OUT_DIR REFERENCE.png REPLAY.json
+//      desktop build's picture of the same world (TITLE.png); the page at a phone's size is saved too.
+//   3. The stage editor, opened from the title's button, must look as the desktop build draws it (EDITOR.png).
+// Usage: node --experimental-websocket web/browser-test.mjs URL OUT_DIR TITLE.png REPLAY.json EDITOR.png
 // Prints "web: N passed, M failed" and exits non-zero on a failure.
 import { spawn } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -12,9 +13,9 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { inflateSync } from "node:zlib";
 
-const [url, outDir, referencePath, replayPath] = process.argv.slice(2);
-if (!url || !outDir || !referencePath || !replayPath) {
-  console.error("usage: browser-test.mjs URL OUT_DIR REFERENCE.png REPLAY.json");
+const [url, outDir, referencePath, replayPath, editorPath] = process.argv.slice(2);
+if (!url || !outDir || !referencePath || !replayPath || !editorPath) {
+  console.error("usage: browser-test.mjs URL OUT_DIR TITLE.png REPLAY.json EDITOR.png");
   process.exit(2);
 }
 const desktop = JSON.parse(readFileSync(replayPath, "utf8"));
@@ -197,6 +198,21 @@ function cells(png, cols, rows) {
   return out;
 }
 
+// Compares a page's screenshot with the desktop build's picture on a 32 x 18 grid of mean colours: every cell
+// near the desktop's, and above all the cells where the desktop draws something, not only the background, so a
+// blank, black or wrong picture fails.
+function compare(picture, desktopPath) {
+  const got = cells(decodePng(picture), 32, 18), want = cells(decodePng(readFileSync(desktopPath)), 32, 18);
+  const near = (i) => got[i].every((v, k) => Math.abs(v - want[i][k]) < 40);
+  const background = want.map((c) => c[0] + c[1] + c[2]).sort((a, b) => a - b)[want.length >> 1];
+  const drawn = want.map((c, i) => i).filter((i) => Math.abs(want[i][0] + want[i][1] + want[i][2] - background) > 45);
+  const nearAll = want.filter((c, i) => near(i)).length / want.length;
+  const nearDrawn = drawn.filter(near).length / Math.max(1, drawn.length);
+  return { ok: nearAll >= 0.9 && nearDrawn >= 0.75 && drawn.length >= 10,
+    detail: `${(nearAll * 100).toFixed(0)}% of all cells and ${(nearDrawn * 100).toFixed(0)}% of ${drawn.length} ` +
+      `drawn cells match (pictures in ${outDir})` };
+}
+
 try {
   await send("Target.setDiscoverTargets", { discover: false });
 
@@ -236,18 +252,25 @@ try {
   const shot = await play.send("Page.captureScreenshot", { format: "png" });
   const picture = Buffer.from(shot.data, "base64");
   writeFileSync(join(outDir, "title-1280x720.png"), picture);
-  const got = cells(decodePng(picture), 32, 18), want = cells(decodePng(readFileSync(referencePath)), 32, 18);
-  // Every cell near the desktop's, and above all the cells where the desktop draws something (logo, player,
-  // rocks, gates, texts), not only the background: a blank, black or wrong picture fails.
-  const near = (i) => got[i].every((v, k) => Math.abs(v - want[i][k]) < 40);
-  const background = want.map((c) => c[0] + c[1] + c[2]).sort((a, b) => a - b)[want.length >> 1];
-  const drawn = want.map((c, i) => i).filter((i) => Math.abs(want[i][0] + want[i][1] + want[i][2] - background) > 45);
-  const nearAll = want.filter((c, i) => near(i)).length / want.length;
-  const nearDrawn = drawn.filter(near).length / Math.max(1, drawn.length);
-  check(nearAll >= 0.9 && nearDrawn >= 0.75 && drawn.length >= 10, "the title world looks as on the desktop",
-    `${(nearAll * 100).toFixed(0)}% of all cells and ${(nearDrawn * 100).toFixed(0)}% of ${drawn.length} drawn ` +
-    `cells match (pictures in ${outDir})`);
+  const title = compare(picture, referencePath);
+  check(title.ok, "the title world looks as on the desktop", title.detail);
   check(play.errors.length === 0, "the title world left no console error", play.errors.join(" | "));
+  const fullButton = "getComputedStyle(document.getElementById('full')).display";
+  const full = await play.send("Runtime.evaluate", { expression: fullButton });
+  check(full.result.value === "none", "a 16:9 page has no full-screen button over the picture", full.result.value);
+
+  // The stage editor (Dear ImGui over the world) from the title's button, as the desktop build draws it.
+  await play.send("Input.dispatchMouseEvent", { type: "mouseMoved", x: 98, y: 39 });
+  for (const type of ["mousePressed", "mouseReleased"]) {
+    await sleep(100);
+    await play.send("Input.dispatchMouseEvent", { type, x: 98, y: 39, button: "left", clickCount: 1 });
+  }
+  await sleep(3000);
+  const editorShot = Buffer.from((await play.send("Page.captureScreenshot", { format: "png" })).data, "base64");
+  writeFileSync(join(outDir, "editor-1280x720.png"), editorShot);
+  const editor = compare(editorShot, editorPath);
+  check(editor.ok, "the stage editor looks as on the desktop", editor.detail);
+  check(play.errors.length === 0, "the stage editor left no console error", play.errors.join(" | "));
 
   // The page on a phone held sideways, for looking at.
   const phone = await openPage(844, 390, true);
@@ -268,6 +291,9 @@ try {
   const cover = await phone.send("Runtime.evaluate", { expression: "document.getElementById('start').style.display" });
   check(cover.result.value === "none" && phone.errors.length === 0,
     "two fingers at once leave the game running, with no console error", phone.errors.join(" | "));
+  const phoneFull = await phone.send("Runtime.evaluate", { expression: fullButton });
+  check(phoneFull.result.value === "block", "a phone page has the full-screen button beside the picture",
+    phoneFull.result.value);
   const phoneShot = await phone.send("Page.captureScreenshot", { format: "png" });
   writeFileSync(join(outDir, "phone-844x390.png"), Buffer.from(phoneShot.data, "base64"));
 
