@@ -167,7 +167,7 @@ void StageEditor::Start() {
         // A stage of the stage select keeps its place, for the check of its fewest shots.
         const StageCodeData* stages = LoadStageCodeData();
         const auto listed = stages ? stages->StageCode(DataManager::GetPlayStageData()) : std::nullopt;
-        if (listed && listed->text == chosen->text) stageID_ = DataManager::GetPlayStageData();
+        if (listed && listed->text == chosen->text) openStageID_ = stageID_ = DataManager::GetPlayStageData();
     } else if (!starterStage.empty() && Loader())
         Loader()->MakeFromCode({"starter stage", starterStage});
     ResetHistory();
@@ -522,6 +522,7 @@ void StageEditor::OnGUI() {
     DrawPalette();
     DrawInspector();
     DrawStagePanel();
+    DrawChecks();
 }
 
 void StageEditor::DrawPalette() {
@@ -640,6 +641,10 @@ void StageEditor::DrawStagePanel() {
     ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - kInspectorWidth - 8, std::max(250.0f, io.DisplaySize.y * 0.5f)),
                             ImGuiCond_Always);
     ImGui::SetNextWindowSize(ImVec2(kInspectorWidth, 0), ImGuiCond_Always);
+    // Long findings scroll inside the panel instead of running off the bottom of the screen.
+    const float top = std::max(250.0f, io.DisplaySize.y * 0.5f);
+    ImGui::SetNextWindowSizeConstraints(ImVec2(kInspectorWidth, 0),
+                                        ImVec2(kInspectorWidth, std::max(120.0f, io.DisplaySize.y - top - 40)));
     ImGui::Begin("Stage", nullptr,
                  ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
                      ImGuiWindowFlags_AlwaysAutoResize);
@@ -689,17 +694,40 @@ void StageEditor::DrawStagePanel() {
     } else if (ImGui::Button("Solve (fewest shots)")) {
         StartSolve();
     }
-    if (!solveReport.empty()) ImGui::TextWrapped("%s", solveReport.c_str());
 
     if (!message.empty()) ImGui::TextWrapped("%s", message.c_str());
-    for (const std::string& finding : lint) ImGui::TextColored(ImVec4(0.95f, 0.85f, 0.45f, 1), "%s", finding.c_str());
-    for (const std::string& problem : problems)
-        ImGui::TextColored(ImVec4(1.0f, 0.62f, 0.35f, 1), "%s", problem.c_str());
+    auto listed = [](const std::vector<std::string>& lines, ImVec4 colour) {
+        ImGui::PushStyleColor(ImGuiCol_Text, colour);
+        for (const std::string& line : lines) ImGui::TextWrapped("%s", line.c_str());
+        ImGui::PopStyleColor();
+    };
+    listed(problems, ImVec4(1.0f, 0.62f, 0.35f, 1));
     if (pending_ != Pending::None && !problems.empty()) {
         if (ImGui::Button(pending_ == Pending::Save ? "Save anyway" : "Play anyway"))
             pending_ == Pending::Save ? Save(fileName_, true) : Trial(true);
         ImGui::SameLine();
         if (ImGui::Button("Cancel")) pending_ = Pending::None;
+    }
+    ImGui::End();
+}
+
+void StageEditor::DrawChecks() {
+    if (solveReport.empty() && lint.empty()) return;
+    const ImGuiIO& io = ImGui::GetIO();
+    // Along the bottom between the panels, above the hints, where long lines have room.
+    const float width = std::max(240.0f, io.DisplaySize.x - kPanelWidth - kInspectorWidth - 40);
+    ImGui::SetNextWindowPos(ImVec2(kPanelWidth + 20, io.DisplaySize.y - 40), ImGuiCond_Always, ImVec2(0, 1));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(width, 0), ImVec2(width, io.DisplaySize.y * 0.4f));
+    ImGui::Begin("Checks", nullptr,
+                 ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
+                     ImGuiWindowFlags_AlwaysAutoResize);
+    if (!solveReport.empty()) ImGui::TextWrapped("%s", solveReport.c_str());
+    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.95f, 0.85f, 0.45f, 1));
+    for (const std::string& finding : lint) ImGui::TextWrapped("%s", finding.c_str());
+    ImGui::PopStyleColor();
+    if (ImGui::Button("Close")) {
+        solveReport.clear();
+        lint.clear();
     }
     ImGui::End();
 }

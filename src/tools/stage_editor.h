@@ -112,6 +112,8 @@ private:
     void DrawPalette();
     void DrawInspector();
     void DrawStagePanel();
+    /// The last solve's verdict and the lint findings.
+    void DrawChecks();
     void DrawOverlay();
     void RememberView();
 
