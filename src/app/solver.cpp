@@ -1,5 +1,6 @@
 #include "app/solver.h"
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <unordered_set>
@@ -239,59 +241,70 @@ Trial Decode(const std::string& text) {
     return t;
 }
 
-/// Plays each candidate from the node's world in a forked copy of this process: the copy carries the whole
-/// world (physics included) and every process-wide service, so worlds never share anything. At most
-/// `workers` copies run at once; the results come back in candidate order whatever finishes first.
-std::vector<Trial> PlayCandidates(Playthrough& play, const std::vector<engine::Vec2>& candidates, int workers) {
-    std::vector<Trial> trials(candidates.size());
+/// Runs `work(i)` for i = 0..count-1, each in a forked copy of this process (which carries the whole world,
+/// physics included, and every process-wide service, so copies never share anything), at most `workers` at
+/// once. `consume(i, text)` sees the results in index order whatever finishes first; when it returns true
+/// no more are started and those under way are ended. Returns how many were consumed.
+size_t RunForked(size_t count, int workers, const std::function<std::string(size_t)>& work,
+                 const std::function<bool(size_t, const std::string&)>& consume,
+                 const std::function<bool()>& stop = nullptr) {
     struct Running {
         pid_t pid;
         int fd;
         size_t index;
     };
     std::deque<Running> running;
+    size_t consumed = 0;
+    bool done = false;
     auto collect = [&] {
         Running r = running.front();
         running.pop_front();
         std::string text;
         char buffer[4096];
-        for (ssize_t n; (n = read(r.fd, buffer, sizeof buffer)) != 0;) {
-            if (n < 0) break;
-            text.append(buffer, static_cast<size_t>(n));
+        if (r.fd >= 0) {
+            for (ssize_t n; (n = read(r.fd, buffer, sizeof buffer)) != 0;) {
+                if (n < 0) break;
+                text.append(buffer, static_cast<size_t>(n));
+            }
+            close(r.fd);
+            int status = 0;
+            waitpid(r.pid, &status, 0);
         }
-        close(r.fd);
-        int status = 0;
-        waitpid(r.pid, &status, 0);
-        trials[r.index] = Decode(text);
+        if (!done) {
+            ++consumed;
+            done = consume(r.index, text);
+        }
     };
     std::fflush(nullptr);
-    for (size_t i = 0; i < candidates.size(); ++i) {
+    for (size_t i = 0; i < count && !done; ++i) {
         if (static_cast<int>(running.size()) >= std::max(1, workers)) collect();
-        int fds[2];
-        pid_t pid = -1;
-        if (pipe(fds) == 0) pid = fork();
+        if (done || (stop && stop())) break;
+        int fds[2] = {-1, -1};
+        const pid_t pid = pipe(fds) == 0 ? fork() : -1;
         if (pid == 0) {
             close(fds[0]);
-            const Trial t = PlayShot(play, play.frame() + 1, candidates[i]);
-            const std::string text = Encode(t);
-            for (size_t done = 0; done < text.size();) {
-                const ssize_t n = write(fds[1], text.data() + done, text.size() - done);
+            const std::string text = work(i);
+            for (size_t sent = 0; sent < text.size();) {
+                const ssize_t n = write(fds[1], text.data() + sent, text.size() - sent);
                 if (n <= 0) break;
-                done += static_cast<size_t>(n);
+                sent += static_cast<size_t>(n);
             }
             _exit(0);
         }
         if (pid < 0) {
-            // No process to spare: this one plays the shot itself, on a fresh copy of the node's world
-            // would be needed; the candidate is counted as lost instead.
-            trials[i] = Trial{};
+            // No process to spare: the piece comes back empty, in its turn, and reads as lost.
+            if (fds[0] >= 0) close(fds[0]), close(fds[1]);
+            running.push_back({-1, -1, i});
             continue;
         }
         close(fds[1]);
         running.push_back({pid, fds[0], i});
     }
+    if (done)
+        for (const Running& r : running)
+            if (r.pid > 0) kill(r.pid, SIGKILL);
     while (!running.empty()) collect();
-    return trials;
+    return consumed;
 }
 
 /// The stage object an object belongs to: itself or the nearest parent with one.
@@ -486,6 +499,75 @@ std::vector<engine::Vec2> AimsOf(Playthrough& play, bool moving) {
     return aims;
 }
 
+/// Plays each aim from the node's world, each in a copy of its own.
+std::vector<Trial> PlayCandidates(Playthrough& play, const std::vector<engine::Vec2>& aims, int workers) {
+    std::vector<Trial> trials(aims.size());
+    RunForked(
+        aims.size(), workers, [&](size_t i) { return Encode(PlayShot(play, play.frame() + 1, aims[i])); },
+        [&](size_t i, const std::string& text) {
+            trials[i] = Decode(text);
+            return false;
+        });
+    return trials;
+}
+
+/// One candidate of a node and what it came to.
+struct Outcome {
+    long long shotFrame = 0;
+    engine::Vec2 aim;
+    Trial trial;
+};
+
+/// Every candidate of a node: its aims now and, against things that move, after each wait, aimed where
+/// things are then. Stops after the batch in which a shot clears.
+std::vector<Outcome> ExpandNode(const TextResource& stage, int stageID, const Node& node, int workers) {
+    std::vector<Outcome> outcomes;
+    Playthrough play(stage, stageID);
+    play.SetScript(ScriptOf(node.shots));
+    while (play.frame() < node.frame) play.Step();
+    for (long long wait : kWaits) {
+        if (wait && !node.moving) break;
+        while (play.frame() < node.frame + wait) play.Step();
+        if (!play.player()) break;
+        const std::vector<engine::Vec2> aims = AimsOf(play, node.moving);
+        const std::vector<Trial> trials = PlayCandidates(play, aims, workers);
+        bool cleared = false;
+        for (size_t i = 0; i < aims.size(); ++i) {
+            outcomes.push_back({play.frame() + 1, aims[i], trials[i]});
+            cleared = cleared || trials[i].kind == Trial::Cleared;
+        }
+        if (cleared) break;
+    }
+    return outcomes;
+}
+
+std::string EncodeOutcomes(const std::vector<Outcome>& outcomes) {
+    std::string text;
+    char head[96];
+    for (const Outcome& o : outcomes) {
+        std::snprintf(head, sizeof head, "%lld %.9g %.9g ", o.shotFrame, static_cast<double>(o.aim.x),
+                      static_cast<double>(o.aim.y));
+        text += head + Encode(o.trial) + "\n";
+    }
+    return text;
+}
+
+std::vector<Outcome> DecodeOutcomes(const std::string& text) {
+    std::vector<Outcome> outcomes;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        Outcome o;
+        if (!(fields >> o.shotFrame >> o.aim.x >> o.aim.y)) continue;
+        fields.get();
+        std::string rest;
+        std::getline(fields, rest);
+        o.trial = Decode(rest);
+        outcomes.push_back(std::move(o));
+    }
+    return outcomes;
+}
+
 }  // namespace
 
 SolveResult SolveStage(const TextResource& stage, int stageID, const SolveOptions& options) {
@@ -494,6 +576,7 @@ SolveResult SolveStage(const TextResource& stage, int stageID, const SolveOption
     SolveResult result;
 
     // The start: the camera shows the clear hole first, then hands the player its fire.
+    std::unordered_set<std::string> seen;
     Node root;
     {
         Playthrough play(stage, stageID);
@@ -501,56 +584,59 @@ SolveResult SolveStage(const TextResource& stage, int stageID, const SolveOption
         if (!play.player()) return result;
         while (play.frame() < 1200 && !play.Quiet()) play.Step();
         root.frame = play.frame();
+        seen.insert(play.Key());
         // Enemies may be under way from the first frame on: the first shot also tries waiting for them.
         root.moving = true;
     }
-    std::unordered_set<std::string> seen;
     std::vector<Node> depth = {root};
     for (int shots = 1; shots <= options.maxShots && !depth.empty(); ++shots) {
         result.depthSearched = shots;
         std::vector<Node> next;
-        for (const Node& node : depth) {
-            if (elapsed() > options.seconds) {
-                result.outcome = SolveResult::Outcome::TimedOut;
-                result.seconds = elapsed();
-                return result;
-            }
-            Playthrough play(stage, stageID);
-            play.SetScript(ScriptOf(node.shots));
-            while (play.frame() < node.frame) play.Step();
-            if (seen.empty()) seen.insert(play.Key());
-            // Against things that move, the same shots again after waits, aimed where things are then.
-            for (long long wait : kWaits) {
-                if (wait && !node.moving) break;
-                while (play.frame() < node.frame + wait) play.Step();
-                if (!play.player()) break;
-                const long long shotFrame = play.frame() + 1;
-                const std::vector<engine::Vec2> aims = AimsOf(play, node.moving);
-                const std::vector<Trial> trials = PlayCandidates(play, aims, options.workers);
-                result.simulations += static_cast<long long>(aims.size());
-                for (size_t i = 0; i < trials.size(); ++i) {
-                    const Trial& t = trials[i];
-                    Node child = node;
-                    child.shots.push_back({shotFrame, aims[i]});
-                    if (t.kind == Trial::Cleared) {
-                        result.outcome = SolveResult::Outcome::Solved;
-                        result.shots = child.shots;
-                        result.clearFrame = t.frame;
-                        result.states = static_cast<long long>(seen.size());
-                        result.seconds = elapsed();
-                        if (const StageCodeData* stages = stageID ? LoadStageCodeData() : nullptr)
-                            if (std::string line = LintShots(stageID, shots, *stages); !line.empty())
-                                result.lint.push_back(line);
-                        return result;
-                    }
-                    if (t.kind != Trial::Settled || !seen.insert(t.key).second) continue;
-                    child.frame = t.frame;
-                    child.moving = t.moving;
-                    next.push_back(std::move(child));
+        // A node's outcomes, taken in the order of the search whichever way they were played.
+        auto take = [&](const Node& node, const std::vector<Outcome>& outcomes) {
+            for (const Outcome& o : outcomes) {
+                ++result.simulations;
+                Node child = node;
+                child.shots.push_back({o.shotFrame, o.aim});
+                if (o.trial.kind == Trial::Cleared) {
+                    result.outcome = SolveResult::Outcome::Solved;
+                    result.shots = child.shots;
+                    result.clearFrame = o.trial.frame;
+                    return true;
                 }
+                if (o.trial.kind != Trial::Settled || !seen.insert(o.trial.key).second) continue;
+                child.frame = o.trial.frame;
+                child.moving = o.trial.moving;
+                next.push_back(std::move(child));
             }
+            return false;
+        };
+        size_t taken = 0;
+        bool solved = false;
+        if (static_cast<int>(depth.size()) < options.workers) {
+            // Few nodes: their candidates are shared out among the workers.
+            for (; taken < depth.size() && !solved && elapsed() <= options.seconds; ++taken)
+                solved = take(depth[taken], ExpandNode(stage, stageID, depth[taken], options.workers));
+        } else {
+            // Many nodes: each worker expands whole nodes, prefix, sweep and candidates.
+            taken = RunForked(
+                depth.size(), options.workers,
+                [&](size_t i) { return EncodeOutcomes(ExpandNode(stage, stageID, depth[i], 1)); },
+                [&](size_t i, const std::string& text) { return solved = take(depth[i], DecodeOutcomes(text)); },
+                [&] { return elapsed() > options.seconds; });
         }
         result.states = static_cast<long long>(seen.size());
+        if (solved) {
+            result.seconds = elapsed();
+            if (const StageCodeData* stages = stageID ? LoadStageCodeData() : nullptr)
+                if (std::string line = LintShots(stageID, shots, *stages); !line.empty()) result.lint.push_back(line);
+            return result;
+        }
+        if (taken < depth.size()) {
+            result.outcome = SolveResult::Outcome::TimedOut;
+            result.seconds = elapsed();
+            return result;
+        }
         depth = std::move(next);
     }
     result.seconds = elapsed();
