@@ -22,6 +22,7 @@
 
 #include "app/game_components.h"
 #include "bench_report.h"
+#include "engine/box2d_access.h"
 #include "engine/physics.h"
 #include "engine/resources.h"
 #include "engine/world.h"
@@ -107,7 +108,7 @@ void BM_EnemyFrame(benchmark::State& state) {
     GameStage g = BuildGame();
     if (!g.error.empty()) return state.SkipWithError(g.error.c_str());
     for (auto _ : state) g.world->Frame(kFrame);
-    state.counters["bodies"] = CountBodies(g.world->physics().box2d());
+    state.counters["bodies"] = CountBodies(engine::Box2DAccess::World(g.world->physics()));
 }
 
 // Every body and fixture of `from`, as they stand, in a new world.
@@ -144,7 +145,7 @@ std::unique_ptr<b2World> CopyBodies(b2World& from) {
 void BM_BareEnemyFrame(benchmark::State& state) {
     GameStage g = BuildGame();
     if (!g.error.empty()) return state.SkipWithError(g.error.c_str());
-    std::unique_ptr<b2World> bare = CopyBodies(g.world->physics().box2d());
+    std::unique_ptr<b2World> bare = CopyBodies(engine::Box2DAccess::World(g.world->physics()));
     g.world.reset();
     for (auto _ : state) bare->Step(kFrame, 8, 3);
     state.counters["bodies"] = CountBodies(*bare);

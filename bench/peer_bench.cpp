@@ -27,6 +27,7 @@
 #include "app/game_components.h"
 #include "bench_report.h"
 #include "devices/rock.h"
+#include "engine/box2d_access.h"
 #include "engine/math.h"
 #include "engine/physics.h"
 #include "engine/resources.h"
@@ -179,7 +180,7 @@ Run RunGame(const Scene& scene) {
         world->Frame(kFrame);
         run.frameMs.push_back(MsSince(t));
     }
-    for (b2Contact* c = world->physics().box2d().GetContactList(); c; c = c->GetNext())
+    for (b2Contact* c = engine::Box2DAccess::World(world->physics()).GetContactList(); c; c = c->GetNext())
         if (c->IsTouching()) ++run.contacts;
     for (engine::GameObject* rock : world->FindGameObjectsWithTag("ShiftableItem"))
         if (auto* body = rock->GetComponent<engine::Rigidbody2D>())

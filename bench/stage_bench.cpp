@@ -20,6 +20,7 @@
 #include "app/game_components.h"
 #include "bench_report.h"
 #include "devices/rock.h"
+#include "engine/box2d_access.h"
 #include "engine/math.h"
 #include "engine/physics.h"
 #include "engine/resources.h"
@@ -250,7 +251,7 @@ std::string DifferenceFromBare(engine::World& world) {
     b2World bare(kGravity);
     BuildBare(bare, nullptr);
     bare.Step(kFrame, 8, 3);
-    const BodySummary g = Summarize(world.physics().box2d()), b = Summarize(bare);
+    const BodySummary g = Summarize(engine::Box2DAccess::World(world.physics())), b = Summarize(bare);
     if (g.bodies == b.bodies && g.dynamicBodies == b.dynamicBodies && g.fixtures == b.fixtures &&
         g.contacts == b.contacts && std::fabs(g.mass - b.mass) <= 1e-4 * b.mass)
         return "";

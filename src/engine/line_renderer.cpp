@@ -1,5 +1,7 @@
 #include "engine/line_renderer.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <utility>

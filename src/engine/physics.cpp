@@ -1,10 +1,12 @@
 #include "engine/physics.h"
 
 #include <box2d/b2_distance.h>
+#include <box2d/box2d.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "engine/box2d_access.h"
 #include "engine/world.h"
 
 namespace engine {
@@ -41,7 +43,7 @@ void AdoptColliders(GameObject& o, Rigidbody2D* body) {
         // Colliders are neither behaviours, bodies nor renderers: the cast is tried on few components.
         if (c->IsBehaviour() || c->Roles() != 0) continue;
         if (auto* collider = dynamic_cast<Collider2D*>(c.get());
-            collider && collider->attachedRigidbody() != body && !collider->fixtures().empty())
+            collider && collider->attachedRigidbody() != body && !Box2DAccess::Fixtures(*collider).empty())
             collider->Rebuild();
     }
     for (auto& child : o.children()) AdoptColliders(*child, body);

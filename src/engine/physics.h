@@ -3,8 +3,7 @@
 //
 // Box2D never calls game code: contacts are recorded during a step and dispatched after it, and no body
 // or fixture is created or destroyed inside a Box2D callback.
-#include <box2d/box2d.h>
-
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,8 +11,17 @@
 
 #include "engine/object.h"
 
+// Box2D stays behind the engine: only its names, for the private parts below (engine/box2d_access.h opens them).
+class b2World;
+class b2Body;
+class b2Fixture;
+struct b2FixtureDef;
+struct b2Vec2;
+struct b2AABB;
+
 namespace engine {
 
+struct Box2DAccess;
 class Rigidbody2D;
 class Collider2D;
 
@@ -43,7 +51,6 @@ public:
     PhysicsWorld();
     ~PhysicsWorld();
 
-    b2World& box2d() { return *world_; }
     Vec2 gravity() const;
     void SetGravity(Vec2 g);
 
@@ -63,17 +70,20 @@ public:
     /// Whether colliders on layers `a` and `b` touch at all (all pairs do unless set otherwise).
     void SetLayersCollide(int a, int b, bool collide);
     bool LayersCollide(int a, int b) const;
-    /// The Box2D mask bits of a layer.
+    /// The collision mask bits of a layer.
     uint16_t MaskFor(int layer) const { return masks_[layer & 15]; }
 
-    // Internals for the components.
+    class Listener;
+
+private:
+    friend class Rigidbody2D;
+    friend class Collider2D;
+    friend struct Box2DAccess;
+    b2World& box2d() { return *world_; }
     /// Bodies asleep in this box are woken before the next step (a collider appeared there).
     void WakeBodiesIn(const b2AABB& box);
     void RegisterBody(Rigidbody2D* body);
     void UnregisterBody(Rigidbody2D* body);
-    class Listener;
-
-private:
     struct PendingEvent {
         Ref<Collider2D> a, b;
         bool begin = true;
@@ -130,18 +140,18 @@ public:
     void SetBodyType(BodyType type);
     Vec2 position() const;
     float mass() const;
-    b2Body* body() const { return body_; }
 
-    // Internals.
+private:
+    friend class PhysicsWorld;
+    friend class Collider2D;
+    friend struct Box2DAccess;
+    b2Body* body() const { return body_; }
     void EnsureBody();
     void BeforeStep();
     void AfterStep();
     void Attach(Collider2D* collider);
     void Detach(Collider2D* collider);
-
-private:
     void ApplySettings();
-    friend class PhysicsWorld;
     b2Body* body_ = nullptr;
     size_t registeredAt_ = SIZE_MAX;  // place in the physics world's body list
     bool simulated_ = true;
@@ -168,20 +178,18 @@ public:
     void SetTrigger(bool trigger);
     /// The body this collider belongs to (its own object's, or the nearest ancestor's).
     Rigidbody2D* attachedRigidbody() const { return body_.get(); }
-    const std::vector<b2Fixture*>& fixtures() const { return fixtures_; }
     /// World-space bounding box (empty when the collider is off).
     bool Bounds(Vec2& lower, Vec2& upper) const;
     /// Rebuilds the fixtures (after a shape change or a new body above).
     void Rebuild();
 
-    // Internals.
+private:
+    friend class Rigidbody2D;
+    friend struct Box2DAccess;
+    const std::vector<b2Fixture*>& fixtures() const { return fixtures_; }
     void DropFixtures();
-
-protected:
     /// Adds the shapes of this collider to `body`; `toBody` maps a point of the object's space into the body's.
     virtual void BuildShapes(b2Body* body, const b2FixtureDef& def, const std::function<b2Vec2(Vec2)>& toBody) = 0;
-
-private:
     void Build();
     Ref<Rigidbody2D> body_;
     b2Body* ownStatic_ = nullptr;
@@ -194,7 +202,7 @@ public:
     Vec2 size{1, 1};
     const char* TypeName() const override { return "BoxCollider2D"; }
 
-protected:
+private:
     void BuildShapes(b2Body* body, const b2FixtureDef& def, const std::function<b2Vec2(Vec2)>& toBody) override;
 };
 
@@ -203,7 +211,7 @@ public:
     float radius = 0.5f;
     const char* TypeName() const override { return "CircleCollider2D"; }
 
-protected:
+private:
     void BuildShapes(b2Body* body, const b2FixtureDef& def, const std::function<b2Vec2(Vec2)>& toBody) override;
 };
 
@@ -213,7 +221,7 @@ public:
     std::vector<Vec2> points;
     const char* TypeName() const override { return "PolygonCollider2D"; }
 
-protected:
+private:
     void BuildShapes(b2Body* body, const b2FixtureDef& def, const std::function<b2Vec2(Vec2)>& toBody) override;
 };
 
@@ -223,7 +231,7 @@ public:
     std::vector<Vec2> points{{-0.5f, 0}, {0.5f, 0}};
     const char* TypeName() const override { return "EdgeCollider2D"; }
 
-protected:
+private:
     void BuildShapes(b2Body* body, const b2FixtureDef& def, const std::function<b2Vec2(Vec2)>& toBody) override;
 };
 

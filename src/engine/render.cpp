@@ -1,5 +1,6 @@
 #include "engine/render.h"
 
+#include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>

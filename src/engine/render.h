@@ -1,7 +1,5 @@
 #pragma once
 // Drawing: a canvas over SDL_Renderer that knows the camera, the renderer components, shapes and text.
-#include <SDL.h>
-
 #include <map>
 #include <memory>
 #include <string>
@@ -10,6 +8,10 @@
 
 #include "engine/object.h"
 
+// SDL stays behind the engine: the app hands its renderer over; only engine drawing code looks inside.
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Vertex;
 struct _TTF_Font;
 
 namespace engine {

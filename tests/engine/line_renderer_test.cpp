@@ -1,6 +1,7 @@
 // The line renderer: its points, its width and colour along the length, and what it draws.
 #include "engine/line_renderer.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -1,6 +1,7 @@
 // The particle system: emission (bursts, rate, Emit), life, motion, time modes, the attractor and replays.
 #include "engine/particles.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/box2d_access.h"
 #include "engine/physics.h"
 
 using namespace engine;
@@ -361,7 +362,7 @@ TEST(WorldSleepTest, ASensorThatAppearsOnARestingBodyIsNoticed) {
     AddRecorder(resting, "resting");
     // Long enough for Box2D to put the body to sleep.
     for (int i = 0; i < 120; ++i) world.Frame(1.0f / 60.0f);
-    ASSERT_FALSE(resting->GetComponent<Rigidbody2D>()->body()->IsAwake());
+    ASSERT_FALSE(Box2DAccess::Body(*resting->GetComponent<Rigidbody2D>())->IsAwake());
     auto* hole = world.CreateObject("hole");
     auto* sensor = hole->AddComponent<CircleCollider2D>();
     sensor->isTrigger = true;
@@ -383,7 +384,7 @@ TEST(WorldPolygonTest, FarAwayAndDegeneratePolygonsNeverReachBox2DAsBadShapes) {
     auto* rock = far->AddComponent<PolygonCollider2D>();
     rock->points = {{0.42f, 0.05f}, {0.25f, 0.36f}, {-0.12f, 0.42f}, {-0.4f, 0.2f}, {-0.1f, -0.42f}};
     world.FinishCreation(far);
-    EXPECT_EQ(rock->fixtures().size(), 1u);
+    EXPECT_EQ(Box2DAccess::Fixtures(*rock).size(), 1u);
 
     auto* flat = world.CreateObjectDeferred("flat", nullptr);
     flat->SetLocalScale({0, 1, 1});
@@ -391,8 +392,8 @@ TEST(WorldPolygonTest, FarAwayAndDegeneratePolygonsNeverReachBox2DAsBadShapes) {
     auto* line = flat->AddComponent<PolygonCollider2D>();
     line->points = {{0, 0}, {1, 1}, {2, 2}};
     world.FinishCreation(flat);
-    EXPECT_TRUE(squashed->fixtures().empty());
-    EXPECT_TRUE(line->fixtures().empty());
+    EXPECT_TRUE(Box2DAccess::Fixtures(*squashed).empty());
+    EXPECT_TRUE(Box2DAccess::Fixtures(*line).empty());
     world.Frame(1.0f / 60.0f);
 }
 
