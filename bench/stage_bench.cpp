@@ -21,6 +21,7 @@
 #include "bench_report.h"
 #include "devices/rock.h"
 #include "engine/box2d_access.h"
+#include "engine/json_value.h"
 #include "engine/math.h"
 #include "engine/physics.h"
 #include "engine/resources.h"
@@ -61,7 +62,7 @@ const nlohmann::json* FieldOf(const engine::TemplateNode& node, const std::strin
     for (const auto& part : node.components) {
         if (part.type->name != type) continue;
         for (const auto& f : part.fields)
-            if (f.name == field) return &f.value;
+            if (f.name == field) return &f.value->json;
     }
     return nullptr;
 }

@@ -307,8 +307,8 @@ nlohmann::json Session::DumpJson() const {
     j["frame"] = world_.time.frameCount;
     j["timeScale"] = world_.time.timeScale;
     j["log"] = engine::Log::Lines();
-    j["prefs"] = engine::Prefs().ToJson();
-    j["events"] = engine::AnalyticsService().Events();
+    j["prefs"] = engine::Prefs().ToJson<nlohmann::json>();
+    j["events"] = engine::AnalyticsService().Events<nlohmann::json>();
     nlohmann::json loads = nlohmann::json::array();
     for (size_t i = 0; i < world_.scenesLoaded().size(); ++i)
         loads.push_back({{"name", world_.scenesLoaded()[i]}, {"frame", world_.sceneLoadFrames()[i]}});

@@ -1,6 +1,8 @@
 // Every game component, as templates and scenes name them: the engine's, then each folder's list, bases first.
 #include "app/game_components.h"
 
+#include <nlohmann/json.hpp>
+
 #include "camera/camera_components.h"
 #include "devices/device_components.h"
 #include "enemies/enemy_components.h"

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "engine/log.h"
@@ -69,8 +70,22 @@ double UnixSeconds() {
 
 }  // namespace
 
+struct Analytics::EventList {
+    std::vector<nlohmann::json> events;
+};
+
+Analytics::Analytics() : events_(std::make_unique<EventList>()) {}
+Analytics::~Analytics() = default;
+
+template <class J>
+const std::vector<J>& Analytics::Events() const {
+    static_assert(std::is_same_v<J, nlohmann::json>, "the engine's JSON is nlohmann::json");
+    return events_->events;
+}
+template const std::vector<nlohmann::json>& Analytics::Events<nlohmann::json>() const;
+
 bool Analytics::Open(const std::string& dataDir) {
-    events_.clear();
+    events_->events.clear();
     lastSendFailed_ = false;
     folder_ = dataDir.empty() ? "." : dataDir;
     path_ = (std::filesystem::path(folder_) / "analytics.jsonl").string();
@@ -82,7 +97,7 @@ bool Analytics::Open(const std::string& dataDir) {
 }
 
 void Analytics::OpenInMemory() {
-    events_.clear();
+    events_->events.clear();
     lastSendFailed_ = false;
     folder_.clear();
     path_.clear();
@@ -98,7 +113,7 @@ void Analytics::Send(const std::string& name, const std::map<std::string, bool>&
         lastSendFailed_ = err != 0;
         if (err) Log::Write("Analytics: could not write " + path_ + ": " + std::strerror(err));
     }
-    events_.push_back(std::move(event));
+    events_->events.push_back(std::move(event));
 }
 
 Analytics& AnalyticsService() {

@@ -2,7 +2,7 @@
 // The analytics sink: game events appended as JSON lines to analytics.jsonl in the data folder. Nothing is sent
 // anywhere; the file stays on the player's machine.
 #include <map>
-#include <nlohmann/json.hpp>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,15 +19,20 @@ public:
     /// Records {"event": name, "params": {...}, "time": unix seconds}; a failed write logs one line and is dropped
     /// from the file only.
     void Send(const std::string& name, const std::map<std::string, bool>& params);
-    /// Every event sent since the last Open, oldest first.
-    const std::vector<nlohmann::json>& Events() const { return events_; }
+    Analytics();
+    ~Analytics();
+    /// Every event sent since the last Open, oldest first. `J` is nlohmann::json: the caller includes
+    /// <nlohmann/json.hpp> itself.
+    template <class J>
+    const std::vector<J>& Events() const;
     /// Whether the latest event could not be written to the file.
     bool LastSendFailed() const { return lastSendFailed_; }
     /// The file events go to; empty for an in-memory sink.
     std::string Path() const { return path_; }
 
 private:
-    std::vector<nlohmann::json> events_;
+    struct EventList;
+    std::unique_ptr<EventList> events_;
     std::string folder_;
     std::string path_;
     bool lastSendFailed_ = false;

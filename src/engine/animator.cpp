@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "engine/json_value.h"
 #include "engine/line_renderer.h"
 #include "engine/registry.h"
 #include "engine/render.h"
@@ -348,7 +349,8 @@ bool AnimatorController::ParseProperty(const std::string& name, AnimatedProperty
     return false;
 }
 
-bool AnimatorController::FromJson(const nlohmann::json& json, AnimatorController& out, std::string& error) {
+bool AnimatorController::FromJson(const JsonValue& value, AnimatorController& out, std::string& error) {
+    const nlohmann::json& json = value;
     Reader r(error);
     if (!json.is_object()) return r.Fail("", "an animator controller must be a JSON object");
     AnimatorController built;
@@ -366,7 +368,7 @@ bool AnimatorController::FromJson(const nlohmann::json& json, AnimatorController
 
 // ---- Animator ----
 
-bool Animator::FromJson(const nlohmann::json& json, AnimatorController& out, std::string& error) {
+bool Animator::FromJson(const JsonValue& json, AnimatorController& out, std::string& error) {
     return AnimatorController::FromJson(json, out, error);
 }
 

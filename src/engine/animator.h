@@ -2,13 +2,14 @@
 // Animation state machines: parameters set by game code, states that play timed property tracks on an object
 // and its children, and transitions between states on conditions and exit times.
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/object.h"
 
 namespace engine {
+
+class JsonValue;  // authored JSON (engine/json_value.h, for engine code)
 
 enum class AnimatorParameterType { Bool, Int, Trigger };
 
@@ -109,7 +110,7 @@ struct AnimatorController {
     /// Index of the parameter with this name, or -1.
     int FindParameter(const std::string& name) const;
     /// Builds `out` from JSON of the shape above; false with a message naming the faulty entry.
-    static bool FromJson(const nlohmann::json& json, AnimatorController& out, std::string& error);
+    static bool FromJson(const JsonValue& json, AnimatorController& out, std::string& error);
     /// Reads a property name such as "color.a"; false when it is not one of the known ones.
     static bool ParseProperty(const std::string& name, AnimatedProperty& out);
 };
@@ -133,7 +134,7 @@ public:
     void Update(float dt) override;
 
     /// Builds a controller from JSON (the shape is described at AnimatorController).
-    static bool FromJson(const nlohmann::json& json, AnimatorController& out, std::string& error);
+    static bool FromJson(const JsonValue& json, AnimatorController& out, std::string& error);
 
     /// Sets the controller; parameters return to their defaults and the initial state starts at time 0. Its
     /// values are written at the next step (or by Awake), since this may run before the animator is attached.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "engine/json_value.h"
 #include "engine/midi.h"
 #include "engine/resources.h"
 #include "engine/synth.h"
@@ -372,7 +373,7 @@ void AudioChannel::ReleaseMixer() {
 
 // ---------------------------------------------------------------- tables
 
-std::shared_ptr<AudioClip> MakeEffectClip(const std::string& name, const nlohmann::json& recipe, std::string* error) {
+std::shared_ptr<AudioClip> MakeEffectClip(const std::string& name, const JsonValue& recipe, std::string* error) {
     // Read and checked now; rendered only when a mixer first plays it, so start-up (and every headless run)
     // makes no samples.
     SynthSound sound = SynthSound::Parse(recipe);

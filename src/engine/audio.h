@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +18,8 @@ struct Mix_Chunk;
 struct _Mix_Music;
 
 namespace engine {
+
+class JsonValue;  // authored JSON (engine/json_value.h, for engine code)
 
 /// The audio device and the audio clock. Everything here is for the main thread only.
 class Audio {
@@ -154,7 +155,7 @@ struct SoundTable {
 };
 
 /// Builds an effect clip from a Synth recipe; null with `error` set when the recipe is malformed.
-std::shared_ptr<AudioClip> MakeEffectClip(const std::string& name, const nlohmann::json& recipe, std::string* error);
+std::shared_ptr<AudioClip> MakeEffectClip(const std::string& name, const JsonValue& recipe, std::string* error);
 /// Builds a music clip from a note-text file (see midi.h); null with `error` set ("file:line: message"). A recording
 /// beside it (same name, ".ogg", as the web build ships) is played in place of the MIDI, with the notes' length.
 std::shared_ptr<AudioClip> LoadMusicClip(const std::string& name, const std::filesystem::path& notesFile,

@@ -5,6 +5,7 @@
 #include "engine/animator.h"
 #include "engine/audio.h"
 #include "engine/camera.h"
+#include "engine/json_value.h"
 #include "engine/lifetime.h"
 #include "engine/line_renderer.h"
 #include "engine/particles.h"
@@ -33,7 +34,7 @@ std::shared_ptr<const AnimatorController> LoadController(const std::string& name
     const std::string key = Resources::PathOf(relative);
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     LoadError loadError;
-    const nlohmann::json* j = Resources::Json(relative, &loadError);
+    const nlohmann::json* j = Resources::Json<nlohmann::json>(relative, &loadError);
     if (!j) {
         error = loadError.ToString();
         return nullptr;

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "engine/log.h"
@@ -330,7 +331,9 @@ void Preferences::DeleteAll() {
     Save();
 }
 
-nlohmann::json Preferences::ToJson() const {
+template <class J>
+J Preferences::ToJson() const {
+    static_assert(std::is_same_v<J, nlohmann::json>, "the engine's JSON is nlohmann::json");
     json plain = json::object();
     for (const auto& entry : values_) {
         const std::string& key = entry.first;
@@ -338,6 +341,7 @@ nlohmann::json Preferences::ToJson() const {
     }
     return plain;
 }
+template nlohmann::json Preferences::ToJson<nlohmann::json>() const;
 
 Preferences& Prefs() {
     static Preferences store;

@@ -1,7 +1,6 @@
 #pragma once
 // The preference store: typed ints, floats and strings kept in one JSON file, prefs.json, in the data folder.
 #include <map>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <variant>
@@ -52,8 +51,10 @@ public:
     bool SavingOff() const { return savingOff_; }
     /// Whether the latest save failed; the values are then kept in memory only.
     bool LastWriteFailed() const { return lastWriteFailed_; }
-    /// Plain {"key": value} form of every key, for the game's --dump.
-    nlohmann::json ToJson() const;
+    /// Plain {"key": value} form of every key, for the game's --dump. `J` is nlohmann::json: the caller
+    /// includes <nlohmann/json.hpp> itself.
+    template <class J>
+    J ToJson() const;
     /// The file this store saves to; empty for an in-memory store.
     std::string Path() const { return path_; }
     /// The data folder the store lives in; empty for an in-memory store.

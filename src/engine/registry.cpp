@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/json_value.h"
 #include "engine/resources.h"
 #include "engine/world.h"
 
@@ -62,31 +63,36 @@ GameObject* ResolvePath(World& world, GameObject* root, const std::string& path)
     return at;
 }
 
-bool ReadValue(const nlohmann::json& j, float& out, FieldContext&, std::string& error) {
+bool ReadValue(const JsonValue& value, float& out, FieldContext&, std::string& error) {
+    const nlohmann::json& j = value;
     if (!j.is_number()) return error = "expected a number", false;
     out = j.get<float>();
     return true;
 }
 
-bool ReadValue(const nlohmann::json& j, double& out, FieldContext&, std::string& error) {
+bool ReadValue(const JsonValue& value, double& out, FieldContext&, std::string& error) {
+    const nlohmann::json& j = value;
     if (!j.is_number()) return error = "expected a number", false;
     out = j.get<double>();
     return true;
 }
 
-bool ReadValue(const nlohmann::json& j, int& out, FieldContext&, std::string& error) {
+bool ReadValue(const JsonValue& value, int& out, FieldContext&, std::string& error) {
+    const nlohmann::json& j = value;
     if (!j.is_number_integer()) return error = "expected an integer", false;
     out = j.get<int>();
     return true;
 }
 
-bool ReadValue(const nlohmann::json& j, bool& out, FieldContext&, std::string& error) {
+bool ReadValue(const JsonValue& value, bool& out, FieldContext&, std::string& error) {
+    const nlohmann::json& j = value;
     if (!j.is_boolean()) return error = "expected true or false", false;
     out = j.get<bool>();
     return true;
 }
 
-bool ReadValue(const nlohmann::json& j, std::string& out, FieldContext&, std::string& error) {
+bool ReadValue(const JsonValue& value, std::string& out, FieldContext&, std::string& error) {
+    const nlohmann::json& j = value;
     if (!j.is_string()) return error = "expected a string", false;
     out = j.get<std::string>();
     return true;
@@ -107,21 +113,24 @@ bool ReadFloats(const nlohmann::json& j, float* out, size_t min, size_t max, std
 }
 }  // namespace
 
-bool ReadValue(const nlohmann::json& j, Vec2& out, FieldContext&, std::string& error) {
+bool ReadValue(const JsonValue& value, Vec2& out, FieldContext&, std::string& error) {
+    const nlohmann::json& j = value;
     float v[2];
     if (!ReadFloats(j, v, 2, 2, error)) return false;
     out = {v[0], v[1]};
     return true;
 }
 
-bool ReadValue(const nlohmann::json& j, Vec3& out, FieldContext&, std::string& error) {
+bool ReadValue(const JsonValue& value, Vec3& out, FieldContext&, std::string& error) {
+    const nlohmann::json& j = value;
     float v[3] = {0, 0, 0};
     if (!ReadFloats(j, v, 2, 3, error)) return false;
     out = {v[0], v[1], v[2]};
     return true;
 }
 
-bool ReadValue(const nlohmann::json& j, Color& out, FieldContext&, std::string& error) {
+bool ReadValue(const JsonValue& value, Color& out, FieldContext&, std::string& error) {
+    const nlohmann::json& j = value;
     // "#rrggbb" / "#rrggbbaa", or [r, g, b] / [r, g, b, a] from 0 to 1.
     if (j.is_string()) {
         const std::string s = j.get<std::string>();
@@ -145,14 +154,16 @@ bool ReadValue(const nlohmann::json& j, Color& out, FieldContext&, std::string& 
     return true;
 }
 
-bool ReadValue(const nlohmann::json& j, Rect& out, FieldContext&, std::string& error) {
+bool ReadValue(const JsonValue& value, Rect& out, FieldContext&, std::string& error) {
+    const nlohmann::json& j = value;
     float v[4];
     if (!ReadFloats(j, v, 4, 4, error)) return false;
     out = {v[0], v[1], v[2], v[3]};
     return true;
 }
 
-bool ReadValue(const nlohmann::json& j, TemplateRef& out, FieldContext& ctx, std::string& error) {
+bool ReadValue(const JsonValue& value, TemplateRef& out, FieldContext& ctx, std::string& error) {
+    const nlohmann::json& j = value;
     if (j.is_null()) {
         out = {};
         return true;
@@ -164,8 +175,9 @@ bool ReadValue(const nlohmann::json& j, TemplateRef& out, FieldContext& ctx, std
     return true;
 }
 
-bool ReadObjectPath(const nlohmann::json& j, FieldContext& ctx, std::string& error, std::function<bool()> isSet,
+bool ReadObjectPath(const JsonValue& value, FieldContext& ctx, std::string& error, std::function<bool()> isSet,
                     std::function<void(GameObject*)> assign) {
+    const nlohmann::json& j = value;
     if (j.is_null()) {
         assign(nullptr);
         return true;
@@ -180,10 +192,39 @@ bool ReadObjectPath(const nlohmann::json& j, FieldContext& ctx, std::string& err
     return true;
 }
 
-bool ReadValue(const nlohmann::json& j, Ref<GameObject>& out, FieldContext& ctx, std::string& error) {
+bool ReadValue(const JsonValue& value, Ref<GameObject>& out, FieldContext& ctx, std::string& error) {
     Ref<GameObject>* target = &out;
     return ReadObjectPath(
-        j, ctx, error, [target] { return static_cast<bool>(*target); }, [target](GameObject* o) { *target = o; });
+        value, ctx, error, [target] { return static_cast<bool>(*target); }, [target](GameObject* o) { *target = o; });
+}
+
+bool ReadList(const JsonValue& value, const std::function<void(size_t)>& resize,
+              const std::function<bool(size_t, const JsonValue&)>& readItem, std::string& error) {
+    const nlohmann::json& j = value;
+    if (!j.is_array()) {
+        error = "expected a list";
+        return false;
+    }
+    resize(j.size());
+    for (size_t i = 0; i < j.size(); ++i)
+        if (!readItem(i, j[i])) return false;
+    return true;
+}
+
+bool ReadEnum(const JsonValue& value, const EnumNames& names, int& out, std::string& error) {
+    const nlohmann::json& j = value;
+    if (j.is_number_integer()) {
+        out = j.get<int>();
+        return true;
+    }
+    if (const auto* text = j.get_ptr<const std::string*>())
+        for (auto& [n, v] : names)
+            if (n == *text) {
+                out = v;
+                return true;
+            }
+    error = "unknown value " + j.dump();
+    return false;
 }
 
 }  // namespace engine

@@ -4,7 +4,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -13,6 +12,8 @@
 #include "engine/template_ref.h"
 
 namespace engine {
+
+class JsonValue;  // a value as a template or scene writes it (engine/json_value.h, for engine code)
 
 /// Collects object references to resolve once the whole tree they point into exists.
 struct FieldContext {
@@ -25,54 +26,58 @@ struct FieldContext {
 GameObject* ResolvePath(World& world, GameObject* root, const std::string& path);
 
 // Conversions from JSON to field values; false with `error` set when the value does not fit.
-bool ReadValue(const nlohmann::json& j, float& out, FieldContext&, std::string& error);
-bool ReadValue(const nlohmann::json& j, double& out, FieldContext&, std::string& error);
-bool ReadValue(const nlohmann::json& j, int& out, FieldContext&, std::string& error);
-bool ReadValue(const nlohmann::json& j, bool& out, FieldContext&, std::string& error);
-bool ReadValue(const nlohmann::json& j, std::string& out, FieldContext&, std::string& error);
-bool ReadValue(const nlohmann::json& j, Vec2& out, FieldContext&, std::string& error);
-bool ReadValue(const nlohmann::json& j, Vec3& out, FieldContext&, std::string& error);
-bool ReadValue(const nlohmann::json& j, Color& out, FieldContext&, std::string& error);
-bool ReadValue(const nlohmann::json& j, Rect& out, FieldContext&, std::string& error);
-bool ReadValue(const nlohmann::json& j, TemplateRef& out, FieldContext&, std::string& error);
+bool ReadValue(const JsonValue& j, float& out, FieldContext&, std::string& error);
+bool ReadValue(const JsonValue& j, double& out, FieldContext&, std::string& error);
+bool ReadValue(const JsonValue& j, int& out, FieldContext&, std::string& error);
+bool ReadValue(const JsonValue& j, bool& out, FieldContext&, std::string& error);
+bool ReadValue(const JsonValue& j, std::string& out, FieldContext&, std::string& error);
+bool ReadValue(const JsonValue& j, Vec2& out, FieldContext&, std::string& error);
+bool ReadValue(const JsonValue& j, Vec3& out, FieldContext&, std::string& error);
+bool ReadValue(const JsonValue& j, Color& out, FieldContext&, std::string& error);
+bool ReadValue(const JsonValue& j, Rect& out, FieldContext&, std::string& error);
+bool ReadValue(const JsonValue& j, TemplateRef& out, FieldContext&, std::string& error);
 /// Object references are resolved after the tree is built; a path that names nothing leaves the handle empty.
 /// In a scene, a path that names nothing then is looked up once more after every creation hook has run, so
 /// it can name an object that a creation hook built (a creation hook must not resize its own reference lists).
-bool ReadValue(const nlohmann::json& j, Ref<GameObject>& out, FieldContext& ctx, std::string& error);
+bool ReadValue(const JsonValue& j, Ref<GameObject>& out, FieldContext& ctx, std::string& error);
 /// Reads an object path and, once references resolve, hands `assign` the object it names unless `isSet`.
-bool ReadObjectPath(const nlohmann::json& j, FieldContext& ctx, std::string& error, std::function<bool()> isSet,
+bool ReadObjectPath(const JsonValue& j, FieldContext& ctx, std::string& error, std::function<bool()> isSet,
                     std::function<void(GameObject*)> assign);
 /// A component reference is written as its object's path; it holds that object's component of the type.
 template <class T>
 requires std::is_base_of_v<Component, T>
-bool ReadValue(const nlohmann::json& j, Ref<T>& out, FieldContext& ctx, std::string& error) {
+bool ReadValue(const JsonValue& j, Ref<T>& out, FieldContext& ctx, std::string& error) {
     Ref<T>* target = &out;
     return ReadObjectPath(
         j, ctx, error, [target] { return static_cast<bool>(*target); },
         [target](GameObject* o) { *target = o ? o->GetComponent<T>() : nullptr; });
 }
+/// Reads a list: `resize` gets its length, then `readItem` each element in order; false with `error` when the
+/// value is not a list or an element does not fit.
+bool ReadList(const JsonValue& j, const std::function<void(size_t)>& resize,
+              const std::function<bool(size_t, const JsonValue&)>& readItem, std::string& error);
 template <class T>
-bool ReadValue(const nlohmann::json& j, std::vector<T>& out, FieldContext& ctx, std::string& error) {
-    if (!j.is_array()) {
-        error = "expected a list";
-        return false;
-    }
+bool ReadValue(const JsonValue& j, std::vector<T>& out, FieldContext& ctx, std::string& error) {
     // Sized first and read in place: object references resolve later through the elements' addresses.
-    out.clear();
-    out.resize(j.size());
-    for (size_t i = 0; i < j.size(); ++i)
-        if (!ReadValue(j[i], out[i], ctx, error)) return false;
-    return true;
+    return ReadList(
+        j,
+        [&out](size_t size) {
+            out.clear();
+            out.resize(size);
+        },
+        [&](size_t i, const JsonValue& item) { return ReadValue(item, out[i], ctx, error); }, error);
 }
 
 /// Names for the values of an enumeration field.
 using EnumNames = std::vector<std::pair<std::string, int>>;
+/// Reads an enumeration value written by name or by number; false with `error` for any other value.
+bool ReadEnum(const JsonValue& j, const EnumNames& names, int& out, std::string& error);
 
-using FieldSetter = std::function<bool(Component&, const nlohmann::json&, FieldContext&, std::string& error)>;
+using FieldSetter = std::function<bool(Component&, const JsonValue&, FieldContext&, std::string& error)>;
 /// A field value already read from JSON, applied to each new instance.
 using BoundField = std::function<void(Component&, FieldContext&)>;
 /// Reads a field's JSON once (when a template is loaded) into a BoundField; false with `error`.
-using FieldPreparer = std::function<bool(const nlohmann::json&, BoundField& out, std::string& error)>;
+using FieldPreparer = std::function<bool(const JsonValue&, BoundField& out, std::string& error)>;
 
 struct ComponentType {
     std::string name;
@@ -104,11 +109,11 @@ public:
     template <class V, class C>
     TypeBuilder& Field(const std::string& name, V C::*member) {
         static_assert(std::is_base_of_v<C, T>);
-        type_.fields[name] = [member](Component& c, const nlohmann::json& j, FieldContext& ctx, std::string& err) {
+        type_.fields[name] = [member](Component& c, const JsonValue& j, FieldContext& ctx, std::string& err) {
             return ReadValue(j, static_cast<C&>(static_cast<T&>(c)).*member, ctx, err);
         };
         if constexpr (!kReadPerInstance<V>)
-            type_.preparers[name] = [member](const nlohmann::json& j, BoundField& out, std::string& err) {
+            type_.preparers[name] = [member](const JsonValue& j, BoundField& out, std::string& err) {
                 FieldContext check;
                 V value{};
                 if (!ReadValue(j, value, check, err)) return false;
@@ -123,28 +128,15 @@ public:
     template <class E, class C>
     TypeBuilder& Enum(const std::string& name, E C::*member, EnumNames names) {
         static_assert(std::is_base_of_v<C, T>);
-        type_.fields[name] = [member, names](Component& c, const nlohmann::json& j, FieldContext&, std::string& err) {
-            if (j.is_number_integer()) {
-                static_cast<C&>(static_cast<T&>(c)).*member = static_cast<E>(j.get<int>());
-                return true;
-            }
-            if (const auto* text = j.get_ptr<const std::string*>())
-                for (auto& [n, v] : names)
-                    if (n == *text) {
-                        static_cast<C&>(static_cast<T&>(c)).*member = static_cast<E>(v);
-                        return true;
-                    }
-            err = "unknown value " + j.dump();
-            return false;
-        };
-        type_.preparers[name] = [member, names](const nlohmann::json& j, BoundField& out, std::string& err) {
+        type_.fields[name] = [member, names](Component& c, const JsonValue& j, FieldContext&, std::string& err) {
             int value = 0;
-            bool found = j.is_number_integer();
-            if (found) value = j.get<int>();
-            if (const auto* text = j.get_ptr<const std::string*>())
-                for (auto& [n, v] : names)
-                    if (n == *text) found = true, value = v;
-            if (!found) return err = "unknown value " + j.dump(), false;
+            if (!ReadEnum(j, names, value, err)) return false;
+            static_cast<C&>(static_cast<T&>(c)).*member = static_cast<E>(value);
+            return true;
+        };
+        type_.preparers[name] = [member, names](const JsonValue& j, BoundField& out, std::string& err) {
+            int value = 0;
+            if (!ReadEnum(j, names, value, err)) return false;
             out = [member, value](Component& c, FieldContext&) {
                 static_cast<C&>(static_cast<T&>(c)).*member = static_cast<E>(value);
             };
@@ -154,8 +146,8 @@ public:
     }
     /// A field with its own reader.
     TypeBuilder& Custom(const std::string& name,
-                        std::function<bool(T&, const nlohmann::json&, FieldContext&, std::string&)> read) {
-        type_.fields[name] = [read](Component& c, const nlohmann::json& j, FieldContext& ctx, std::string& err) {
+                        std::function<bool(T&, const JsonValue&, FieldContext&, std::string&)> read) {
+        type_.fields[name] = [read](Component& c, const JsonValue& j, FieldContext& ctx, std::string& err) {
             return read(static_cast<T&>(c), j, ctx, err);
         };
         return *this;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/json_value.h"
 #include "engine/log.h"
 #include "engine/text_file.h"
 #include "engine/world.h"
@@ -87,7 +88,9 @@ bool Resources::ReadText(const std::string& relative, std::string& out, std::str
     return true;
 }
 
-const nlohmann::json* Resources::Json(const std::string& relative, LoadError* error) {
+template <class J>
+const J* Resources::Json(const std::string& relative, LoadError* error) {
+    static_assert(std::is_same_v<J, nlohmann::json>, "the engine's JSON is nlohmann::json");
     auto& cache = JsonCache();
     if (auto it = cache.find(relative); it != cache.end()) return &it->second;
     std::string text, why;
@@ -105,13 +108,24 @@ const nlohmann::json* Resources::Json(const std::string& relative, LoadError* er
     }
 }
 
-bool Resources::DataAsset(const std::string& path, const nlohmann::json*& json, std::string& text, std::string& file,
+template <class J>
+bool Resources::DataAsset(const std::string& path, const J*& json, std::string& text, std::string& file,
                           LoadError* error) {
     const std::string relative = path + ".json";
     file = PathOf(relative);
-    json = Json(relative, error);
+    json = Json<J>(relative, error);
     if (!json) return false;
     ReadText(relative, text);
+    return true;
+}
+
+template const nlohmann::json* Resources::Json<nlohmann::json>(const std::string&, LoadError*);
+template bool Resources::DataAsset<nlohmann::json>(const std::string&, const nlohmann::json*&, std::string&,
+                                                   std::string&, LoadError*);
+
+bool TemplateNode::Field::ReadNumber(float& out) const {
+    if (!value || !value->json.is_number()) return false;
+    out = value->json.get<float>();
     return true;
 }
 
@@ -134,8 +148,9 @@ std::vector<std::string> Resources::AllTemplateNames() {
     return out;
 }
 
-bool Resources::ParseNode(const nlohmann::json& j, const std::string& file, const std::string& text, TemplateNode& out,
+bool Resources::ParseNode(const JsonValue& node, const std::string& file, const std::string& text, TemplateNode& out,
                           LoadError& error, int depth) {
+    const nlohmann::json& j = node;
     auto fail = [&](const std::string& needle, const std::string& message) {
         error = {file, needle.empty() ? 0 : LineOf(text, needle), message};
         return false;
@@ -248,7 +263,8 @@ bool Resources::ParseNode(const nlohmann::json& j, const std::string& file, cons
                     error = {file, line(), typeName + "." + key + ": " + err};
                     return false;
                 }
-                part.fields.push_back({key, setter, value, std::move(bound)});
+                part.fields.push_back(
+                    {key, setter, std::make_shared<const JsonData>(JsonData{value}), std::move(bound)});
             }
             out.components.push_back(std::move(part));
         }
@@ -290,7 +306,7 @@ const ObjectTemplate* Resources::Template(const std::string& name, LoadError* er
     const std::string file = TemplateFile(name);
     const std::string relative = file.substr(root().size() + 1);
     LoadError local;
-    const nlohmann::json* j = Json(relative, &local);
+    const nlohmann::json* j = Json<nlohmann::json>(relative, &local);
     if (!j) {
         if (error) *error = local;
         return nullptr;
@@ -321,7 +337,7 @@ void ApplyFields(Component& c, const TemplateNode::Component& part, FieldContext
     for (const TemplateNode::Field& field : part.fields) {
         if (field.bound)
             field.bound(c, ctx);
-        else if (!(*field.setter)(c, field.value, ctx, err))
+        else if (!(*field.setter)(c, field.value->json, ctx, err))
             errors.push_back(part.type->name + "." + field.name + ": " + err);
     }
 }

@@ -3,7 +3,6 @@
 // ("Data/StageCode_Data", "Prefab/Items", "Wall"), and object templates built from them.
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +11,8 @@
 #include "engine/registry.h"
 
 namespace engine {
+
+struct JsonData;
 
 /// A file problem found while loading authored data: file, line (0 when unknown) and what is wrong.
 struct LoadError {
@@ -36,8 +37,10 @@ struct TemplateNode {
     struct Field {
         std::string name;
         const FieldSetter* setter = nullptr;
-        nlohmann::json value;
-        BoundField bound;  // the value read once, or empty when it is read per instance
+        std::shared_ptr<const JsonData> value;  // as written in the template
+        BoundField bound;                       // the value read once, or empty when it is read per instance
+        /// The value as a number; false (and `out` untouched) when it is not one.
+        bool ReadNumber(float& out) const;
     };
     struct Component {
         const ComponentType* type = nullptr;
@@ -66,12 +69,16 @@ public:
     static std::string PathOf(const std::string& relative);
     /// Reads an assets-relative text file (a regular file under the size limit); false with `why` otherwise.
     static bool ReadText(const std::string& relative, std::string& out, std::string* why = nullptr);
-    /// Parses an assets-relative JSON file (cached); null with `error` when missing or malformed.
-    static const nlohmann::json* Json(const std::string& relative, LoadError* error = nullptr);
+    /// Parses an assets-relative JSON file (cached); null with `error` when missing or malformed. `J` is
+    /// nlohmann::json: a file that reads JSON includes <nlohmann/json.hpp> itself.
+    template <class J>
+    static const J* Json(const std::string& relative, LoadError* error = nullptr);
 
-    /// A data asset's JSON and its raw text (for line numbers), by resource path without ".json"
-    /// ("Data/StageCode_Data"); false with `error` when missing or malformed. `file` is its full path.
-    static bool DataAsset(const std::string& path, const nlohmann::json*& json, std::string& text, std::string& file,
+    /// A data asset's JSON (`J` is nlohmann::json, as for Json) and its raw text (for line numbers), by resource
+    /// path without ".json" ("Data/StageCode_Data"); false with `error` when missing or malformed. `file` is its
+    /// full path.
+    template <class J>
+    static bool DataAsset(const std::string& path, const J*& json, std::string& text, std::string& file,
                           LoadError* error);
 
     /// The template of a resource name: "Prefab/Items" → Prefab/Items.json, "Wall" → templates/Wall.json.
@@ -87,7 +94,7 @@ public:
 
     /// Builds a template node from JSON (components and fields checked against the registry). Templates it
     /// includes are read at once: one that includes itself, or nesting past 64 levels, is an error.
-    static bool ParseNode(const nlohmann::json& j, const std::string& file, const std::string& text, TemplateNode& out,
+    static bool ParseNode(const JsonValue& j, const std::string& file, const std::string& text, TemplateNode& out,
                           LoadError& error, int depth = 0);
 
 private:

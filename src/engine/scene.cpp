@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 
+#include "engine/json_value.h"
 #include "engine/log.h"
 #include "engine/world.h"
 
@@ -20,7 +21,7 @@ const SceneFile* LoadSceneFile(const std::string& name, LoadError* error) {
     const std::string relative = "scenes/" + name + ".json";
     if (auto it = cache.find(Resources::PathOf(relative)); it != cache.end()) return it->second.get();
     LoadError local;
-    const nlohmann::json* j = Resources::Json(relative, &local);
+    const nlohmann::json* j = Resources::Json<nlohmann::json>(relative, &local);
     if (!j) {
         if (error) *error = local;
         return nullptr;
@@ -46,7 +47,7 @@ const SceneFile* LoadSceneFile(const std::string& name, LoadError* error) {
 }
 
 bool LoadBuildOrder(std::vector<std::string>& names, LoadError& error) {
-    const nlohmann::json* j = Resources::Json("scenes/BuildOrder.json", &error);
+    const nlohmann::json* j = Resources::Json<nlohmann::json>("scenes/BuildOrder.json", &error);
     if (!j) return false;
     names.clear();
     if (!j->is_array()) {

@@ -6,6 +6,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "engine/json_value.h"
+
 namespace engine {
 namespace {
 
@@ -347,7 +349,8 @@ void ApplyEcho(const Recipe& recipe, std::vector<double>& left, std::vector<doub
 
 }  // namespace
 
-SynthSound SynthSound::Parse(const nlohmann::json& recipeJson) {
+SynthSound SynthSound::Parse(const JsonValue& value) {
+    const nlohmann::json& recipeJson = value;
     SynthSound sound;
     auto recipe = std::make_shared<Recipe>();
     try {
@@ -421,7 +424,7 @@ SynthResult SynthSound::Render() const {
     return result;
 }
 
-SynthResult Synth::Render(const nlohmann::json& recipe) {
+SynthResult Synth::Render(const JsonValue& recipe) {
     const SynthSound sound = SynthSound::Parse(recipe);
     if (!sound.ok()) {
         SynthResult result;

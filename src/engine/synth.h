@@ -22,11 +22,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
 namespace engine {
+
+class JsonValue;  // authored JSON (engine/json_value.h, for engine code)
 
 /// Rendered PCM, or the reason a recipe was refused.
 struct SynthResult {
@@ -41,7 +42,7 @@ struct SynthRecipe;
 class SynthSound {
 public:
     /// Reads and checks a recipe; a malformed one gives an error naming the layer and key.
-    static SynthSound Parse(const nlohmann::json& recipe);
+    static SynthSound Parse(const JsonValue& recipe);
     /// Empty when the recipe was accepted.
     const std::string& error() const { return error_; }
     /// Whether the recipe was accepted.
@@ -62,7 +63,7 @@ class Synth {
 public:
     static constexpr int kSampleRate = 44100;
     /// Renders a recipe to 16-bit stereo PCM; a malformed recipe gives an error naming the layer and key.
-    static SynthResult Render(const nlohmann::json& recipe);
+    static SynthResult Render(const JsonValue& recipe);
 };
 
 }  // namespace engine

@@ -21,7 +21,7 @@ float PredictionLine::ShotRadius(engine::GameObject* playerObject) {
         if (!component.type || component.type->name != "CircleCollider2D") continue;
         float radius = engine::CircleCollider2D().radius;
         for (const auto& field : component.fields)
-            if (field.name == "radius" && field.value.is_number()) radius = field.value.get<float>();
+            if (field.name == "radius") field.ReadNumber(radius);
         return radius;
     }
     return 0;

@@ -116,7 +116,8 @@ TEST(IncludeOrder, FindsABackEdgeAndAFolderOutsideTheOrder) {
 }
 
 // The engine's own wrapper headers: each opens one library to the engine's .cpp files, and nothing else.
-const std::map<std::string, std::string> kWrappers = {{"engine/box2d_access.h", "box2d/"}};
+const std::map<std::string, std::string> kWrappers = {{"engine/box2d_access.h", "box2d/"},
+                                                      {"engine/json_value.h", "nlohmann/"}};
 
 // The folders that use a library directly; the engine's headers never do, its wrappers aside.
 const std::map<std::string, std::set<std::string>> kLibraryUsers = {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/log.h"
@@ -82,7 +83,7 @@ TEST_F(AnalyticsTest, EventsAppendAsLinesInOrder) {
         previous = event["time"].get<double>();
     }
     EXPECT_LE(previous, after);
-    EXPECT_EQ(sink.Events(), parsed);
+    EXPECT_EQ(sink.Events<nlohmann::json>(), parsed);
 
     // A later run appends; it never truncates what earlier runs recorded.
     Analytics nextRun;
@@ -91,7 +92,7 @@ TEST_F(AnalyticsTest, EventsAppendAsLinesInOrder) {
     auto grown = ReadLines(dataDir + "/analytics.jsonl");
     ASSERT_EQ(grown.size(), 4u);
     EXPECT_TRUE(std::equal(lines.begin(), lines.end(), grown.begin()));
-    EXPECT_EQ(nextRun.Events().size(), 1u);
+    EXPECT_EQ(nextRun.Events<nlohmann::json>().size(), 1u);
     EXPECT_TRUE(Log::Lines().empty());
 }
 
@@ -99,8 +100,8 @@ TEST_F(AnalyticsTest, InMemorySinkWritesNoFile) {
     Analytics sink;
     sink.OpenInMemory();
     sink.Send("Title", {{"a", true}});
-    ASSERT_EQ(sink.Events().size(), 1u);
-    EXPECT_EQ(sink.Events()[0]["params"]["a"], true);
+    ASSERT_EQ(sink.Events<nlohmann::json>().size(), 1u);
+    EXPECT_EQ(sink.Events<nlohmann::json>()[0]["params"]["a"], true);
     EXPECT_TRUE(sink.Path().empty());
     EXPECT_FALSE(sink.LastSendFailed());
 }
@@ -135,7 +136,7 @@ TEST_F(AnalyticsTest, FailedWritesAreLoggedEachTimeAndKeptInMemory) {
         sink.Send("Title", {});
         sink.Send("Quit", {});
         EXPECT_TRUE(sink.LastSendFailed());
-        EXPECT_EQ(sink.Events().size(), 2u);
+        EXPECT_EQ(sink.Events<nlohmann::json>().size(), 2u);
         const std::string line = "Analytics: could not write " + sink.Path() + ": " + std::strerror(c.err);
         EXPECT_EQ(Log::Lines(), std::vector<std::string>({line, line}));
     }

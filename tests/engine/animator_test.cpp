@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json_value.h"
 #include "engine/line_renderer.h"
 #include "engine/render.h"
 #include "engine/world.h"

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/json_value.h"
 #include "engine/midi.h"
 #include "engine/synth.h"
 #include "engine/world.h"

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -120,13 +121,13 @@ TEST_F(PrefsTest, TypedValuesSurviveReopen) {
     EXPECT_EQ(onDisk["BGMVolume"]["type"], "float");
     EXPECT_EQ(onDisk["Name"], json({{"type", "string"}, {"value", name}}));
 
-    EXPECT_EQ(reopened.ToJson(), json({{"Progress", 12},
-                                       {"Lowest", INT_MIN},
-                                       {"Highest", INT_MAX},
-                                       {"BGMVolume", 0.1f},
-                                       {"Name", name},
-                                       {"Empty", ""},
-                                       {"Mixed", "three"}}));
+    EXPECT_EQ(reopened.ToJson<nlohmann::json>(), json({{"Progress", 12},
+                                                       {"Lowest", INT_MIN},
+                                                       {"Highest", INT_MAX},
+                                                       {"BGMVolume", 0.1f},
+                                                       {"Name", name},
+                                                       {"Empty", ""},
+                                                       {"Mixed", "three"}}));
     EXPECT_FALSE(fs::exists(folder / "prefs.json.tmp"));
     EXPECT_TRUE(Log::Lines().empty());
 }
@@ -203,7 +204,7 @@ TEST_F(PrefsTest, DeletionsArePersisted) {
     prefs.DeleteAll();
     Preferences reopened;
     EXPECT_TRUE(reopened.Open(folder.path()));
-    EXPECT_EQ(reopened.ToJson(), json::object());
+    EXPECT_EQ(reopened.ToJson<nlohmann::json>(), json::object());
 }
 
 TEST_F(PrefsTest, OpeningAndReadingCreateNothing) {
@@ -263,7 +264,7 @@ TEST_P(DamagedPrefsTest, IsSetAsideWholeAndDefaultsAreUsed) {
 
     Preferences prefs;
     EXPECT_FALSE(prefs.Open(folder.path()));
-    EXPECT_EQ(prefs.ToJson(), json::object());
+    EXPECT_EQ(prefs.ToJson<nlohmann::json>(), json::object());
     EXPECT_FALSE(fs::exists(path));
 
     auto aside = CorruptFiles(folder.path());
@@ -278,7 +279,7 @@ TEST_P(DamagedPrefsTest, IsSetAsideWholeAndDefaultsAreUsed) {
     EXPECT_EQ(ReadBytes(aside[0]), GetParam().bytes);
     Preferences reopened;
     EXPECT_TRUE(reopened.Open(folder.path()));
-    EXPECT_EQ(reopened.ToJson(), json({{"Progress", 5}}));
+    EXPECT_EQ(reopened.ToJson<nlohmann::json>(), json({{"Progress", 5}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "engine/json_value.h"
+
 namespace engine {
 namespace {
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -84,7 +85,7 @@ protected:
     }
     std::vector<std::string> ClearEvents() const {
         std::vector<std::string> out;
-        for (auto& e : engine::AnalyticsService().Events())
+        for (auto& e : engine::AnalyticsService().Events<nlohmann::json>())
             if (e["event"] == "ClearEvent")
                 for (auto& [name, value] : e["params"].items()) out.push_back(name);
         return out;

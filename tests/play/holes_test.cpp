@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -105,7 +106,7 @@ TEST_F(HoleTest, ClearHoleIgnoresEverythingButThePlayer) {
     EXPECT_EQ(bullet->entered, std::vector<std::string>{"ClearHole"});
     EXPECT_FALSE(clearHole().hasEnter);
     EXPECT_EQ(CountLines("SaveProgress called"), 0);
-    EXPECT_TRUE(engine::AnalyticsService().Events().empty());
+    EXPECT_TRUE(engine::AnalyticsService().Events<nlohmann::json>().empty());
     EXPECT_EQ(world.time.timeScale, 1.0f);
     EXPECT_FALSE(FadeIn());
     EXPECT_EQ(world.scenesLoaded(), std::vector<std::string>{"DecodeStage"});
@@ -124,7 +125,7 @@ TEST_F(HoleTest, ClearHoleReactsToThePlayerOnce) {
     clearHole().OnTriggerEnter(*player->GetComponent<engine::Collider2D>());
     EXPECT_EQ(playerBody().angularVelocity(), 0.0f) << "no second spin";
     EXPECT_EQ(CountLines("SaveProgress called"), 1);
-    EXPECT_EQ(engine::AnalyticsService().Events().size(), 1u);
+    EXPECT_EQ(engine::AnalyticsService().Events<nlohmann::json>().size(), 1u);
     Step(150);
     EXPECT_EQ(world.scenesLoaded(), (std::vector<std::string>{"DecodeStage", "Clear"}));
 }
@@ -157,7 +158,7 @@ TEST_F(HoleTest, InTrialPlayTheClearHoleOnlyShieldsThePlayerAndSaysSo) {
     EXPECT_EQ(CountLines("SaveProgress called"), 0);
     EXPECT_FALSE(engine::Prefs().HasKey("LastPlayStage"));
     EXPECT_EQ(engine::Prefs().GetInt("Progress"), 11);
-    EXPECT_TRUE(engine::AnalyticsService().Events().empty());
+    EXPECT_TRUE(engine::AnalyticsService().Events<nlohmann::json>().empty());
     EXPECT_FALSE(FadeIn());
     // Every later entry says it again.
     clearHole().OnTriggerEnter(*player->GetComponent<engine::Collider2D>());

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/analytics.h"
@@ -80,7 +81,7 @@ TEST_P(SaveProgressRules, StoresTheSuccessorOfAFrontierClearOnly) {
     const bool counted = *c.event != 0;
     EXPECT_EQ(CountLines("SaveProgress called"), counted ? 1 : 0);
     EXPECT_EQ(CountLines("Invalid StageID or StageSet"), c.noSuccessor ? 1 : 0);
-    const auto& events = engine::AnalyticsService().Events();
+    const auto& events = engine::AnalyticsService().Events<nlohmann::json>();
     if (!counted) {
         EXPECT_TRUE(events.empty());
         return;
@@ -105,7 +106,7 @@ TEST_F(SaveProgressTest, ClearingTheLastStageAgainReportsAgainAndKeepsTheProgres
     DataManager::SaveProgress();
     EXPECT_EQ(engine::Prefs().GetInt("Progress", -1), 21);
     EXPECT_EQ(CountLines("Invalid StageID or StageSet"), 2);
-    EXPECT_EQ(engine::AnalyticsService().Events().size(), 2u);
+    EXPECT_EQ(engine::AnalyticsService().Events<nlohmann::json>().size(), 2u);
 }
 
 // ---- TimeCounter ----

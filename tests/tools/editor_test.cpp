@@ -143,7 +143,7 @@ protected:
     }
     std::vector<std::string> EventNames() const {
         std::vector<std::string> names;
-        for (const auto& e : engine::AnalyticsService().Events()) names.push_back(e["event"]);
+        for (const auto& e : engine::AnalyticsService().Events<nlohmann::json>()) names.push_back(e["event"]);
         return names;
     }
     fs::path assets;
