@@ -126,11 +126,13 @@ public:
     };
     UpdateMode updateMode = UpdateMode::Normal;  // which clock drives the state time
 
+    /// As a component: an engine part stepped every frame, on the clock its update mode names.
     const char* TypeName() const override { return "Animator"; }
     bool IsBehaviour() const override { return false; }
     bool NeedsFrameSteps() const override { return true; }
     /// Writes the initial state's values at time 0, so the first frame drawn already shows them.
     void Awake() override;
+    /// Advances the state time, takes the first transition whose conditions hold, writes the tracks.
     void Update(float dt) override;
 
     /// Builds a controller from JSON (the shape is described at AnimatorController).
@@ -139,15 +141,20 @@ public:
     /// Sets the controller; parameters return to their defaults and the initial state starts at time 0. Its
     /// values are written at the next step (or by Awake), since this may run before the animator is attached.
     void SetController(std::shared_ptr<const AnimatorController> controller);
+    /// The controller in use; null before SetController.
     const std::shared_ptr<const AnimatorController>& controller() const { return controller_; }
 
     // Parameters. Setting a name the controller lacks, or of another type, is ignored; reading one gives 0/false.
     void SetBool(const std::string& name, bool value);
+    /// The value of a bool parameter.
     bool GetBool(const std::string& name) const;
+    /// Sets an integer parameter.
     void SetInteger(const std::string& name, int value);
+    /// The value of an integer parameter.
     int GetInteger(const std::string& name) const;
     /// Sets a trigger; it stays set until a transition that tests it is taken, or ResetTrigger.
     void SetTrigger(const std::string& name);
+    /// Clears a trigger that no transition took.
     void ResetTrigger(const std::string& name);
     /// Whether a trigger is set and not yet consumed.
     bool IsTriggerSet(const std::string& name) const;

@@ -34,6 +34,7 @@ public:
     static bool HasMidi();
     /// Mutes every sound without changing any channel's volume (the application is paused).
     static void SetMuted(bool muted);
+    /// Whether SetMuted silences everything now.
     static bool IsMuted();
     /// Moves the audio clock on; the app calls it once per frame with the unscaled frame time.
     static void Advance(double unscaledSeconds);
@@ -105,12 +106,15 @@ public:
 
     /// Sets the clip; a different clip (or none) stops the channel.
     void SetClip(std::shared_ptr<AudioClip> clip);
+    /// The clip set; null when none.
     const std::shared_ptr<AudioClip>& clip() const { return clip_; }
     /// Sets the volume, clamped to 0..1; applied at once to a sound in progress.
     void SetVolume(float volume);
+    /// The channel volume, 0..1.
     float volume() const { return volume_; }
     /// Starts the clip from its beginning (restarting it if it was playing); does nothing without a clip.
     void Play();
+    /// Silences the channel at once; isPlaying is false from now on.
     void Stop();
     /// From Play until the clip's length has passed on the audio clock (for ever when looping); false after Stop.
     bool isPlaying() const;
@@ -134,6 +138,7 @@ private:
 /// The scene component around an audio channel (the music object and the sound object carry these).
 class AudioSource : public Component, public AudioChannel {
 public:
+    /// As a component: an engine part, no per-frame steps.
     const char* TypeName() const override { return "AudioSource"; }
     bool IsBehaviour() const override { return false; }
     /// A disabled or deactivated source falls silent.
@@ -151,6 +156,7 @@ struct SoundEntry {
 struct SoundTable {
     std::vector<SoundEntry> entries;  // in file order, duplicates kept (the first of a name wins for the game)
     std::string error;                // "file: message" (with a line for note text); empty on success
+    /// Whether the table loaded.
     bool ok() const { return error.empty(); }
 };
 

@@ -12,6 +12,7 @@ public:
     Rect rect{0, 0, 1, 1};
     Color backgroundColor{0.08f, 0.09f, 0.13f, 1};
 
+    /// As a component: an engine part, no per-frame steps.
     const char* TypeName() const override { return "Camera"; }
     bool IsBehaviour() const override { return false; }
 
@@ -21,6 +22,7 @@ public:
     Rect pixelRect() const;
     /// World point → viewport point (0..1 across the viewport, y up).
     Vec2 WorldToViewportPoint(Vec3 world) const;
+    /// Viewport point (0..1, y up) → world point at `depth` in front of the camera.
     Vec3 ViewportToWorldPoint(Vec2 viewport, float depth = 10) const;
     /// World point → screen pixels, top-left origin.
     Vec2 WorldToScreenPoint(Vec3 world) const;

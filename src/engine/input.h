@@ -32,13 +32,17 @@ struct Input {
     std::string text;
     std::string composition;
 
+    /// Whether the key went down this frame (SDL key names, lower case: "escape", "left ctrl", "z").
     bool KeyPressed(const std::string& name) const { return keysPressed.count(name) > 0; }
+    /// Whether the key is down now.
     bool KeyHeld(const std::string& name) const { return keysHeld.count(name) > 0; }
+    /// Whether the key went up this frame.
     bool KeyReleased(const std::string& name) const { return keysReleased.count(name) > 0; }
     /// Either Ctrl key held (or Cmd, for authors on a Mac keyboard).
     bool CtrlHeld() const {
         return KeyHeld("left ctrl") || KeyHeld("right ctrl") || KeyHeld("left gui") || KeyHeld("right gui");
     }
+    /// Either Shift key held.
     bool ShiftHeld() const { return KeyHeld("left shift") || KeyHeld("right shift"); }
 
     /// Clears the per-frame edges, keeps what is held.
@@ -51,29 +55,36 @@ struct Input {
         keysReleased.clear();
         text.clear();
     }
+    /// The pointer (left button or finger) goes down at a screen pixel.
     void Press(Vec2 at) {
         pointer = at;
         if (!pointerHeld) pointerPressed = true;
         pointerHeld = true;
     }
+    /// The pointer is lifted at a screen pixel.
     void Release(Vec2 at) {
         pointer = at;
         if (pointerHeld) pointerReleased = true;
         pointerHeld = false;
     }
+    /// The pointer moves without a button change.
     void Move(Vec2 to) { pointer = to; }
+    /// A key goes down (a repeat of a held key is no new press).
     void KeyDown(const std::string& name) {
         if (!keysHeld.count(name)) keysPressed.insert(name);
         keysHeld.insert(name);
     }
+    /// A key goes up.
     void KeyUp(const std::string& name) {
         if (keysHeld.erase(name)) keysReleased.insert(name);
     }
+    /// The right button (or a second finger) goes down at a screen pixel.
     void RightPress(Vec2 at) {
         pointer = at;
         if (!rightHeld) rightPressed = true;
         rightHeld = true;
     }
+    /// The right button is lifted.
     void RightRelease(Vec2 at) {
         pointer = at;
         rightHeld = false;

@@ -10,9 +10,11 @@ public:
     /// Counts real time, so effects made while the world is stopped still go away.
     bool unscaled = false;
 
+    /// As a component: an engine part stepped every frame.
     const char* TypeName() const override { return "Lifetime"; }
     bool IsBehaviour() const override { return false; }
     bool NeedsFrameSteps() const override { return true; }
+    /// Ages the object (on the unscaled clock when `unscaled`) and destroys it once `seconds` have passed.
     void Update(float dt) override;
 
 private:

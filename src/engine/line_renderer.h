@@ -20,11 +20,14 @@ public:
     bool roundCaps = false;        // half-disc caps on the two open ends
     float miterLimit = 3.0f;       // mitre length ÷ half width beyond which a bend is rounded
 
+    /// As a component: registered as "LineRenderer".
     const char* TypeName() const override { return "LineRenderer"; }
+    /// Draws the line through its points (closed when it loops).
     void Render(Canvas& canvas) override;
 
     /// Resizes the point list; new points are at the origin, surplus points are dropped.
     void SetPositionCount(int count);
+    /// The number of points.
     int positionCount() const { return static_cast<int>(positions.size()); }
     /// Sets one point; an index outside the list is ignored.
     void SetPosition(int index, Vec3 position);

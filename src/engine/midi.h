@@ -36,6 +36,7 @@ struct MidiResult {
     double lengthSeconds = 0;    // from the start to the end of the longest track: one pass of a loop
     std::string error;           // empty on success
     int line = 0;                // 1-based line of the error in the text
+    /// Whether the text read without a problem.
     bool ok() const { return error.empty(); }
 };
 

@@ -114,6 +114,7 @@ private:
 class ObjectLabel : public std::string {
 public:
     ObjectLabel(const ObjectLabel&) = delete;
+    /// Takes the other label's text; the world's index follows.
     ObjectLabel& operator=(const ObjectLabel& other) { return *this = static_cast<const std::string&>(other); }
     /// Renames; the world's index follows.
     ObjectLabel& operator=(const std::string& value);

@@ -45,12 +45,16 @@ public:
     float attractorAbsorbRadius = 0.1f;  // particles this close to the target die
     int seed = 1;                        // seed of the system's random sequence
 
+    /// As a component: an engine part stepped every frame.
     const char* TypeName() const override { return "ParticleSystem"; }
     bool NeedsFrameSteps() const override { return true; }
+    /// Plays when `playOnAwake` is set and code has not taken the effect over.
     void Start() override;
+    /// Switched back on after its start, the effect replays from the top.
     void OnEnable() override;
     /// Simulates on scaled time, or unscaled time with `useUnscaledTime`.
     void Update(float dt) override;
+    /// Draws the live particles as filled circles.
     void Render(Canvas& canvas) override;
 
     /// Starts a new cycle (bursts included) unless one is running; particles already alive carry on.
@@ -61,11 +65,13 @@ public:
     void Emit(int count);
     /// Switches timed emission (rate and bursts) on or off; Emit still works while it is off.
     void SetEmission(bool on) { emissionEnabled_ = on; }
+    /// Whether new particles are being emitted.
     bool emissionEnabled() const { return emissionEnabled_; }
     /// Playing since Play and not stopped; a finished non-looping system stops once its last particle dies.
     bool isPlaying() const { return playing_; }
     /// Playing, emission on and inside a cycle.
     bool isEmitting() const;
+    /// Particles alive now.
     int particleCount() const { return static_cast<int>(particles_.size()); }
     /// Colour of particles emitted from now on.
     void SetStartColor(Color color) { startColor = color; }
@@ -86,6 +92,7 @@ public:
         float spin = 0;
         Color color;
     };
+    /// The live particles, oldest first.
     const std::vector<Particle>& particles() const { return particles_; }
     /// A particle's position in world space.
     Vec2 WorldPosition(const Particle& particle) const;

@@ -42,6 +42,7 @@ struct RaycastHit {
     Vec2 normal;
     float distance = 0;
     float fraction = 0;
+    /// Whether the cast hit anything.
     explicit operator bool() const { return collider != nullptr; }
 };
 
@@ -51,7 +52,9 @@ public:
     PhysicsWorld();
     ~PhysicsWorld();
 
+    /// The world's gravity, in units per second squared.
     Vec2 gravity() const;
+    /// Sets the world's gravity.
     void SetGravity(Vec2 g);
 
     /// One fixed step of `dt` seconds: forces, frozen axes, Box2D, then body poses copied to their objects.
@@ -69,6 +72,7 @@ public:
 
     /// Whether colliders on layers `a` and `b` touch at all (all pairs do unless set otherwise).
     void SetLayersCollide(int a, int b, bool collide);
+    /// Whether colliders on layers `a` and `b` touch.
     bool LayersCollide(int a, int b) const;
     /// The collision mask bits of a layer.
     uint16_t MaskFor(int layer) const { return masks_[layer & 15]; }
@@ -119,6 +123,7 @@ public:
     bool continuous = false;  // swept collision for fast movers
 
     ~Rigidbody2D() override;
+    /// As a component: an engine part; builds its body on Awake, follows OnEnable/OnDisable and moves by code.
     const char* TypeName() const override { return "Rigidbody2D"; }
     bool IsBehaviour() const override { return false; }
     unsigned Roles() const override { return kRoleBody; }
@@ -127,18 +132,25 @@ public:
     void OnDisable() override;
     void OnTransformChanged() override;
 
+    /// Linear velocity in units per second.
     Vec2 velocity() const;
+    /// Sets the linear velocity; a non-zero one wakes the body.
     void SetVelocity(Vec2 v);
     /// Degrees per second, counter-clockwise positive.
     float angularVelocity() const;
+    /// Sets the spin, degrees per second counter-clockwise.
     void SetAngularVelocity(float degreesPerSecond);
     /// Adds a force applied over the next physics step.
     void AddForce(Vec2 force);
     /// Whether the body takes part in the simulation at all (off: no motion, no contacts).
     bool simulated() const { return simulated_; }
+    /// Takes the body out of the simulation (off) or puts it back where its object stands now.
     void SetSimulated(bool on);
+    /// Makes the body dynamic, kinematic or static at once.
     void SetBodyType(BodyType type);
+    /// The body's world position as the simulation holds it (the object's before the body exists).
     Vec2 position() const;
+    /// The body's mass from its colliders' densities; 0 before the body exists.
     float mass() const;
 
 private:
@@ -169,6 +181,7 @@ public:
     float density = 1;
 
     ~Collider2D() override;
+    /// As a component: an engine part; builds its shapes when live, drops them when not, follows code moves.
     bool IsBehaviour() const override { return false; }
     void OnEnable() override;
     void OnDisable() override;
@@ -200,6 +213,7 @@ private:
 class BoxCollider2D : public Collider2D {
 public:
     Vec2 size{1, 1};
+    /// Registered as "BoxCollider2D".
     const char* TypeName() const override { return "BoxCollider2D"; }
 
 private:
@@ -209,6 +223,7 @@ private:
 class CircleCollider2D : public Collider2D {
 public:
     float radius = 0.5f;
+    /// Registered as "CircleCollider2D".
     const char* TypeName() const override { return "CircleCollider2D"; }
 
 private:
@@ -219,6 +234,7 @@ private:
 class PolygonCollider2D : public Collider2D {
 public:
     std::vector<Vec2> points;
+    /// Registered as "PolygonCollider2D".
     const char* TypeName() const override { return "PolygonCollider2D"; }
 
 private:
@@ -229,6 +245,7 @@ private:
 class EdgeCollider2D : public Collider2D {
 public:
     std::vector<Vec2> points{{-0.5f, 0}, {0.5f, 0}};
+    /// Registered as "EdgeCollider2D".
     const char* TypeName() const override { return "EdgeCollider2D"; }
 
 private:

@@ -11,6 +11,7 @@ public:
         if (max <= min) return min;
         return std::uniform_int_distribution<int>(min, max - 1)(Generator());
     }
+    /// Restarts the game's random stream (replays and tests start from a known seed).
     static void Seed(unsigned seed) { Generator().seed(seed); }
 
 private:

@@ -11,6 +11,7 @@ public:
     Tracked(const Tracked&) = delete;
     Tracked& operator=(const Tracked&) = delete;
     virtual ~Tracked() { *cell_ = nullptr; }
+    /// The cell every Ref to this object shares; it turns null when the object goes.
     const std::shared_ptr<Tracked*>& Cell() const { return cell_; }
 
 private:
@@ -29,12 +30,19 @@ public:
     template <class U>
     Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
 
+    /// The target, or null once it is gone.
     T* get() const { return cell_ && *cell_ ? static_cast<T*>(*cell_) : nullptr; }
+    /// The target; check first when it may be gone.
     T* operator->() const { return get(); }
+    /// The target; check first when it may be gone.
     T& operator*() const { return *get(); }
+    /// Whether the target is still there.
     explicit operator bool() const { return get() != nullptr; }
+    /// Whether both name the same live target (two gone targets are equal).
     bool operator==(const Ref& o) const { return get() == o.get(); }
+    /// Whether this names that object.
     bool operator==(const T* o) const { return get() == o; }
+    /// Lets go of the target.
     void reset() { cell_.reset(); }
 
 private:

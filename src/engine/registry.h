@@ -19,6 +19,7 @@ class JsonValue;  // a value as a template or scene writes it (engine/json_value
 struct FieldContext {
     GameObject* root = nullptr;                             // the template instance's root (relative paths start here)
     std::vector<std::function<void()>>* pending = nullptr;  // null while only checking authored data
+    /// Whether the values are only being checked (object references are not resolved).
     bool checking() const { return pending == nullptr; }
 };
 
@@ -86,7 +87,9 @@ struct ComponentType {
     /// Fields whose value can be read once per template; the others are read per instance.
     std::map<std::string, FieldPreparer> preparers;
     const ComponentType* base = nullptr;  // fields of the base type apply too
+    /// The setter of a field of this type or its bases; null when there is none.
     const FieldSetter* FindField(const std::string& field) const;
+    /// The once-per-template reader of a field of this type or its bases; null when it is read per instance.
     const FieldPreparer* FindPreparer(const std::string& field) const;
 };
 
@@ -161,16 +164,20 @@ private:
 
 class Registry {
 public:
+    /// The game's one registry.
     static Registry& Get();
 
     template <class T>
+    /// Registers component type T under `name`; its fields follow on the builder.
     TypeBuilder<T> Register(const std::string& name) {
         auto& type = types_[name];
         type.name = name;
         if constexpr (!std::is_abstract_v<T>) type.make = [] { return std::make_unique<T>(); };
         return TypeBuilder<T>(type);
     }
+    /// The type registered under `name`; null when none is.
     const ComponentType* Find(const std::string& name) const;
+    /// Every registered type name, sorted.
     std::vector<std::string> Names() const;
 
 private:

@@ -28,6 +28,7 @@ public:
 
     /// The one font used for every text (a CJK-capable TrueType file).
     static void SetFontPath(const std::string& path);
+    /// The font file set by SetFontPath.
     static const std::string& fontPath();
     /// A map every colour goes through as it is drawn (a palette the player chose); nullptr draws colours as given.
     using ColorMap = Color (*)(Color);
@@ -35,30 +36,42 @@ public:
     /// `color` as it is drawn under the current map.
     static Color Mapped(Color color);
 
+    /// The target's new pixel size (after a window resize).
     void SetSize(int width, int height);
+    /// Target width in pixels.
     int width() const { return width_; }
+    /// Target height in pixels.
     int height() const { return height_; }
     /// Clears the target, fills the camera's viewport with its background and clips drawing to it.
     void Begin(Camera* camera);
+    /// Ends the camera's drawing: the clip is lifted.
     void End();
+    /// The camera of the drawing in progress; null outside Begin/End.
     Camera* camera() const { return camera_; }
+    /// The SDL renderer drawn onto (engine drawing code only).
     SDL_Renderer* sdl() const { return renderer_; }
 
+    /// World point → target pixel through the current camera.
     Vec2 ToScreen(Vec2 world) const;
+    /// World length → pixels at the current camera's zoom.
     float ToPixels(float worldLength) const;
 
     // World space.
     void FillPolygon(const std::vector<Vec2>& points, Color color);
+    /// A filled circle.
     void FillCircle(Vec2 center, float radius, Color color);
     /// A ring between radius − width and radius.
     void FillRing(Vec2 center, float radius, float width, Color color);
+    /// Line segments through the points, `width` world units wide; `closed` joins the last to the first.
     void StrokePolyline(const std::vector<Vec2>& points, float width, Color color, bool closed = false);
+    /// One segment, `width` world units wide.
     void Line(Vec2 a, Vec2 b, float width, Color color);
     /// Text of `height` world units, `anchor` (0..1, y up) placed at `position`.
     void DrawText(const std::string& utf8, Vec2 position, float height, Color color, Vec2 anchor = {0.5f, 0.5f});
 
     // Screen space, pixels inside the camera viewport (top-left origin of the whole target).
     void FillRectScreen(Rect pixels, Color color);
+    /// Text of `pixelHeight` pixels, `anchor` (0..1, y up) placed at a target pixel.
     void DrawTextScreen(const std::string& utf8, Vec2 pixel, float pixelHeight, Color color,
                         Vec2 anchor = {0.5f, 0.5f});
     /// Pixel size of a text at this pixel height.
@@ -66,6 +79,7 @@ public:
     /// The viewport of the current camera in pixels (the whole target without one).
     Rect viewport() const;
 
+    /// A filled polygon of target pixels.
     void FillScreenPolygon(const std::vector<Vec2>& pixels, Color color);
 
 private:
@@ -91,8 +105,10 @@ private:
 class Renderer : public Component {
 public:
     int sortingOrder = 0;
+    /// As a component: an engine part drawn in the render pass.
     bool IsBehaviour() const override { return false; }
     unsigned Roles() const override { return kRoleRenderer; }
+    /// Draws the component onto the canvas, in world space through the canvas's camera.
     virtual void Render(Canvas& canvas) = 0;
 };
 
@@ -110,7 +126,9 @@ public:
     Color outlineColor{0, 0, 0, 0};
     float outlineWidth = 0;
 
+    /// Registered as "ShapeRenderer".
     const char* TypeName() const override { return "ShapeRenderer"; }
+    /// Draws the shape filled, then its outline when it has one.
     void Render(Canvas& canvas) override;
     /// The outline of the shape in world space.
     std::vector<Vec2> WorldOutline() const;
@@ -124,7 +142,9 @@ public:
     Color color{1, 1, 1, 1};
     Vec2 anchor{0.5f, 0.5f};
 
+    /// Registered as "TextRenderer".
     const char* TypeName() const override { return "TextRenderer"; }
+    /// Draws the text at the object's position.
     void Render(Canvas& canvas) override;
 };
 

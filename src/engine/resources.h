@@ -19,6 +19,7 @@ struct LoadError {
     std::string file;
     int line = 0;
     std::string message;
+    /// "file:line: message" (no line when it is unknown).
     std::string ToString() const;
 };
 
@@ -61,6 +62,7 @@ class Resources {
 public:
     /// The assets folder every resource path is read under.
     static void SetRoot(const std::string& assetsDir);
+    /// The assets folder set by SetRoot.
     static const std::string& root();
     /// Drops everything cached (tests that swap assets folders).
     static void Clear();

@@ -21,6 +21,7 @@ class Sequence {
 public:
     struct promise_type {
         SequenceWait wait;
+        /// The coroutine protocol: a sequence starts suspended and ends held, so its owner runs and destroys it.
         Sequence get_return_object() { return Sequence(coroutine_handle<promise_type>::from_promise(*this)); }
         suspend_always initial_suspend() noexcept { return {}; }
         suspend_always final_suspend() noexcept { return {}; }
@@ -32,6 +33,7 @@ public:
     Sequence() = default;
     explicit Sequence(Handle h) : handle_(h) {}
     Sequence(Sequence&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
+    /// Takes over the other sequence, ending this one first.
     Sequence& operator=(Sequence&& o) noexcept {
         if (this != &o) {
             Destroy();
@@ -41,8 +43,11 @@ public:
     }
     ~Sequence() { Destroy(); }
 
+    /// Whether the sequence ran to its end (or holds none).
     bool Done() const { return !handle_ || handle_.done(); }
+    /// The coroutine, for the world that resumes it.
     Handle handle() const { return handle_; }
+    /// What the sequence is waiting for now.
     SequenceWait& wait() { return handle_.promise().wait; }
 
 private:
@@ -63,6 +68,7 @@ struct SequenceClock {
 struct Wait {
     float seconds;
     explicit Wait(float s) : seconds(s) {}
+    /// The awaiter protocol: always suspends and records the wait for the world.
     bool await_ready() const noexcept { return false; }
     void await_suspend(Sequence::Handle h) const noexcept {
         auto& w = h.promise().wait;
@@ -75,6 +81,7 @@ struct Wait {
 
 /// co_await NextFrame(): resume at the next frame's sequence pass.
 struct NextFrame {
+    /// The awaiter protocol: always suspends and records the wait for the world.
     bool await_ready() const noexcept { return false; }
     void await_suspend(Sequence::Handle h) const noexcept {
         auto& w = h.promise().wait;

@@ -33,6 +33,7 @@ class JsonValue;  // authored JSON (engine/json_value.h, for engine code)
 struct SynthResult {
     std::vector<int16_t> samples;  // stereo interleaved, Synth::kSampleRate frames per second
     std::string error;             // empty on success
+    /// Whether the recipe read without a problem.
     bool ok() const { return error.empty(); }
 };
 

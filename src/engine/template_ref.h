@@ -6,6 +6,7 @@ namespace engine {
 
 struct TemplateRef {
     std::string name;  // resource name: "Wall", "Prefab/Items"
+    /// Whether no template is named.
     bool empty() const { return name.empty(); }
 };
 

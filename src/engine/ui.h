@@ -20,8 +20,10 @@ public:
     Color outlineColor{0.34f, 0.71f, 0.91f, 0.9f};
 
     UIButton() { sortingOrder = 900; }
+    /// As a component: registered as "UIButton", drawn in the render pass and clicked through the world's buttons.
     const char* TypeName() const override { return "UIButton"; }
     unsigned Roles() const override { return kRoleRenderer | kRoleButton; }
+    /// Draws the button (hover colour under the pointer), its frame and its label in screen pixels.
     void Render(Canvas& canvas) override;
 
     /// Released over the button this frame.

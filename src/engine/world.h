@@ -119,6 +119,7 @@ public:
     void SetSceneBuilder(SceneBuilder builder) { sceneBuilder_ = std::move(builder); }
     /// Scene names in build order.
     void SetBuildOrder(std::vector<std::string> names) { buildOrder_ = std::move(names); }
+    /// Scene names in build order, as set.
     const std::vector<std::string>& buildOrder() const { return buildOrder_; }
     /// Requests a load at the end of this frame; every object not kept across loads is destroyed first.
     void LoadScene(const std::string& name);
