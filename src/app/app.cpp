@@ -234,14 +234,9 @@ int RunApp(int argc, char** argv) {
 // ---- Session ----
 
 Session::Session(const Options& options, std::string dataDir) : options_(options), dataDir_(std::move(dataDir)) {
-    std::vector<std::string> order;
-    engine::LoadError e;
-    engine::LoadBuildOrder(order, e);
-    world_.SetBuildOrder(order);
-    world_.SetSceneBuilder([](engine::World& w, const std::string& name) { return engine::BuildScene(w, name); });
+    PrepareGameWorld(world_);
     world_.screenWidth = options.width;
     world_.screenHeight = options.height;
-    ApplyPhysicsLayers(world_);
     Main::SetDebugControls(options.debug);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/physics.h"
 #include "engine/registry.h"
 #include "engine/resources.h"
+#include "engine/scene.h"
 #include "engine/world.h"
 #include "menus/menu_components.h"
 #include "objects/object_components.h"
@@ -61,6 +62,16 @@ void ApplyPhysicsLayers(engine::World& world) {
     engine::LoadError error;
     if (!ReadPhysicsLayers(ignored, &error)) engine::Log::Write(error.ToString());
     for (auto [a, b] : ignored) world.physics().SetLayersCollide(a, b, false);
+}
+
+bool PrepareGameWorld(engine::World& world, engine::LoadError* error) {
+    std::vector<std::string> order;
+    engine::LoadError local;
+    const bool read = engine::LoadBuildOrder(order, error ? *error : local);
+    world.SetBuildOrder(order);
+    world.SetSceneBuilder([](engine::World& w, const std::string& name) { return engine::BuildScene(w, name); });
+    ApplyPhysicsLayers(world);
+    return read;
 }
 
 }  // namespace swapshot

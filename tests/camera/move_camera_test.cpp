@@ -14,7 +14,6 @@
 #include "engine/prefs.h"
 #include "engine/run_state.h"
 #include "engine/scene.h"
-#include "objects/play_stage.h"
 #include "objects/player.h"
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
@@ -187,7 +186,7 @@ class EarlyShotTest : public PlayStageTest {};
 
 TEST_F(EarlyShotTest, AShiftThatInterruptsTheOpeningLookGivesFiringBackWhenTheCameraSettles) {
     LoadStage(12);
-    auto* mover = world().mainCamera()->gameObject().GetComponent<MoveCamera>();
+    auto* mover = world.mainCamera()->gameObject().GetComponent<MoveCamera>();
     Step();
     Tap({-5.5f, 3.5f});
     ASSERT_TRUE(StepUntil([&] { return player()->isShifting; }, 200));
@@ -200,7 +199,7 @@ TEST_F(EarlyShotTest, AShiftThatInterruptsTheOpeningLookGivesFiringBackWhenTheCa
 
     // The rest of the stage: the rock on the clear hole is now one shot away.
     Tap({5, 3.5f});
-    ASSERT_TRUE(StepUntil([&] { return world().scenesLoaded().size() > 1; }, 300)) << "the stage was never cleared";
+    ASSERT_TRUE(StepUntil([&] { return world.scenesLoaded().size() > 1; }, 300)) << "the stage was never cleared";
     const std::vector<std::string> sounds = Sounds();
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "bullet"), 2);
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "shift"), 2);

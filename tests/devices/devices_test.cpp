@@ -7,14 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "../objects/play_stage.h"
 #include "devices/black_hole.h"
 #include "devices/dimention_crack.h"
 #include "devices/switch_wall.h"
 #include "devices/switch_wall_button.h"
 #include "devices/transform_move.h"
+#include "engine/log.h"
 #include "engine/particles.h"
 #include "engine/physics.h"
+#include "support/stage_world.h"
 
 namespace swapshot::test {
 namespace {
@@ -24,7 +25,7 @@ protected:
     /// A free body of some kind and tag, moving at `velocity` from `at`.
     engine::GameObject* Body(const std::string& tag, SOType kind, engine::Vec2 at, engine::Vec2 velocity,
                              bool box = false) {
-        engine::GameObject* o = world().CreateObject("Body");
+        engine::GameObject* o = world.CreateObject("Body");
         // Built inactive, so the body starts with these settings.
         o->SetActive(false);
         o->tag = tag;
@@ -52,7 +53,7 @@ protected:
     }
     int CountNamed(const std::string& name) {
         int n = 0;
-        world().Walk([&](const engine::GameObject& o) {
+        world.Walk([&](const engine::GameObject& o) {
             n += o.name == name && !o.IsDestroying();
             return true;
         });
@@ -84,7 +85,7 @@ TEST_F(DevicesTest, ReflectionWallsRingForShiftBulletsOnlyAndLetThemFlyOn) {
     EXPECT_EQ(CountSounds("disapear"), rings) << "the bullet's own contact rule plays once per contact too";
 
     // An enemy bullet bounces in silence.
-    world().Destroy(Bullets()[0]);
+    world.Destroy(Bullets()[0]);
     const size_t before = Sounds().size();
     engine::GameObject* shot = Body("UnshiftableItem", SOType::Bullet, {1, 0}, {8, 0});
     Steps(15);
@@ -151,7 +152,7 @@ TEST_F(DevicesTest, BarriersStopTheirOwnKindOnly) {
 TEST_F(DevicesTest, ABlackHoleHeadsForThePlayerAtUnitSpeedAndKillsOnTouch) {
     LoadPlacements({{"Player", 0, 0}, {"ClearHole", 0, 6}, {"BlackHole", 8, 3}, {"BlackHole", -5, -5}});
     std::vector<engine::GameObject*> holes;
-    world().Walk([&](const engine::GameObject& o) {
+    world.Walk([&](const engine::GameObject& o) {
         if (o.GetComponent<BlackHole>()) holes.push_back(const_cast<engine::GameObject*>(&o));
         return true;
     });
@@ -293,14 +294,14 @@ protected:
         for (int i = 0; i < count; ++i) stage.push_back({"DimentionCrack", 0, 0});
         LoadPlacements(stage);
         WaitUntilReady();
-        world().Walk([&](const engine::GameObject& o) {
+        world.Walk([&](const engine::GameObject& o) {
             if (auto* c = o.GetComponent<DimentionCrack>()) cracks.push_back(c);
             return true;
         });
         ASSERT_EQ(cracks.size(), static_cast<size_t>(count));
     }
     engine::Vec3 AtViewport(float x, float y) {
-        engine::Vec3 p = world().mainCamera()->ViewportToWorldPoint({x, y});
+        engine::Vec3 p = world.mainCamera()->ViewportToWorldPoint({x, y});
         p.z = 0;
         return p;
     }
@@ -359,9 +360,9 @@ TEST_F(CrackTest, ACrackOnTheViewportsEdgeIsOffScreen) {
     Place(0, AtViewport(0.5f, 0.5f));
     engine::Vec3 edge = AtViewport(1, 0.5f);
     // Nudge onto the exact edge as the camera maps it.
-    for (int i = 0; i < 8 && world().mainCamera()->WorldToViewportPoint(edge).x != 1.0f; ++i)
-        edge.x = std::nextafter(edge.x, world().mainCamera()->WorldToViewportPoint(edge).x < 1 ? 1e9f : -1e9f);
-    ASSERT_EQ(world().mainCamera()->WorldToViewportPoint(edge).x, 1.0f);
+    for (int i = 0; i < 8 && world.mainCamera()->WorldToViewportPoint(edge).x != 1.0f; ++i)
+        edge.x = std::nextafter(edge.x, world.mainCamera()->WorldToViewportPoint(edge).x < 1 ? 1e9f : -1e9f);
+    ASSERT_EQ(world.mainCamera()->WorldToViewportPoint(edge).x, 1.0f);
     Place(1, edge);
     EXPECT_FALSE(cracks[1]->visible());
     EXPECT_FALSE(cracks[0]->open());

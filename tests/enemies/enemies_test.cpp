@@ -7,7 +7,6 @@
 #include <initializer_list>
 #include <sstream>
 
-#include "../objects/play_stage.h"
 #include "enemies/bullet.h"
 #include "enemies/dog.h"
 #include "enemies/homing_bullet.h"
@@ -16,11 +15,13 @@
 #include "enemies/ojisan_bullet.h"
 #include "enemies/oni.h"
 #include "enemies/pig.h"
-#include "engine/run_state.h"
 #include "engine/line_renderer.h"
+#include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/resources.h"
+#include "engine/run_state.h"
 #include "play/main.h"
+#include "support/stage_world.h"
 
 namespace swapshot::test {
 namespace {
@@ -41,7 +42,7 @@ protected:
     /// scene before slows time down).
     void Load(std::vector<Line> lines) {
         lines.push_back({"ClearHole", -9, 7});
-        world().time.timeScale = 1;
+        world.time.timeScale = 1;
         const StageObjectData* catalogue = LoadStageObjectData("Data/StageObjectData");
         ASSERT_NE(catalogue, nullptr);
         std::ostringstream text;
@@ -52,13 +53,13 @@ protected:
             for (int s : lines[i].stats) text << " " << s;
         }
         DataManager::SetPlayStagecodeTextDirect({"enemies test", text.str()});
-        world().LoadSceneNow("DecodeStage");
+        world.LoadSceneNow("DecodeStage");
     }
 
     template <class T>
     std::vector<T*> All() {
         std::vector<T*> out;
-        world().Walk([&](const engine::GameObject& o) {
+        world.Walk([&](const engine::GameObject& o) {
             if (auto* c = o.GetComponent<T>(); c && !o.IsDestroying()) out.push_back(c);
             return true;
         });
@@ -176,7 +177,7 @@ TEST_F(EnemiesTest, CatNeverMovesAndNeverHurts) {
 TEST_F(EnemiesTest, TruckIsPushedRightOnceAndOnlyOnce) {
     Load({{"Player", -20, -20}, {"Truck", 0, 0}});
     Step();  // the start hook adds the push; the frame's physics step applies it
-    auto* truck = world().Find("Truck");
+    auto* truck = world.Find("Truck");
     ASSERT_NE(truck, nullptr);
     auto* body = truck->GetComponent<engine::Rigidbody2D>();
     const float first = body->velocity().x;
@@ -207,7 +208,7 @@ TEST_F(EnemiesTest, DebugKeysDropEnemiesAtThePointer) {
     }
     Main::SetDebugControls(false);
     std::vector<std::string> kinds;
-    for (auto& child : world().Find("Stage")->children())
+    for (auto& child : world.Find("Stage")->children())
         if (auto* enemy = child->GetComponent<Enemy>()) kinds.push_back(enemy->TypeName());
     // Key 5 drops entry 4 again.
     EXPECT_EQ(kinds, (std::vector<std::string>{"Cat", "Dog", "Oni", "Ojisan", "Obasan", "Obasan"}));
@@ -295,14 +296,14 @@ TEST_F(PigRingTest, LaserKillsThePlayerAndDestroysAShiftBulletWithNoShift) {
     // A rock beyond the ring: the shot toward it must die on the laser.
     LoadRing({{-3, 0}, {3, 0}}, {{"Player", 0, -4}, {"Rock", 0, 4}});
     WaitUntilReady();
-    const engine::Vec2 rockAt = world().Find("Rock")->position().xy();
+    const engine::Vec2 rockAt = world.Find("Rock")->position().xy();
     Tap(rockAt);
     ASSERT_TRUE(StepUntil([&] { return !Bullets().empty(); }, 10));
     ASSERT_TRUE(StepUntil([&] { return Bullets().empty(); }, 60));
     Steps(30);
     EXPECT_FALSE(player()->isShifting);
     EXPECT_NEAR(playerObject()->position().y, -4, 0.01);
-    ExpectNear(world().Find("Rock")->position().xy(), rockAt, 0.2f);
+    ExpectNear(world.Find("Rock")->position().xy(), rockAt, 0.2f);
     EXPECT_FALSE(PlayerDead());
     // The player carried onto the laser dies.
     playerObject()->SetPosition({0, 0, 0});
@@ -334,7 +335,7 @@ protected:
         for (int i = 0; i < frames; ++i) {
             Step();
             const size_t now = PlainBullets().size();
-            if (now > seen) times.push_back(world().time.time);
+            if (now > seen) times.push_back(world.time.time);
             seen = now;
         }
         return times;
@@ -350,7 +351,7 @@ TEST_F(ShootersTest, OniFiresAtInitThenEveryCooltimeOnTheSideFixedAtTheStart) {
     ASSERT_EQ(bullets.size(), 1u);
     ExpectNear(At(bullets[0]), {1 - 1.0f / 60, 0});  // made one unit to the right, then one physics step
     ExpectNear(Body(bullets[0])->velocity(), {-1, 0});
-    const double first = world().time.time;
+    const double first = world.time.time;
     // The player crosses to the other side: the Oni keeps its side.
     playerObject()->SetPosition({-8, 0, 0});
     const std::vector<double> times = ShotTimes(250);
@@ -365,9 +366,9 @@ TEST_F(ShootersTest, OjisanFirstShotAfterCooltimeBeyondItsBoxAndTheBulletLaunche
     // The template's COOLTIME is 3, its box 0.8 wide, its bullets' DELAY 1.5; it fires toward −x.
     Load({{"Player", -12, 5}, {"Ojisan", 2, 1}});
     Step();
-    const double start = world().time.time;
+    const double start = world.time.time;
     ASSERT_TRUE(StepUntil([&] { return One<OjisanBullet>() != nullptr; }, 400));
-    EXPECT_NEAR(world().time.time - start, 3.0, kFrameTime + 1e-6);
+    EXPECT_NEAR(world.time.time - start, 3.0, kFrameTime + 1e-6);
     OjisanBullet* shot = One<OjisanBullet>();
     ExpectNear(At(shot), {2 - (0.4f + 1), 1});
     Steps(2);
@@ -386,13 +387,13 @@ TEST_F(ShootersTest, WhileTheWorldIsStoppedNoAttackAdvancesAndAHeldBulletLaunche
     OjisanBullet* shot = One<OjisanBullet>();
     const size_t oniShots = PlainBullets().size();
     // A shift holds the time scale at 0: four seconds of frames pass and nothing fires or launches.
-    world().time.timeScale = 0;
+    world.time.timeScale = 0;
     Steps(240);
     EXPECT_EQ(PlainBullets().size(), oniShots);
     EXPECT_EQ(All<OjisanBullet>().size(), 1u);
     EXPECT_EQ(shot->SOstate, "WiatingForDelay");
     // As the target of a shift its body is off: the launch waits past DELAY for the body to come back.
-    world().time.timeScale = 1;
+    world.time.timeScale = 1;
     Body(shot)->SetSimulated(false);
     Steps(120);
     EXPECT_EQ(shot->SOstate, "WaitingForFire");
@@ -440,7 +441,7 @@ TEST_F(ShootersTest, BulletSurvivesShiftBulletsAndReflectionWallsAndDiesOnWallsA
         engine::GameObject* bullet = SpawnAt("Bullet", {0, 0});
         engine::GameObject* other = nullptr;
         if (std::string(c.what) == "plain body") {
-            other = world().CreateObject("Crate");
+            other = world.CreateObject("Crate");
             other->SetPosition({-2, 0, 0});
             other->AddComponent<engine::BoxCollider2D>();
         } else {
@@ -466,7 +467,7 @@ TEST_F(ShootersTest, HomingBulletDiesOnWhateverItTouchesKillingAnEnemyOnTheWay) 
         if (std::string(what) != "plain body") lines.push_back({what, -3, 0});
         Load(lines);
         if (std::string(what) == "plain body") {
-            engine::GameObject* crate = world().CreateObject("Crate");
+            engine::GameObject* crate = world.CreateObject("Crate");
             crate->SetPosition({-3, 0, 0});
             crate->AddComponent<engine::BoxCollider2D>();
         }

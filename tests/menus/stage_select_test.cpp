@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "app/game_components.h"
 #include "engine/animator.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
 #include "menus/stage_hole_manager.h"
 #include "menus/stage_select_hole.h"
-#include "objects/play_stage.h"
 #include "play/tutorial.h"
+#include "support/stage_world.h"
 
 namespace swapshot::test {
 namespace {
@@ -41,22 +44,20 @@ protected:
         ASSERT_GT(list.size(), keep);
         list.erase(list.begin() + static_cast<long>(keep), list.end());
         std::ofstream(data) << catalogue.dump(1);
-        session.reset();
-        ResetStatics();
         engine::Resources::SetRoot(copy.string());
-        session = std::make_unique<Session>(Options{}, std::string());
+        PrepareGameWorld(world);  // the build order and scenes of the copy
     }
 
     /// Loads the stage select world of set 1 with this progress and runs its first frame.
     void OpenMenu(int progress) {
         engine::Prefs().SetInt("Progress", progress);
-        world().LoadSceneNow("Menu");
+        world.LoadSceneNow("Menu");
         Step();
     }
 
     std::vector<StageSelectHole*> Holes() {
         std::vector<StageSelectHole*> holes;
-        world().Walk([&](const engine::GameObject& o) {
+        world.Walk([&](const engine::GameObject& o) {
             if (auto* h = o.GetComponent<StageSelectHole>()) holes.push_back(h);
             return true;
         });
@@ -98,14 +99,14 @@ TEST_F(StageSelectTest, AHoleWhoseStageTheCatalogueLacksIsNeverBuilt) {
 
 TEST_F(StageSelectTest, BeforeAnyClearTheHighlightShowsFromTheFirstFrameWhereToShootForHole11) {
     OpenMenu(11);
-    auto* tutorial = world().FindObjectOfType<Tutorial>();
+    auto* tutorial = world.FindObjectOfType<Tutorial>();
     ASSERT_NE(tutorial, nullptr);
-    engine::GameObject* highlight = world().Find("MenuHighlight");
+    engine::GameObject* highlight = world.Find("MenuHighlight");
     ASSERT_NE(highlight, nullptr) << "no highlight after the first frame";
     auto* animator = highlight->GetComponent<engine::Animator>();
     ASSERT_NE(animator, nullptr);
     EXPECT_EQ(animator->GetInteger("MoveCount"), -1);
-    EXPECT_EQ(tutorial->cameraComp.get(), world().mainCamera()->gameObject().GetComponent<MoveCamera>());
+    EXPECT_EQ(tutorial->cameraComp.get(), world.mainCamera()->gameObject().GetComponent<MoveCamera>());
 
     // The one target is the rock lying on hole 1-1, and the highlight's ring stands on it.
     ASSERT_EQ(tutorial->TouchList.size(), 1u);
@@ -131,7 +132,7 @@ TEST_F(StageSelectTest, BeforeAnyClearTheHighlightShowsFromTheFirstFrameWhereToS
 TEST_F(StageSelectTest, AfterAClearTheWorldShowsNoHighlight) {
     OpenMenu(12);
     Steps(5);
-    EXPECT_EQ(world().Find("MenuHighlight"), nullptr);
+    EXPECT_EQ(world.Find("MenuHighlight"), nullptr);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 #include "engine/animator.h"
 #include "engine/physics.h"
-#include "play_stage.h"
+#include "support/stage_world.h"
 
 namespace swapshot::test {
 namespace {
@@ -38,7 +38,7 @@ TEST_F(PlayerTest, TapFiresInTheFrameOfTheRelease) {
     const engine::Vec2 aim{-2, 1};
 
     Press(aim);
-    const long long pressFrame = world().time.frameCount;
+    const long long pressFrame = world.time.frameCount;
     EXPECT_TRUE(Bullets().empty()) << "a press alone must not fire";
     EXPECT_TRUE(Sounds().empty());
 
@@ -77,7 +77,7 @@ TEST_F(PlayerTest, OneBulletInFlightUntilAWallTakesIt) {
     ASSERT_TRUE(StepUntil([&] { return Bullets().empty(); }, 120)) << "the bullet never reached the wall";
     EXPECT_EQ(Sounds().back(), "disapear");
     EXPECT_FALSE(player()->isShifting);
-    EXPECT_EQ(world().time.timeScale, 1.0f);
+    EXPECT_EQ(world.time.timeScale, 1.0f);
     engine::GameObject* pop = Named("BulletPop");
     ASSERT_NE(pop, nullptr) << "the bullet's death effect is missing";
     EXPECT_GT(pop->position().x, 6.5f) << "the death effect belongs where the bullet struck the wall";
@@ -126,7 +126,7 @@ TEST_F(PlayerTest, TapsDuringAGlideLeaveOneShotFiredFromTheNewPlace) {
         EXPECT_TRUE(player()->duringTypeAhead());
         EXPECT_EQ(player()->TypeAheadCount(), 1) << "taps in one window leave exactly one pending shot";
         // Fire reads the pointer through the camera as it stands after its own step in that frame.
-        lastTap = world().mainCamera()->ScreenToWorldPoint(screen, 10);
+        lastTap = world.mainCamera()->ScreenToWorldPoint(screen, 10);
         EXPECT_TRUE(Bullets().empty()) << "no shot leaves during the glide";
     }
     EXPECT_NEAR(player()->TypeAheadTapPos().x, lastTap.x, 1e-4);

@@ -6,10 +6,10 @@
 
 #include <cmath>
 
-#include "engine/run_state.h"
 #include "engine/line_renderer.h"
 #include "engine/physics.h"
-#include "play_stage.h"
+#include "engine/run_state.h"
+#include "support/stage_world.h"
 
 namespace swapshot::test {
 namespace {
@@ -96,8 +96,8 @@ TEST_F(TitleAimTest, TheLineEndsOnTheRockExactlyWhenTheShotSwapsWithIt) {
     int onRock = 0;
     for (int step = 0; step < 24; ++step) {
         // Each aim on a fresh title, with the world running (the last aim's swap may have stopped it).
-        world().LoadSceneNow("Title");
-        world().time.timeScale = 1;
+        world.LoadSceneNow("Title");
+        world.time.timeScale = 1;
         Steps(5);
         engine::GameObject* rock = Named("HomeRock");
         auto* line = Named("PredictionLine")->GetComponent<engine::LineRenderer>();
@@ -115,7 +115,7 @@ TEST_F(TitleAimTest, TheLineEndsOnTheRockExactlyWhenTheShotSwapsWithIt) {
             const float a = static_cast<float>(k) * 3.14159265f / 4;
             const engine::Vec2 near =
                 end.xy() + (k == 8 ? engine::Vec2{} : engine::Vec2{std::cos(a), std::sin(a)} * 0.03f);
-            for (engine::Collider2D* c : world().physics().OverlapPoint(near)) endsOnRock |= &c->gameObject() == rock;
+            for (engine::Collider2D* c : world.physics().OverlapPoint(near)) endsOnRock |= &c->gameObject() == rock;
         }
         Step([&](engine::Input& in) { in.Release(screen); });
         StepUntil([&] { return player()->isShifting || Bullets().empty(); }, 120);

@@ -13,8 +13,9 @@
 #include <sstream>
 
 #include "app/input_script.h"
+#include "app/session.h"
 #include "engine/physics.h"
-#include "play_stage.h"
+#include "support/stage_world.h"
 
 namespace swapshot::test {
 namespace {
@@ -42,7 +43,7 @@ protected:
     void ShootTheRock() {
         Tap(RockAt().xy());
         ASSERT_TRUE(StepUntil([&] { return player()->isShifting; }, 120)) << "the bullet never reached the rock";
-        shiftFrame = world().time.frameCount;
+        shiftFrame = world.time.frameCount;
         playerStart = PlayerAt();
         rockStart = RockAt();
     }
@@ -54,10 +55,10 @@ protected:
                 gaps.push_back(std::fabs(PlayerAt().x - rockStart.x));
                 rockGaps.push_back(std::fabs(RockAt().x - playerStart.x));
                 if (!player()->isShifting) {
-                    endFrame = world().time.frameCount;
+                    endFrame = world.time.frameCount;
                     playerEnd = PlayerAt();
                     rockEnd = RockAt();
-                    timeScaleAtEnd = world().time.timeScale;
+                    timeScaleAtEnd = world.time.timeScale;
                     simulatedAtEnd = Simulated(playerObject()) && Simulated(rock());
                 }
             }
@@ -74,7 +75,7 @@ protected:
 
 TEST_F(ShiftTest, GlideShrinksBothGapsAtFourPerSecondAndEndsExactlySwapped) {
     ShootTheRock();
-    EXPECT_EQ(world().time.timeScale, 0.0f);
+    EXPECT_EQ(world.time.timeScale, 0.0f);
     EXPECT_FALSE(Simulated(playerObject()));
     EXPECT_FALSE(Simulated(rock()));
     EXPECT_EQ(Sounds(), (std::vector<std::string>{"bullet", "shift"}));
@@ -119,7 +120,7 @@ TEST_F(ShiftTest, LongFrameInTheMiddleOfAGlideStillEndsOnTheSwap) {
 
     // Half a second of real time in one frame: the world clamps it to 0.1 s, so the step closes 40 %.
     Step({}, 0.5);
-    EXPECT_FLOAT_EQ(world().time.unscaledDeltaTime, 0.1f);
+    EXPECT_FLOAT_EQ(world.time.unscaledDeltaTime, 0.1f);
     const double after = std::fabs(PlayerAt().x - rockStart.x);
     EXPECT_NEAR(after / before, 0.6, 1e-3);
     EXPECT_LT(std::fabs(PlayerAt().x - playerStart.x), std::fabs(rockStart.x - playerStart.x))
@@ -143,7 +144,7 @@ TEST_F(WallAndRockTest, ABulletThatTouchesAWallAndARockAtOnceStillSwaps) {
     WaitUntilReady();
     int effects = 0;
     AddProbe([&] {
-        world().Walk([&](const engine::GameObject& o) {
+        world.Walk([&](const engine::GameObject& o) {
             if (o.name == "BulletPop" && !o.IsDestroying()) ++effects;
             return true;
         });
@@ -185,6 +186,7 @@ protected:
         folder = pattern;
     }
     void TearDown() override {
+        session.reset();
         fs::remove_all(folder);
         PlayStageTest::TearDown();
     }
@@ -237,6 +239,7 @@ protected:
 
     const std::string script = SWAPSHOT_TEST_DIR "/scripts/shift11.txt";
     fs::path folder;
+    std::unique_ptr<Session> session;
     InputScript input;
     long long frames = 0;
 };

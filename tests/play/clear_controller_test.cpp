@@ -24,16 +24,8 @@ namespace swapshot::test {
 namespace {
 
 // The game's own scenes with the stores in memory.
-class ControllerTest : public StageWorldTest {
+class ControllerTest : public PlayStageTest {
 protected:
-    void SetUp() override {
-        StageWorldTest::SetUp();
-        UseGameScenes();
-    }
-    void TearDown() override {
-        world.time.timeScale = 1;
-        StageWorldTest::TearDown();
-    }
     Player* CurrentPlayer() const {
         engine::GameObject* o = world.FindWithTag("Player");
         return o ? o->GetComponent<Player>() : nullptr;

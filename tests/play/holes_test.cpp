@@ -43,21 +43,10 @@ public:
 };
 
 // The play scene with the game's own scenes, stores in memory, and the shipped stage catalogue.
-class HoleTest : public StageWorldTest {
+class HoleTest : public PlayStageTest {
 protected:
-    void SetUp() override {
-        StageWorldTest::SetUp();
-        UseGameScenes();
-    }
-    void TearDown() override {
-        world.time.timeScale = 1;
-        StageWorldTest::TearDown();
-    }
     void Play(int stageID, int progress) {
-        engine::Prefs().SetInt("Progress", progress);
-        ASSERT_TRUE(DataManager::SetPlayStageData(stageID));
-        world.LoadSceneNow("DecodeStage");
-        Step();
+        ASSERT_NO_FATAL_FAILURE(PlayStageTest::Play(stageID, progress));
         player = world.FindWithTag("Player");
         hole = world.Find("ClearHole");
         ASSERT_NE(player, nullptr);

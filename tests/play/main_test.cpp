@@ -9,8 +9,11 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "../objects/play_stage.h"
 #include "engine/animator.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "sound/bgm_player.h"
+#include "support/stage_world.h"
 
 namespace swapshot::test {
 namespace {
@@ -62,7 +65,7 @@ protected:
 
 TEST_F(MainResetTest, DamageDuringAShiftIsIgnoredAndADeathAfterItReloadsTheSameStage) {
     LoadPlacements(Corridor());
-    const std::vector<std::string> atLoad = StageListing(world());
+    const std::vector<std::string> atLoad = StageListing(world);
     ASSERT_FALSE(atLoad.empty());
     WaitUntilReady();
 
@@ -92,7 +95,7 @@ TEST_F(MainResetTest, DamageDuringAShiftIsIgnoredAndADeathAfterItReloadsTheSameS
     const std::vector<std::string> log = engine::Log::Lines();
     EXPECT_NE(std::find(log.begin(), log.end(), "DieCount: 1"), log.end());
     EXPECT_EQ(Sounds().back(), "gameover");
-    EXPECT_FLOAT_EQ(world().time.timeScale, 0.35f);
+    EXPECT_FLOAT_EQ(world.time.timeScale, 0.35f);
     EXPECT_TRUE(Named("ScreenPanel")->GetComponent<engine::Animator>()->GetBool("FadeIn"))
         << "the screen fades at the start of the slow motion, not at its end";
     EXPECT_TRUE(BGMPlayer::IsFadeoutBGM());
@@ -102,20 +105,20 @@ TEST_F(MainResetTest, DamageDuringAShiftIsIgnoredAndADeathAfterItReloadsTheSameS
 
     // 0.5 s of game time at 0.35: about 86 frames of real time, then the same stage again.
     int frames = 0;
-    while (world().scenesLoaded().size() < 2 && frames < 300) {
+    while (world.scenesLoaded().size() < 2 && frames < 300) {
         Step();
         ++frames;
-        if (world().scenesLoaded().size() < 2) {
-            ASSERT_FLOAT_EQ(world().time.timeScale, 0.35f);
+        if (world.scenesLoaded().size() < 2) {
+            ASSERT_FLOAT_EQ(world.time.timeScale, 0.35f);
         }
     }
     EXPECT_GE(frames, 84);
     EXPECT_LE(frames, 88);
-    EXPECT_EQ(world().scenesLoaded(), (std::vector<std::string>{"DecodeStage", "DecodeStage"}));
-    EXPECT_EQ(world().time.timeScale, 1.0f);
-    EXPECT_EQ(StageListing(world()), atLoad);
-    EXPECT_EQ(world().FindGameObjectsWithTag("BGMSource").size(), 1u);
-    EXPECT_EQ(world().FindGameObjectsWithTag("SESource").size(), 1u);
+    EXPECT_EQ(world.scenesLoaded(), (std::vector<std::string>{"DecodeStage", "DecodeStage"}));
+    EXPECT_EQ(world.time.timeScale, 1.0f);
+    EXPECT_EQ(StageListing(world), atLoad);
+    EXPECT_EQ(world.FindGameObjectsWithTag("BGMSource").size(), 1u);
+    EXPECT_EQ(world.FindGameObjectsWithTag("SESource").size(), 1u);
 
     // The new attempt plays: its player is alive and the music comes back.
     Step();

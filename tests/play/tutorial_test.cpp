@@ -20,21 +20,10 @@
 namespace swapshot::test {
 namespace {
 
-class TutorialTest : public StageWorldTest {
+class TutorialTest : public PlayStageTest {
 protected:
-    void SetUp() override {
-        StageWorldTest::SetUp();
-        UseGameScenes();
-    }
-    void TearDown() override {
-        world.time.timeScale = 1;
-        StageWorldTest::TearDown();
-    }
     void Play(int stageID, int progress) {
-        engine::Prefs().SetInt("Progress", progress);
-        ASSERT_TRUE(DataManager::SetPlayStageData(stageID));
-        world.LoadSceneNow("DecodeStage");
-        Step();
+        ASSERT_NO_FATAL_FAILURE(PlayStageTest::Play(stageID, progress));
         player = world.FindWithTag("Player")->GetComponent<Player>();
         camera = world.FindWithTag("MainCamera")->GetComponent<MoveCamera>();
         tutorial = world.Find("StageBuilder")->GetComponent<Tutorial>();

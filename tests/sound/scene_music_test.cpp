@@ -5,7 +5,8 @@
 #include <string>
 
 #include "menus/stage_hole_manager.h"
-#include "objects/play_stage.h"
+#include "sound/bgm_player.h"
+#include "support/stage_world.h"
 
 namespace swapshot::test {
 namespace {
@@ -14,23 +15,23 @@ class SceneMusicTest : public PlayStageTest {
 protected:
     /// Loads `scene` on a fresh run and plays 200 frames.
     void Run(const std::string& scene) {
-        world().LoadSceneNow(scene);
+        world.LoadSceneNow(scene);
         Steps(200);
     }
 };
 
-TEST_F(SceneMusicTest, TheTitleAndTheEndingStartNoMusic) {
-    for (const std::string scene : {"Title", "Message"}) {
-        // A fresh run for each: the music object of the first scene would otherwise survive into the next.
-        session.reset();
-        ResetStatics();
-        session = std::make_unique<Session>(Options{}, std::string());
-        Run(scene);
-        ASSERT_NE(BGMPlayer::GetAudioSource(), nullptr) << scene << " has no music object";
-        EXPECT_FALSE(BGMPlayer::IsPlaying()) << scene << " plays " << BGMPlayer::CurrentName();
-        EXPECT_FALSE(BGMPlayer::IsFadeinBGM()) << scene;
-    }
+// A fresh run for each scene: the music object of the first would otherwise survive into the next.
+class SilentSceneTest : public SceneMusicTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SilentSceneTest, StartsNoMusic) {
+    const std::string scene = GetParam();
+    Run(scene);
+    ASSERT_NE(BGMPlayer::GetAudioSource(), nullptr) << scene << " has no music object";
+    EXPECT_FALSE(BGMPlayer::IsPlaying()) << scene << " plays " << BGMPlayer::CurrentName();
+    EXPECT_FALSE(BGMPlayer::IsFadeinBGM()) << scene;
 }
+
+INSTANTIATE_TEST_SUITE_P(TitleAndEnding, SilentSceneTest, ::testing::Values("Title", "Message"));
 
 TEST_F(SceneMusicTest, TheStageSelectWorldFadesInItsPiece) {
     Run("Menu");
@@ -40,7 +41,7 @@ TEST_F(SceneMusicTest, TheStageSelectWorldFadesInItsPiece) {
 
 TEST_F(SceneMusicTest, TheTitleKeepsWhatTheChannelPlays) {
     Run("Menu");
-    world().LoadSceneNow("Title");
+    world.LoadSceneNow("Title");
     Steps(60);
     EXPECT_EQ(BGMPlayer::CurrentName(), "menu");
     EXPECT_TRUE(BGMPlayer::IsPlaying());

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../objects/play_stage.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
 #include "engine/run_state.h"
@@ -131,10 +130,10 @@ TEST_F(SEDuringShiftTest, ShiftSoundPlaysAndGoesWhileTheWorldStandsStill) {
     WaitUntilReady();
     Tap(Named("Rock")->position().xy());
     ASSERT_TRUE(StepUntil([&] { return player()->isShifting; }, 120));
-    ASSERT_EQ(world().time.timeScale, 0.0f);
+    ASSERT_EQ(world.time.timeScale, 0.0f);
     ASSERT_EQ(Sounds().back(), "shift");
 
-    engine::GameObject* sounds = world().FindWithTag("SESource");
+    engine::GameObject* sounds = world.FindWithTag("SESource");
     ASSERT_NE(sounds, nullptr);
     auto shiftChannel = [&]() -> engine::AudioSource* {
         for (auto* c : sounds->GetComponents<engine::AudioSource>())
@@ -148,7 +147,7 @@ TEST_F(SEDuringShiftTest, ShiftSoundPlaysAndGoesWhileTheWorldStandsStill) {
 
     ASSERT_TRUE(StepUntil([&] { return shiftChannel() == nullptr; }, 200));
     EXPECT_TRUE(player()->isShifting) << "the shift sound should end before the glide does";
-    EXPECT_EQ(world().time.timeScale, 0.0f);
+    EXPECT_EQ(world.time.timeScale, 0.0f);
 }
 
 }  // namespace

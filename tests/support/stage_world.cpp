@@ -4,13 +4,14 @@
 #include <sstream>
 
 #include "app/game_components.h"
+#include "app/step_frame.h"
 #include "engine/analytics.h"
+#include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/registry.h"
 #include "engine/resources.h"
 #include "engine/run_state.h"
-#include "engine/scene.h"
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
 #include "stagecode/data_manager.h"
@@ -61,27 +62,41 @@ void StageWorldTest::SetUp() {
 }
 
 void StageWorldTest::TearDown() {
+    world.time.timeScale = 1;
     engine::ResetRunState();
+    engine::Prefs().OpenInMemory();
     engine::Resources::SetRoot(RepoAssets());
 }
 
 void StageWorldTest::UseFixtureAssets(const std::string& folder) { engine::Resources::SetRoot(FixturePath(folder)); }
 
 void StageWorldTest::Step(int frames) {
-    for (int i = 0; i < frames; ++i) {
-        world.input.BeginFrame();
-        world.Frame(1.0f / 60);
-    }
+    for (int i = 0; i < frames; ++i) Step(std::function<void(engine::Input&)>(), kFrame);
+}
+
+void StageWorldTest::Step(const std::function<void(engine::Input&)>& input, double dt) {
+    world.input.BeginFrame();
+    if (input) input(world.input);
+    StepFrame(world, dt);
 }
 
 void StageWorldTest::UseGameScenes() {
     engine::Prefs().OpenInMemory();
     engine::AnalyticsService().OpenInMemory();
-    std::vector<std::string> order;
-    engine::LoadError error;
-    ASSERT_TRUE(engine::LoadBuildOrder(order, error)) << error.ToString();
-    world.SetBuildOrder(order);
-    world.SetSceneBuilder([](engine::World& w, const std::string& name) { return engine::BuildScene(w, name); });
+    PrepareGameWorld(world);
+}
+
+void StageWorldTest::Play(int stageID, int progress) {
+    engine::Prefs().SetInt("Progress", progress);
+    ASSERT_TRUE(DataManager::SetPlayStageData(stageID));
+    world.LoadSceneNow("DecodeStage");
+    Step();
+}
+
+void PlayStageTest::SetUp() {
+    StageWorldTest::SetUp();
+    UseGameScenes();
+    engine::Audio::Init(true);
 }
 
 engine::GameObject* StageWorldTest::MakeStageHolder() { return world.CreateObject("Stage"); }
