@@ -121,7 +121,10 @@ const std::map<std::string, std::string> kWrappers = {{"engine/box2d_access.h", 
 
 // The folders that use a library directly; the engine's headers never do, its wrappers aside.
 const std::map<std::string, std::set<std::string>> kLibraryUsers = {
-    {"box2d/", {"engine"}}, {"SDL", {"engine", "app"}},  // app opens the window, the renderer and the event loop
+    {"box2d/", {"engine"}},
+    {"SDL", {"engine", "app"}},                     // app opens the window, the renderer and the event loop
+    {"nlohmann/", {"engine", "stagecode", "app"}},  // the catalogues are JSON; app writes --dump and reads layers
+    {"imgui", {"engine", "stagecode", "tools"}},    // the engine's host, the trial-play button, editor and panels
 };
 
 bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
