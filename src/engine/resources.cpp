@@ -13,17 +13,19 @@ namespace fs = std::filesystem;
 namespace engine {
 
 namespace {
+// The caches live as long as the process and are never taken apart: freeing every parsed file one node at a
+// time at exit would only delay the exit.
 std::map<std::string, nlohmann::json>& JsonCache() {
-    static std::map<std::string, nlohmann::json> cache;
-    return cache;
+    static auto* cache = new std::map<std::string, nlohmann::json>;
+    return *cache;
 }
 std::map<std::string, std::unique_ptr<ObjectTemplate>>& TemplateCache() {
-    static std::map<std::string, std::unique_ptr<ObjectTemplate>> cache;
-    return cache;
+    static auto* cache = new std::map<std::string, std::unique_ptr<ObjectTemplate>>;
+    return *cache;
 }
 std::map<std::string, std::string>& TextCache() {
-    static std::map<std::string, std::string> cache;
-    return cache;
+    static auto* cache = new std::map<std::string, std::string>;
+    return *cache;
 }
 
 // Objects nested deeper than this (children and templates within templates together) are refused:

@@ -10,9 +10,10 @@
 namespace engine {
 
 namespace {
+// Lives as long as the process, never taken apart (as the template and file caches).
 std::map<std::string, std::unique_ptr<SceneFile>>& Cache() {
-    static std::map<std::string, std::unique_ptr<SceneFile>> cache;
-    return cache;
+    static auto* cache = new std::map<std::string, std::unique_ptr<SceneFile>>;
+    return *cache;
 }
 }  // namespace
 

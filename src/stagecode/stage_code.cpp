@@ -179,7 +179,7 @@ bool StageCodeBounds::Admit(const TextResource& source, int lineNumber, float x,
     auto square = [](float v) {
         return static_cast<long long>(std::floor(std::clamp(v / kSpotSize, -1.0e6f, 1.0e6f)));
     };
-    int& count = onSpot_[square(x) * 4000003LL + square(y)];
+    int& count = CountAt(square(x) * 4000003LL + square(y));
     if (count >= kMaxOnOneSpot) {
         // One line per spot: a pile of thousands says so once.
         if (count++ == kMaxOnOneSpot)
@@ -191,6 +191,35 @@ bool StageCodeBounds::Admit(const TextResource& source, int lineNumber, float x,
     }
     ++count;
     return true;
+}
+
+void StageCodeBounds::Expect(size_t count) {
+    size_t slots = 16;
+    while (slots < 2 * count) slots *= 2;
+    if (slots > onSpot_.size()) Regrow(slots);
+}
+
+void StageCodeBounds::Regrow(size_t slots) {
+    std::vector<std::pair<long long, int>> old;
+    old.swap(onSpot_);
+    onSpot_.assign(slots, {0, 0});
+    squares_ = 0;
+    for (const auto& [square, count] : old)
+        if (count) CountAt(square) = count;
+}
+
+int& StageCodeBounds::CountAt(long long square) {
+    if (2 * (squares_ + 1) > onSpot_.size()) Regrow(std::max<size_t>(16, 2 * onSpot_.size()));
+    const size_t mask = onSpot_.size() - 1;
+    for (size_t i = static_cast<size_t>(square * 0x9E3779B97F4A7C15ULL) >> 7 & mask;; i = (i + 1) & mask) {
+        auto& slot = onSpot_[i];
+        if (slot.second == 0) {
+            slot.first = square;
+            ++squares_;
+            return slot.second;
+        }
+        if (slot.first == square) return slot.second;
+    }
 }
 
 void ReportStageCodeError(const TextResource& source, int lineNumber, const std::string& message) {

@@ -63,10 +63,15 @@ public:
     /// Whether one more object may be placed at x, y; false with the log line for `lineNumber`.
     bool Admit(const TextResource& source, int lineNumber, float x, float y);
     /// Makes room for `count` objects, so admitting them does not regrow the table.
-    void Expect(size_t count) { onSpot_.reserve(count); }
+    void Expect(size_t count);
 
 private:
-    std::unordered_map<long long, int> onSpot_;
+    // Objects counted per square: an open-addressing table of (square, count), a count of 0 marking a free
+    // slot (a square is entered only to be counted).
+    std::vector<std::pair<long long, int>> onSpot_;
+    size_t squares_ = 0;
+    int& CountAt(long long square);
+    void Regrow(size_t slots);
 };
 
 /// Reports a stage-code problem: the debug log line, and the same on stderr with the file and line.
