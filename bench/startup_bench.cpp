@@ -2,6 +2,9 @@
 // world and for stage 11. Each iteration is one process; a fresh data folder each time, so no run finds
 // another's saved state.
 //
+// BM_LoadOnly starts the binary with --version alone: the dynamic loader and the libraries' own start-up (SDL and
+// its mixer, image and font libraries bring about 85 shared libraries), the floor under both runs.
+//
 // Counters: cpu_ms is the child's user and system CPU time (what the start-up costs, whatever else the
 // machine runs); the benchmark's time is the wall clock from the spawn to the exit.
 //
@@ -30,10 +33,11 @@ namespace fs = std::filesystem;
 constexpr double kTargetMs = 25.0;
 
 // Runs the game once; the child's CPU milliseconds, or a negative value when it failed.
-double RunOnce(const std::vector<std::string>& extra) {
+double RunOnce(const std::vector<std::string>& extra, bool play = true) {
     const fs::path data = fs::temp_directory_path() / ("swapshot-startup-" + std::to_string(getpid()));
     fs::remove_all(data);
-    std::vector<std::string> args = {SWAPSHOT_BINARY, "--headless", "--frames", "1", "--data-dir", data.string()};
+    std::vector<std::string> args = {SWAPSHOT_BINARY};
+    if (play) args.insert(args.end(), {"--headless", "--frames", "1", "--data-dir", data.string()});
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -57,12 +61,12 @@ double RunOnce(const std::vector<std::string>& extra) {
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-void Startup(benchmark::State& state, std::vector<std::string> extra) {
+void Startup(benchmark::State& state, std::vector<std::string> extra, bool play = true) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     double cpu = 0;
     for (auto _ : state) {
-        const double ms = RunOnce(extra);
+        const double ms = RunOnce(extra, play);
         if (ms < 0) return state.SkipWithError("the game did not start and quit cleanly");
         cpu += ms;
     }
@@ -71,9 +75,11 @@ void Startup(benchmark::State& state, std::vector<std::string> extra) {
 
 void BM_StartTitle(benchmark::State& state) { Startup(state, {}); }
 void BM_StartStage11(benchmark::State& state) { Startup(state, {"--stage", "11"}); }
+void BM_LoadOnly(benchmark::State& state) { Startup(state, {"--version"}, false); }
 
 BENCHMARK(BM_StartTitle)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Fastest);
 BENCHMARK(BM_StartStage11)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Fastest);
+BENCHMARK(BM_LoadOnly)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Fastest);
 
 }  // namespace
 
@@ -82,13 +88,17 @@ int main(int argc, char** argv) {
     const int status = bench::RunRepeated(argc, argv, reporter);
     if (status) return status;
     std::fprintf(stderr, "\nstart to first frame, headless, fastest of the repetitions:\n");
-    for (const char* name : {"BM_StartTitle", "BM_StartStage11"}) {
+    for (const char* name : {"BM_StartTitle", "BM_StartStage11", "BM_LoadOnly"}) {
         const auto* r = reporter.Find(name);
         if (!r) continue;
         const auto cpu = r->counters.find("cpu_ms");
         const double ms = cpu == r->counters.end() ? 0 : cpu->second;
-        std::fprintf(stderr, "%-16s cpu %7.2f ms  wall %7.2f ms  (target <= %.0f ms) %s\n", name, ms, r->realMs,
-                     kTargetMs, ms <= kTargetMs ? "met" : "MISSED");
+        if (std::string(name) == "BM_LoadOnly")
+            std::fprintf(stderr, "%-16s cpu %7.2f ms  wall %7.2f ms  (loading the binary and its libraries alone)\n",
+                         name, ms, r->realMs);
+        else
+            std::fprintf(stderr, "%-16s cpu %7.2f ms  wall %7.2f ms  (target <= %.0f ms) %s\n", name, ms, r->realMs,
+                         kTargetMs, ms <= kTargetMs ? "met" : "MISSED");
     }
     return 0;
 }
