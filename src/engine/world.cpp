@@ -426,11 +426,16 @@ void World::RunStarts() {
     }
 }
 
+// While the frame-step list is as its snapshot was taken, every component in the snapshot still stands in an
+// active object and has not been removed (any such change takes it out of the list): only its own flag needs
+// reading, not its object.
+bool World::LiveInSteps(const Component& c) { return lists_[0].changed ? c.isActiveAndEnabled() : c.enabled_; }
+
 void World::RunUpdates(float dt) {
     const auto& active = Snapshot(kListFrameSteps);
     for (size_t i = 0; i < active.size(); ++i) {
         Component* c = active[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) c->Update(dt);
+        if (c && c->started_ && LiveInSteps(*c)) c->Update(dt);
     }
 }
 
@@ -448,7 +453,7 @@ void World::RunLateUpdates(float dt) {
     const auto& active = Snapshot(kListFrameSteps);
     for (size_t i = 0; i < active.size(); ++i) {
         Component* c = active[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) c->LateUpdate(dt);
+        if (c && c->started_ && LiveInSteps(*c)) c->LateUpdate(dt);
     }
 }
 
@@ -469,7 +474,7 @@ void World::RunFixedSteps() {
         const auto& active = Snapshot(kListFrameSteps);
         for (size_t i = 0; i < active.size(); ++i) {
             Component* c = active[i];
-            if (c && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate(dt);
+            if (c && c->started_ && LiveInSteps(*c)) c->FixedUpdate(dt);
         }
         physics_->Step(dt);
         physics_->DispatchEvents();

@@ -167,6 +167,7 @@ public:
 private:
     size_t guiComponents_ = 0;  // components with the GUI role, not yet destroyed
     bool tearingDown_ = false;
+    bool LiveInSteps(const Component& c);
     friend class GameObject;
     friend class Component;
     friend class ObjectLabel;

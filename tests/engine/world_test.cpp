@@ -116,6 +116,27 @@ TEST_F(WorldTest, DeactivationCallsDisableStopsStepsAndAwakeWaitsForActivation) 
     EXPECT_EQ(gCalls, (std::vector<std::string>{"s:Awake", "s:OnEnable"}));
 }
 
+TEST_F(WorldTest, ACompanionStoppedEarlierInThePassGetsNoStepThatFrame) {
+    // An earlier component's Update takes a later one out: by deactivating its object, disabling it or
+    // removing it. The later one hears no Update and no LateUpdate in that frame.
+    const std::vector<std::pair<std::string, std::function<void(Recorder&)>>> stops = {
+        {"deactivate", [](Recorder& later) { later.gameObject().SetActive(false); }},
+        {"disable", [](Recorder& later) { later.SetEnabled(false); }},
+        {"remove", [](Recorder& later) { later.gameObject().RemoveComponent(&later); }},
+    };
+    for (const auto& [how, stop] : stops) {
+        World w;
+        Recorder* first = AddRecorder(w.CreateObject("first"), "first");
+        Recorder* later = AddRecorder(w.CreateObject("later"), "later");
+        w.Frame(dt);
+        first->onUpdate = [&, stop = stop](Recorder&) { stop(*later); };
+        gCalls.clear();
+        w.Frame(dt);
+        for (const std::string& call : gCalls)
+            EXPECT_TRUE(call != "later:Update" && call != "later:LateUpdate") << how << ": " << call;
+    }
+}
+
 TEST_F(WorldTest, TagAndNameFindersSkipInactiveObjects) {
     auto* a = world.CreateObject("x");
     a->tag = "Enemy";
