@@ -4,7 +4,7 @@
 //      that replay (REPLAY.json), and the console must hold no error.
 //   2. The page as a player opens it (a tap to start): the title world is screenshotted and compared with the
 //      desktop build's picture of the same world (TITLE.png); the page at a phone's size is saved too.
-//   3. The stage editor, opened from the title's button, must look as the desktop build draws it (EDITOR.png).
+//   3. The stage editor (?scene=Edit) must look as the desktop build draws it (EDITOR.png).
 // Usage: node --experimental-websocket web/browser-test.mjs URL OUT_DIR TITLE.png REPLAY.json EDITOR.png
 // Prints "web: N passed, M failed" and exits non-zero on a failure.
 import { spawn } from "node:child_process";
@@ -259,18 +259,18 @@ try {
   const full = await play.send("Runtime.evaluate", { expression: fullButton });
   check(full.result.value === "none", "a 16:9 page has no full-screen button over the picture", full.result.value);
 
-  // The stage editor (Dear ImGui over the world) from the title's button, as the desktop build draws it.
-  await play.send("Input.dispatchMouseEvent", { type: "mouseMoved", x: 98, y: 39 });
-  for (const type of ["mousePressed", "mouseReleased"]) {
-    await sleep(100);
-    await play.send("Input.dispatchMouseEvent", { type, x: 98, y: 39, button: "left", clickCount: 1 });
-  }
+  // The stage editor (Dear ImGui over the world), as the desktop build draws it.
+  const edit = await openPage(1280, 720, false);
+  await edit.send("Page.navigate", { url: `${url}?scene=Edit` });
+  check(await tapReady(edit), 'the editor page loads to "Tap to start"');
+  for (const type of ["mousePressed", "mouseReleased"])
+    await edit.send("Input.dispatchMouseEvent", { type, x: 640, y: 700, button: "left", clickCount: 1 });
   await sleep(3000);
-  const editorShot = Buffer.from((await play.send("Page.captureScreenshot", { format: "png" })).data, "base64");
+  const editorShot = Buffer.from((await edit.send("Page.captureScreenshot", { format: "png" })).data, "base64");
   writeFileSync(join(outDir, "editor-1280x720.png"), editorShot);
   const editor = compare(editorShot, editorPath);
   check(editor.ok, "the stage editor looks as on the desktop", editor.detail);
-  check(play.errors.length === 0, "the stage editor left no console error", play.errors.join(" | "));
+  check(edit.errors.length === 0, "the stage editor left no console error", edit.errors.join(" | "));
 
   // The page on a phone held sideways, for looking at.
   const phone = await openPage(844, 390, true);
