@@ -34,13 +34,7 @@ target_link_libraries(stage_code_web_test PRIVATE swapshot_game web_gtest)
 target_link_options(stage_code_web_test PRIVATE -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
   -sWASM_ASYNC_COMPILATION=0)
 
-# The engine and the game compile as a few large units (each of up to 16 files), not one per file: most of a
-# file's compile time is spent on the same headers, and a fresh machine builds all of it once. File-local names
-# (anonymous namespaces, statics) must then differ between the files of a target; a file that keeps a name
-# another file also uses is compiled on its own.
-set_target_properties(swapshot_engine swapshot_game PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
-set_source_files_properties("${CMAKE_SOURCE_DIR}/src/engine/line_renderer.cpp" PROPERTIES
-  SKIP_UNITY_BUILD_INCLUSION ON)  # its ToSdl is render.cpp's
+# The engine and the game compile as units of 16 files here too (CMakeLists.txt, SWAPSHOT_UNITY).
 # The test only runs the number parser under node: GoogleTest itself and the test's link need no optimising.
 set_source_files_properties("${WEB_GTEST}/src/gtest-all.cc" "${WEB_GTEST}/src/gtest_main.cc" PROPERTIES
   COMPILE_OPTIONS -O1)
