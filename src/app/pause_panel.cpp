@@ -52,15 +52,6 @@ engine::Rect Row(const engine::Rect& view, int row) {
     return {x, y, w, h};
 }
 
-void Frame(engine::Canvas& canvas, const engine::Rect& r, engine::Color fill, engine::Color outline) {
-    canvas.FillRectScreen(r, fill);
-    const float t = 2;
-    canvas.FillRectScreen({r.x, r.y, r.width, t}, outline);
-    canvas.FillRectScreen({r.x, r.y + r.height - t, r.width, t}, outline);
-    canvas.FillRectScreen({r.x, r.y, t, r.height}, outline);
-    canvas.FillRectScreen({r.x + r.width - t, r.y, t, r.height}, outline);
-}
-
 // Hides this frame's press and release from the world (the held state stays, so a release is still seen).
 void StripPointer(engine::Input& input) { input.pointerPressed = input.pointerReleased = false; }
 
@@ -237,7 +228,7 @@ void PausePanel::Render(engine::Canvas& canvas, const engine::World& world) cons
     if (!open_) {
         if (!CanPause(world)) return;
         const engine::Rect b = PauseButtonRect(world);
-        Frame(canvas, b, {0.11f, 0.12f, 0.17f, 0.7f}, kOutline);
+        canvas.FrameRectScreen(b, {0.11f, 0.12f, 0.17f, 0.7f}, kOutline);
         const float barW = b.width * 0.14f, barH = b.height * 0.46f;
         const float y = b.y + (b.height - barH) * 0.5f;
         canvas.FillRectScreen({b.x + b.width * 0.5f - barW * 1.6f, y, barW, barH}, kText);
@@ -248,13 +239,13 @@ void PausePanel::Render(engine::Canvas& canvas, const engine::World& world) cons
     const float h = kRowHeight * view.height, gap = kRowGap * view.height;
     engine::Rect all = Row(view, 0);
     all = {all.x - gap, all.y - gap, all.width + 2 * gap, kRows * h + (kRows + 1) * gap};
-    Frame(canvas, all, kPanel, kOutline);
+    canvas.FrameRectScreen(all, kPanel, kOutline);
     const float textH = h * 0.5f;
     auto center = [](const engine::Rect& r) { return engine::Vec2{r.x + r.width * 0.5f, r.y + r.height * 0.5f}; };
     canvas.DrawTextScreen(Tr("paused"), center(Row(view, 0)), h * 0.62f, kAccent);
     auto button = [&](Control c, const std::string& label, bool enabled = true) {
         const engine::Rect r = ControlRect(world, c);
-        Frame(canvas, r, kButton, enabled ? kOutline : kFaint);
+        canvas.FrameRectScreen(r, kButton, enabled ? kOutline : kFaint);
         canvas.DrawTextScreen(label, center(r), textH, enabled ? kText : kFaint);
     };
     button(Control::Resume, Tr("resume"));
@@ -263,7 +254,7 @@ void PausePanel::Render(engine::Canvas& canvas, const engine::World& world) cons
     button(Control::Title, Tr("title"));
     auto volume = [&](int row, Control down, Control up, const std::string& label, const std::string& key) {
         const engine::Rect r = Row(view, row);
-        Frame(canvas, r, kPanel, kFaint);
+        canvas.FrameRectScreen(r, kPanel, kFaint);
         const float v = engine::Prefs().GetFloat(key, 1.0f);
         // A bar between the two buttons shows the level.
         const float inner = r.width - 2 * r.height - 2 * gap;

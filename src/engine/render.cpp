@@ -164,6 +164,15 @@ void Canvas::FillRectScreen(Rect r, Color color) {
                       color);
 }
 
+void Canvas::FrameRectScreen(Rect r, Color fill, Color outline) {
+    FillRectScreen(r, fill);
+    const float t = 2;
+    FillRectScreen({r.x, r.y, r.width, t}, outline);
+    FillRectScreen({r.x, r.y + r.height - t, r.width, t}, outline);
+    FillRectScreen({r.x, r.y, t, r.height}, outline);
+    FillRectScreen({r.x + r.width - t, r.y, t, r.height}, outline);
+}
+
 _TTF_Font* Canvas::FontAt(int pixelSize) {
     pixelSize = std::clamp(pixelSize, 4, 400);
     auto it = fonts_.find(pixelSize);

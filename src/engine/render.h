@@ -71,6 +71,8 @@ public:
 
     // Screen space, pixels inside the camera viewport (top-left origin of the whole target).
     void FillRectScreen(Rect pixels, Color color);
+    /// A filled screen rectangle with a 2-pixel outline inside its edge: the look of every on-screen control.
+    void FrameRectScreen(Rect pixels, Color fill, Color outline);
     /// Text of `pixelHeight` pixels, `anchor` (0..1, y up) placed at a target pixel.
     void DrawTextScreen(const std::string& utf8, Vec2 pixel, float pixelHeight, Color color,
                         Vec2 anchor = {0.5f, 0.5f});

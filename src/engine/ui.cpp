@@ -29,12 +29,7 @@ void UIButton::TakePointer() {
 
 void UIButton::Render(Canvas& canvas) {
     const Rect r = PixelRect();
-    canvas.FillRectScreen(r, hover_ ? hoverColor : color);
-    const float t = 2;
-    canvas.FillRectScreen({r.x, r.y, r.width, t}, outlineColor);
-    canvas.FillRectScreen({r.x, r.y + r.height - t, r.width, t}, outlineColor);
-    canvas.FillRectScreen({r.x, r.y, t, r.height}, outlineColor);
-    canvas.FillRectScreen({r.x + r.width - t, r.y, t, r.height}, outlineColor);
+    canvas.FrameRectScreen(r, hover_ ? hoverColor : color, outlineColor);
     const Rect v = canvas.viewport();
     canvas.DrawTextScreen(label, {r.x + r.width * 0.5f, r.y + r.height * 0.5f}, textSize * v.height, textColor);
 }

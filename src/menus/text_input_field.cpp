@@ -68,12 +68,7 @@ void TextInputField::Update(float) {
 
 void TextInputField::Render(engine::Canvas& canvas) {
     const engine::Rect r = PixelRect();
-    canvas.FillRectScreen(r, color);
-    const float t = 2;
-    canvas.FillRectScreen({r.x, r.y, r.width, t}, outlineColor);
-    canvas.FillRectScreen({r.x, r.y + r.height - t, r.width, t}, outlineColor);
-    canvas.FillRectScreen({r.x, r.y, t, r.height}, outlineColor);
-    canvas.FillRectScreen({r.x + r.width - t, r.y, t, r.height}, outlineColor);
+    canvas.FrameRectScreen(r, color, outlineColor);
 
     const float height = textSize * canvas.viewport().height;
     const std::string& composing = readOnly_ ? std::string() : world().input.composition;
