@@ -31,6 +31,7 @@
 #include "engine/render.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
+#include "engine/shared_library.h"
 #include "engine/text_file.h"
 #include "engine/world.h"
 #include "objects/stage_object.h"
@@ -86,7 +87,27 @@ void DrawFrame(engine::World& world, engine::Canvas& canvas, int width, int heig
     world.Render(canvas);
 }
 
+// SDL2_image's PNG writer. The desktop build opens the library the first time a screenshot is saved, so a run
+// without one never loads it nor the image codecs it brings; the web build links it. Null when it cannot be
+// loaded (said once on stderr).
+decltype(&IMG_SavePNG) PngWriter() {
+#ifdef __EMSCRIPTEN__
+    return &IMG_SavePNG;
+#else
+    static const auto writer = [] {
+        decltype(&IMG_SavePNG) savePng = nullptr;
+        engine::SharedLibrary library(SWAPSHOT_IMAGE_LIBRARY);
+        library.Bind(savePng, "IMG_SavePNG");
+        if (!library.ok()) std::cerr << "swapshot: cannot load the PNG writer (" << library.error() << ")\n";
+        return library.ok() ? savePng : nullptr;
+    }();
+    return writer;
+#endif
+}
+
 bool SaveScreenshot(engine::World& world, const PausePanel& pause, const std::string& path, int width, int height) {
+    const auto savePng = PngWriter();
+    if (!savePng) return false;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return false;
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
@@ -98,7 +119,7 @@ bool SaveScreenshot(engine::World& world, const PausePanel& pause, const std::st
             pause.Render(canvas, world);
             SDL_RenderPresent(renderer);
         }
-        ok = IMG_SavePNG(surface, path.c_str()) == 0;
+        ok = savePng(surface, path.c_str()) == 0;
         SDL_DestroyRenderer(renderer);
     }
     SDL_FreeSurface(surface);

@@ -11,6 +11,7 @@
 #include "engine/json_value.h"
 #include "engine/midi.h"
 #include "engine/resources.h"
+#include "engine/shared_library.h"
 #include "engine/synth.h"
 #include "engine/text_file.h"
 
@@ -20,10 +21,63 @@ namespace {
 constexpr int kInitialMixerChannels = 32;
 // Far more than a frame can ever request; a runaway caller then plays silently instead of growing without end.
 constexpr int kMaxMixerChannels = 4096;
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+constexpr const char* kMixerLibrary = "";  // linked into the page
+#else
+// The installed mixer's soname, read from the library itself when the build is configured.
+constexpr const char* kMixerLibrary = SWAPSHOT_MIXER_LIBRARY;
 const char* const kSoundFonts[] = {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2",
                                    "/usr/share/sounds/sf2/default-GM.sf2"};
 #endif
+
+// The mixer functions the game calls, through one table. On the desktop the table is filled from the mixer
+// library, opened only when an audio device is (a headless run never loads it, nor the decoders it brings);
+// the web build links the mixer and fills the table with its functions' own addresses.
+// clang-format off
+#define SWAPSHOT_MIXER_FUNCTIONS(X)                                                                        \
+    X(OpenAudio) X(CloseAudio) X(Init) X(Quit) X(AllocateChannels) X(SetSoundFonts)                       \
+    X(GetNumMusicDecoders) X(GetMusicDecoder) X(Playing) X(Volume) X(VolumeMusic) X(PlayChannel)          \
+    X(PlayMusic) X(HaltChannel) X(HaltMusic) X(LoadWAV_RW) X(LoadMUSType_RW) X(FreeChunk) X(FreeMusic)
+// clang-format on
+
+struct Mixer {
+#define SWAPSHOT_MIXER_SLOT(name) decltype(&::Mix_##name) name = nullptr;
+    SWAPSHOT_MIXER_FUNCTIONS(SWAPSHOT_MIXER_SLOT)
+#undef SWAPSHOT_MIXER_SLOT
+};
+
+// The table every mixer call goes through; filled by LoadMixer before a device opens.
+Mixer& mix() {
+    static Mixer table;
+    return table;
+}
+
+// Fills the table from `library` unless it holds that library's functions already; says why on stderr and
+// returns false when the library or one of its functions cannot be found.
+bool LoadMixer(const char* library) {
+#ifdef __EMSCRIPTEN__
+    (void)library;
+#define SWAPSHOT_MIXER_TAKE(name) mix().name = &::Mix_##name;
+    SWAPSHOT_MIXER_FUNCTIONS(SWAPSHOT_MIXER_TAKE)
+#undef SWAPSHOT_MIXER_TAKE
+    return true;
+#else
+    static std::string loaded;  // the library the table was filled from
+    if (loaded == library) return true;
+    SharedLibrary shared(library);
+    Mixer table;
+#define SWAPSHOT_MIXER_BIND(name) shared.Bind(table.name, "Mix_" #name);
+    SWAPSHOT_MIXER_FUNCTIONS(SWAPSHOT_MIXER_BIND)
+#undef SWAPSHOT_MIXER_BIND
+    if (!shared.ok()) {
+        std::fprintf(stderr, "audio: cannot load the mixer (%s); playing silently\n", shared.error().c_str());
+        return false;
+    }
+    mix() = table;
+    loaded = library;
+    return true;
+#endif
+}
 
 struct State {
     bool initialized = false;
@@ -55,7 +109,7 @@ void FindSoundFont() {
     for (const char* path : kSoundFonts) {
         if (std::FILE* f = std::fopen(path, "rb")) {
             std::fclose(f);
-            Mix_SetSoundFonts(path);
+            mix().SetSoundFonts(path);
             return;
         }
     }
@@ -64,8 +118,8 @@ void FindSoundFont() {
 
 bool HasMidiDecoder() {
     std::string names;
-    for (int i = 0; i < Mix_GetNumMusicDecoders(); ++i) {
-        std::string name = Mix_GetMusicDecoder(i);
+    for (int i = 0; i < mix().GetNumMusicDecoders(); ++i) {
+        std::string name = mix().GetMusicDecoder(i);
         if (name == "FLUIDSYNTH" || name == "TIMIDITY" || name == "NATIVEMIDI" || name == "MIDI") return true;
         names += (names.empty() ? "" : ", ") + name;
     }
@@ -77,19 +131,19 @@ bool HasMidiDecoder() {
 
 bool OpenMixer() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (mix().OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    Mix_AllocateChannels(kInitialMixerChannels);
+    mix().AllocateChannels(kInitialMixerChannels);
     state().mixerOwners.assign(kInitialMixerChannels, nullptr);
 #ifdef __EMSCRIPTEN__
     // The web build's mixer plays the music's recordings and has no MIDI to look for.
-    Mix_Init(MIX_INIT_OGG);
+    mix().Init(MIX_INIT_OGG);
 #else
     FindSoundFont();
     // Loads the MIDI backend now, so the decoder list below tells whether music can be heard.
-    Mix_Init(MIX_INIT_MID);
+    mix().Init(MIX_INIT_MID);
     state().midi = HasMidiDecoder();
 #endif
     return true;
@@ -102,14 +156,14 @@ int FreeMixerChannel() {
     int count = static_cast<int>(owners.size());
     for (int pass = 0; pass < 2; ++pass) {
         for (int k = 0; k < count; ++k) {
-            if (Mix_Playing(k)) continue;
+            if (mix().Playing(k)) continue;
             if (pass == 0 && owners[k] && owners[k]->isPlaying()) continue;
             return k;
         }
     }
     if (count >= kMaxMixerChannels) return -1;
     int grown = std::min(kMaxMixerChannels, count * 2);
-    if (Mix_AllocateChannels(grown) != grown) return -1;
+    if (mix().AllocateChannels(grown) != grown) return -1;
     owners.resize(grown, nullptr);
     return count;
 }
@@ -145,10 +199,11 @@ std::vector<uint8_t> WavBytes(const std::vector<int16_t>& samples, int rate) {
 
 // ---------------------------------------------------------------- Audio
 
-void Audio::Init(bool headless) {
+void Audio::Init(bool headless, const char* mixerLibrary) {
     if (state().initialized) Shutdown();
     state().initialized = true;
     if (headless) return;
+    if (!LoadMixer(mixerLibrary ? mixerLibrary : kMixerLibrary)) return;
     if (OpenMixer()) {
         state().device = true;
         return;
@@ -170,10 +225,10 @@ void Audio::Shutdown() {
     s.mixerOwners.clear();
     s.musicOwner = nullptr;
     if (s.device) {
-        Mix_HaltChannel(-1);
-        Mix_HaltMusic();
-        Mix_CloseAudio();
-        Mix_Quit();
+        mix().HaltChannel(-1);
+        mix().HaltMusic();
+        mix().CloseAudio();
+        mix().Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     s.device = false;
@@ -263,21 +318,21 @@ bool AudioClip::EnsureMixerObject() {
     if (kind == Kind::Music && !recording_ && !state().midi) return false;
     SDL_RWops* source = SDL_RWFromConstMem(data_.data(), static_cast<int>(data_.size()));
     if (kind == Kind::Effect) {
-        chunk_ = Mix_LoadWAV_RW(source, 1);
+        chunk_ = mix().LoadWAV_RW(source, 1);
     } else {
         // The mixer streams from `data_` while the piece plays; the clip keeps it alive until the music is freed.
-        music_ = Mix_LoadMUSType_RW(source, recording_ ? MUS_OGG : MUS_MID, 1);
+        music_ = mix().LoadMUSType_RW(source, recording_ ? MUS_OGG : MUS_MID, 1);
     }
     if (!HasMixerObject()) {
         mixerRefused_ = true;
-        std::fprintf(stderr, "audio: the mixer refused clip \"%s\": %s\n", name.c_str(), Mix_GetError());
+        std::fprintf(stderr, "audio: the mixer refused clip \"%s\": %s\n", name.c_str(), SDL_GetError());
     }
     return HasMixerObject();
 }
 
 void AudioClip::ReleaseMixerObject() {
-    if (chunk_) Mix_FreeChunk(chunk_);
-    if (music_) Mix_FreeMusic(music_);
+    if (chunk_) mix().FreeChunk(chunk_);
+    if (music_) mix().FreeMusic(music_);
     chunk_ = nullptr;
     music_ = nullptr;
     mixerRefused_ = false;
@@ -315,8 +370,8 @@ void AudioChannel::Play() {
         int k = FreeMixerChannel();
         if (k < 0) return;
         if (AudioChannel* previous = s.mixerOwners[k]) previous->mixerChannel_ = -1;
-        Mix_Volume(k, MixerVolume(volume_));
-        if (Mix_PlayChannel(k, clip_->chunk(), playingLoop_ ? -1 : 0) < 0) {
+        mix().Volume(k, MixerVolume(volume_));
+        if (mix().PlayChannel(k, clip_->chunk(), playingLoop_ ? -1 : 0) < 0) {
             s.mixerOwners[k] = nullptr;
             return;
         }
@@ -324,8 +379,8 @@ void AudioChannel::Play() {
         mixerChannel_ = k;
     } else {
         if (s.musicOwner && s.musicOwner != this) s.musicOwner->ownsMusic_ = false;
-        Mix_VolumeMusic(MixerVolume(volume_));
-        if (Mix_PlayMusic(clip_->music(), playingLoop_ ? -1 : 0) < 0) {
+        mix().VolumeMusic(MixerVolume(volume_));
+        if (mix().PlayMusic(clip_->music(), playingLoop_ ? -1 : 0) < 0) {
             s.musicOwner = nullptr;
             return;
         }
@@ -352,20 +407,20 @@ double AudioChannel::time() const {
 
 void AudioChannel::ApplyVolume() const {
     State& s = state();
-    if (mixerChannel_ >= 0 && s.mixerOwners[mixerChannel_] == this) Mix_Volume(mixerChannel_, MixerVolume(volume_));
-    if (ownsMusic_ && s.musicOwner == this) Mix_VolumeMusic(MixerVolume(volume_));
+    if (mixerChannel_ >= 0 && s.mixerOwners[mixerChannel_] == this) mix().Volume(mixerChannel_, MixerVolume(volume_));
+    if (ownsMusic_ && s.musicOwner == this) mix().VolumeMusic(MixerVolume(volume_));
 }
 
 void AudioChannel::ReleaseMixer() {
     State& s = state();
     if (mixerChannel_ >= 0 && mixerChannel_ < static_cast<int>(s.mixerOwners.size()) &&
         s.mixerOwners[mixerChannel_] == this) {
-        Mix_HaltChannel(mixerChannel_);
+        mix().HaltChannel(mixerChannel_);
         s.mixerOwners[mixerChannel_] = nullptr;
     }
     mixerChannel_ = -1;
     if (ownsMusic_ && s.musicOwner == this) {
-        Mix_HaltMusic();
+        mix().HaltMusic();
         s.musicOwner = nullptr;
     }
     ownsMusic_ = false;

@@ -25,7 +25,10 @@ class JsonValue;  // authored JSON (engine/json_value.h, for engine code)
 class Audio {
 public:
     /// Opens the device (none when headless); falls back to SDL's dummy driver, then to silence. Never fails.
-    static void Init(bool headless);
+    /// The mixer library is loaded here, when a device is to open: `mixerLibrary` names another than the
+    /// installed one (the web build links its mixer and ignores it); one that cannot be loaded leaves the game
+    /// silent, as without a device.
+    static void Init(bool headless, const char* mixerLibrary = nullptr);
     /// Halts every sound, frees the mixer objects and closes the device; clips and channels stay usable, silently.
     static void Shutdown();
     /// A mixer device is open (real or dummy driver); false when headless or when every attempt failed.

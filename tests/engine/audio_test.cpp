@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -223,6 +224,35 @@ TEST(AudioTest, FallsBackToTheDummyDriverWhenTheDeviceCannotOpen) {
         setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     else
         unsetenv("SDL_AUDIODRIVER");
+}
+
+// A mixer library that cannot be loaded (not installed, or lacking a function) is the same as no device: one
+// line says why, and every channel still plays on the audio clock, without a mixer call. A working mixer loads
+// again afterwards.
+TEST(AudioTest, AMixerThatCannotBeLoadedLeavesTheGameSilent) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    for (const char* library : {"libswapshot-no-such-mixer.so.0", "libSDL2-2.0.so.0"}) {
+        SCOPED_TRACE(library);
+        ::testing::internal::CaptureStderr();
+        Audio::Init(false, library);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(Audio::HasDevice());
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find(library), std::string::npos) << said;
+        auto clip = Tone("beep", 0.51);
+        AudioChannel effect, music;
+        effect.SetClip(clip);
+        effect.Play();
+        music.SetClip(Tune("tune"));
+        music.Play();
+        EXPECT_FALSE(clip->HasMixerObject());
+        EXPECT_EQ(FramesPlaying(effect), 31);
+        EXPECT_TRUE(music.isPlaying());
+        Audio::Shutdown();
+    }
+    Audio::Init(false);
+    EXPECT_TRUE(Audio::HasDevice());
+    Audio::Shutdown();
 }
 
 TEST(AudioTest, ClipsSurviveTheDeviceComingAndGoing) {
