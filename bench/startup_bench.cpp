@@ -2,8 +2,9 @@
 // world and for stage 11. Each iteration is one process; a fresh data folder each time, so no run finds
 // another's saved state.
 //
-// BM_LoadOnly starts the binary with --version alone: the dynamic loader and the libraries' own start-up (SDL and
-// its mixer, image and font libraries bring about 85 shared libraries), the floor under both runs.
+// BM_LoadOnly starts the binary with --version alone: the dynamic loader and the libraries' own start-up (SDL with
+// its display and sound-server libraries, and the font library: about 65 shared libraries; the mixer and the PNG
+// writer are opened only when a device opens or a screenshot is saved), the floor under both runs.
 //
 // Counters: cpu_ms is the child's user and system CPU time (what the start-up costs, whatever else the
 // machine runs); the benchmark's time is the wall clock from the spawn to the exit.
