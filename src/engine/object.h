@@ -1,9 +1,11 @@
 #pragma once
 // The scene tree: objects with names, tags, layers, active flags, transforms, children and components.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/math.h"
@@ -141,6 +143,32 @@ private:
     bool isTag_;
 };
 
+namespace detail {
+// The component as a T, or null. Casts are remembered per concrete type: a stage asks the same few questions
+// of thousands of components of a handful of types, so each T keeps the last types it met and where a T sits
+// inside them (or that none does).
+template <class T>
+T* ComponentAs(Component* c) {
+    constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
+    struct Seen {
+        const std::type_info* type;
+        std::ptrdiff_t offset;
+    };
+    static Seen seen[8];
+    static unsigned next = 0;
+    const std::type_info* type = &typeid(*c);
+    for (const Seen& s : seen)
+        if (s.type == type)
+            return s.offset == kNone ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + s.offset);
+    T* t = dynamic_cast<T*>(c);
+    seen[next++ % 8] = {type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNone};
+    return t;
+}
+}  // namespace detail
+
+/// An object's components in attach order; the list's memory comes from the pool.
+using ComponentVector = std::vector<std::unique_ptr<Component>, PoolAllocator<std::unique_ptr<Component>>>;
+
 /// One object of the scene tree.
 class GameObject : public Tracked {
 public:
@@ -215,7 +243,7 @@ public:
     T* GetComponent() const {
         for (auto& c : components_)
             if (!c->removed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = detail::ComponentAs<T>(c.get())) return t;
         return nullptr;
     }
     /// Every live component of type T, in attach order.
@@ -224,7 +252,7 @@ public:
         std::vector<T*> out;
         for (auto& c : components_)
             if (!c->removed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = detail::ComponentAs<T>(c.get())) out.push_back(t);
         return out;
     }
     /// Components of type T on this object and its descendants in hierarchy order.
@@ -251,7 +279,7 @@ public:
     /// Removes a component at the end of the frame (it gets no further steps from now on).
     void RemoveComponent(Component* component);
     /// Every component in attach order, removed ones included until the end of the frame.
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const ComponentVector& components() const { return components_; }
     /// Physics bodies among the components (not counting removed ones).
     int bodyCount() const { return bodyCount_; }
 
@@ -285,7 +313,7 @@ private:
     World* world_;
     GameObject* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentVector components_;
     Vec3 localPosition_{};
     float localRotation_ = 0;
     Vec3 localScale_{1, 1, 1};

@@ -179,8 +179,26 @@ GameObject* World::Find(const std::string& name) const {
 
 // ---- the name and tag index ----
 
+World::IndexBucket& World::Index::Get(const std::string& key) {
+    if (!last || last->first != key) last = &*buckets.try_emplace(key).first;
+    return last->second;
+}
+
+World::IndexBucket* World::Index::Find(const std::string& key) {
+    if (last && last->first == key) return &last->second;
+    auto it = buckets.find(key);
+    if (it == buckets.end()) return nullptr;
+    last = &*it;
+    return &it->second;
+}
+
+void World::Index::Erase(const std::string& key) {
+    if (last && last->first == key) last = nullptr;
+    buckets.erase(key);
+}
+
 void World::IndexAdd(Index& index, const std::string& key, GameObject& object, size_t GameObject::*slot) {
-    IndexBucket& bucket = index[key];
+    IndexBucket& bucket = index.Get(key);
     bucket.objects.push_back(&object);
     object.*slot = bucket.objects.size() - 1;
     if (bucket.objects.size() > 1 && !ComesBefore(*bucket.objects[bucket.objects.size() - 2], object))
@@ -188,24 +206,24 @@ void World::IndexAdd(Index& index, const std::string& key, GameObject& object, s
 }
 
 void World::IndexRemove(Index& index, const std::string& key, GameObject& object, size_t GameObject::*slot) {
-    auto it = index.find(key);
-    if (it == index.end()) return;
-    auto& objects = it->second.objects;
+    IndexBucket* bucket = index.Find(key);
+    if (!bucket) return;
+    auto& objects = bucket->objects;
     const size_t at = object.*slot;
     if (at >= objects.size() || objects[at] != &object) return;
     if (at + 1 != objects.size()) {
         objects[at] = objects.back();
         objects[at]->*slot = at;
-        it->second.sorted = false;
+        bucket->sorted = false;
     }
     objects.pop_back();
-    if (objects.empty()) index.erase(it);
+    if (objects.empty()) index.Erase(key);
 }
 
 const World::IndexBucket* World::IndexLookup(Index& index, const std::string& key, size_t GameObject::*slot) const {
-    auto it = index.find(key);
-    if (it == index.end()) return nullptr;
-    IndexBucket& bucket = it->second;
+    IndexBucket* found = index.Find(key);
+    if (!found) return nullptr;
+    IndexBucket& bucket = *found;
     if (!bucket.sorted) {
         std::sort(bucket.objects.begin(), bucket.objects.end(),
                   [](const GameObject* a, const GameObject* b) { return ComesBefore(*a, *b); });
@@ -217,7 +235,7 @@ const World::IndexBucket* World::IndexLookup(Index& index, const std::string& ke
 
 void World::IndexReorder(GameObject& root) {
     auto mark = [](Index& index, const std::string& key) {
-        if (auto it = index.find(key); it != index.end()) it->second.sorted = false;
+        if (IndexBucket* bucket = index.Find(key)) bucket->sorted = false;
     };
     mark(byName_, root.name);
     mark(byTag_, root.tag);

@@ -206,7 +206,16 @@ private:
         std::vector<GameObject*> objects;
         bool sorted = true;
     };
-    using Index = std::unordered_map<std::string, IndexBucket>;
+    struct Index {
+        std::unordered_map<std::string, IndexBucket> buckets;
+        // The entry met last: objects come and go in runs of one name (a stage's walls, a wall's sparks).
+        std::pair<const std::string, IndexBucket>* last = nullptr;
+        // The bucket of `key`, made when missing.
+        IndexBucket& Get(const std::string& key);
+        // The bucket of `key`, or null.
+        IndexBucket* Find(const std::string& key);
+        void Erase(const std::string& key);
+    };
     void IndexAdd(Index& index, const std::string& key, GameObject& object, size_t GameObject::*slot);
     void IndexRemove(Index& index, const std::string& key, GameObject& object, size_t GameObject::*slot);
     const IndexBucket* IndexLookup(Index& index, const std::string& key, size_t GameObject::*slot) const;

@@ -80,16 +80,22 @@ int DecodeStageScript::Build(engine::World& world, const StageObjectData& catalo
 
     // Containers are made at most once per name, so a name once found stays found for this build.
     std::map<std::string, engine::Ref<engine::GameObject>> containers;
+    // The sorted lines come in runs of one entry and group: the container of the line before usually serves.
+    const ObjectData* lastEntry = nullptr;
+    int lastGroup = 0;
+    engine::Ref<engine::GameObject> lastParent;
     int built = 0;
+    StageLine read;
     for (size_t i : order) {
         const int lineNumber = static_cast<int>(i) + 1;
-        StageLine read;
         if (!ReadStageLine(source, lineNumber, lines[i], catalogue, read)) return built;
         const StageCodeLine& line = read.fields;
         if (!bounds.Admit(source, lineNumber, line.x, line.y)) continue;
         const ObjectData& entry = *read.entry;
         engine::GameObject* parent = nullptr;
-        if (!entry.NoParent) {
+        if (!entry.NoParent && &entry == lastEntry && (!entry.haveID || line.groupID == lastGroup))
+            parent = lastParent.get();
+        if (!entry.NoParent && !parent) {
             const std::string kind = ParentNameText(entry.parentName);
             const std::string name = entry.haveID ? kind + std::to_string(line.groupID) : kind;
             auto known = containers.find(name);
@@ -101,6 +107,9 @@ int DecodeStageScript::Build(engine::World& world, const StageObjectData& catalo
                 ReportStageCodeError(source, lineNumber, "NullReferenceException: " + error);
                 return built;
             }
+            lastEntry = &entry;
+            lastGroup = line.groupID;
+            lastParent = parent;
         }
         engine::GameObject* instance = engine::InstantiateAt(*read.tmpl, parent, {line.x, line.y, 0});
         if (!instance) {

@@ -69,9 +69,9 @@ int MakingFromText::MakeFromCode(const TextResource& text) {
     const std::vector<std::string> lines = StageCodeBounds::Lines(text);
     StageCodeBounds bounds;
     int made = 0;
+    StageLine read;
     for (size_t i = 0; i < lines.size(); ++i) {
         const int lineNumber = static_cast<int>(i) + 1;
-        StageLine read;
         if (!ReadStageLine(text, lineNumber, lines[i], *catalogue, read)) return made;
         if (!bounds.Admit(text, lineNumber, read.fields.x, read.fields.y)) continue;
         std::string problem;

@@ -21,9 +21,12 @@ bool ReadStageLine(const TextResource& source, int lineNumber, std::string_view 
                                  " entries)");
         return false;
     }
-    out.entry = &catalogue.objectList[static_cast<size_t>(index)];
+    const ObjectData* entry = &catalogue.objectList[static_cast<size_t>(index)];
+    // Lines come sorted into runs of one object index: the template found for the line before serves again.
+    if (entry == out.entry && out.tmpl) return true;
+    out.entry = entry;
     engine::LoadError loadError;
-    out.tmpl = engine::Resources::Template(out.entry->templateName, &loadError);
+    out.tmpl = engine::Resources::Template(entry->templateName, &loadError);
     if (!out.tmpl) {
         ReportStageCodeError(source, lineNumber, "NullReferenceException: " + loadError.ToString());
         return false;

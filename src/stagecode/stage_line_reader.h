@@ -22,7 +22,8 @@ struct StageLine {
 
 /// Reads line `lineNumber` (from 1) of `source`: every field, the object index against the catalogue, the
 /// entry's template. False, with the problem reported (debug log, and stderr with file and line), when the
-/// line is malformed, its index is outside the catalogue or the template cannot be loaded.
+/// line is malformed, its index is outside the catalogue or the template cannot be loaded. Reading the lines of
+/// one code into the same `out` lets a run of one object index look its template up once.
 bool ReadStageLine(const TextResource& source, int lineNumber, std::string_view line, const StageObjectData& catalogue,
                    StageLine& out);
 
