@@ -9,7 +9,8 @@ namespace engine {
 // ---- Component ----
 
 Component::~Component() {
-    if (listed_) owner_->world_->RemoveFromLists(*this);
+    // A world being destroyed drops its lists whole.
+    if (listed_ && !owner_->world_->tearingDown()) owner_->world_->RemoveFromLists(*this);
     if (wants_ & World::kHasGui) --owner_->world_->guiComponents_;
 }
 
@@ -107,7 +108,8 @@ GameObject::~GameObject() {
     // Children first, then components in reverse order of attachment.
     children_.clear();
     while (!components_.empty()) components_.pop_back();
-    world_->ObjectGone(*this);
+    // A world being destroyed drops its index and order whole.
+    if (!world_->tearingDown()) world_->ObjectGone(*this);
 }
 
 int GameObject::SiblingIndex() const {

@@ -496,6 +496,7 @@ void Collider2D::SetTrigger(bool trigger) {
 }
 
 void Collider2D::OnTransformChanged() {
+    if (!ownStatic_ && !body_) return;  // nothing built yet: the shapes are made where the object stands
     const bool rescaled = !(gameObject().lossyScale() == builtScale_);
     if (ownStatic_) {
         // A static collider moved by code: its own body follows; a scale change needs new shapes.

@@ -31,7 +31,8 @@ struct Pool {
     char* bumpEnd = nullptr;
     std::vector<void*> slabs;  // kept for the whole run: blocks of every size are carved from them
 
-    char* Carve(std::size_t bytes) {
+    // Out of line: the common path, a pop from a free list, then needs no registers saved.
+    [[gnu::noinline]] char* Carve(std::size_t bytes) {
         if (static_cast<std::size_t>(bumpEnd - bump) < bytes) {
             bump = static_cast<char*>(::operator new(kSlabBytes, std::align_val_t(kGrain)));
             bumpEnd = bump + kSlabBytes;
