@@ -14,6 +14,17 @@
 #endif
 
 namespace engine {
+
+#ifdef SWAPSHOT_POOL_PASSTHROUGH
+
+void* PoolAllocate(std::size_t bytes) { return ::operator new(bytes, std::align_val_t(16)); }
+
+void PoolFree(void* block, std::size_t) noexcept {
+    if (block) ::operator delete(block, std::align_val_t(16));
+}
+
+#else
+
 namespace {
 
 constexpr std::size_t kGrain = 16;     // block sizes are multiples of this, and blocks are aligned to it
@@ -55,9 +66,6 @@ constexpr std::size_t ClassOf(std::size_t bytes) { return (bytes + kGrain - 1) /
 }  // namespace
 
 void* PoolAllocate(std::size_t bytes) {
-#ifdef SWAPSHOT_POOL_PASSTHROUGH
-    return ::operator new(bytes, std::align_val_t(kGrain));
-#else
     if (bytes == 0) bytes = 1;
     if (bytes > kLargest) return ::operator new(bytes, std::align_val_t(kGrain));
     Pool& pool = ThePool();
@@ -67,14 +75,10 @@ void* PoolAllocate(std::size_t bytes) {
         return block;
     }
     return pool.Carve((k + 1) * kGrain);
-#endif
 }
 
 void PoolFree(void* block, std::size_t bytes) noexcept {
     if (!block) return;
-#ifdef SWAPSHOT_POOL_PASSTHROUGH
-    ::operator delete(block, std::align_val_t(kGrain));
-#else
     if (bytes == 0) bytes = 1;
     if (bytes > kLargest) {
         ::operator delete(block, std::align_val_t(kGrain));
@@ -85,7 +89,8 @@ void PoolFree(void* block, std::size_t bytes) noexcept {
     auto* freed = static_cast<FreeBlock*>(block);
     freed->next = pool.free[k];
     pool.free[k] = freed;
-#endif
 }
+
+#endif
 
 }  // namespace engine
