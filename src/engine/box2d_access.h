@@ -15,7 +15,7 @@ struct Box2DAccess {
     /// The Box2D body of a body component (null before it is built or while the component is off).
     static b2Body* Body(const Rigidbody2D& body) { return body.body(); }
     /// The Box2D fixtures a collider built (empty while it is off).
-    static const std::vector<b2Fixture*>& Fixtures(const Collider2D& collider) { return collider.fixtures(); }
+    static const Collider2D::FixtureList& Fixtures(const Collider2D& collider) { return collider.fixtures(); }
 };
 
 }  // namespace engine

@@ -101,8 +101,8 @@ ObjectLabel& ObjectLabel::operator=(const std::string& value) {
     return *this;
 }
 
-GameObject::GameObject(World& world, std::string objectName)
-    : name(*this, false, std::move(objectName)), tag(*this, true, "Untagged"), world_(&world) {}
+GameObject::GameObject(World& world, std::string objectName, std::string objectTag)
+    : name(*this, false, std::move(objectName)), tag(*this, true, std::move(objectTag)), world_(&world) {}
 
 GameObject::~GameObject() {
     // Children first, then components in reverse order of attachment.

@@ -301,7 +301,7 @@ private:
     friend class World;
     friend class Component;
     friend class ObjectLabel;
-    GameObject(World& world, std::string name);
+    GameObject(World& world, std::string name, std::string tag);
     void OnTransformChanged();
     void ActiveChanged(bool wasActive);
     void UpdateWorldTransform() const;

@@ -168,7 +168,7 @@ private:
     size_t registeredAt_ = SIZE_MAX;  // place in the physics world's body list
     bool simulated_ = true;
     Vec2 frozenAt_;
-    std::vector<Collider2D*> attached_;
+    std::vector<Collider2D*, PoolAllocator<Collider2D*>> attached_;
 };
 
 /// Base of every collider. Without a body on its object or an ancestor, it makes a static body of its own.
@@ -199,7 +199,8 @@ public:
 private:
     friend class Rigidbody2D;
     friend struct Box2DAccess;
-    const std::vector<b2Fixture*>& fixtures() const { return fixtures_; }
+    using FixtureList = std::vector<b2Fixture*, PoolAllocator<b2Fixture*>>;
+    const FixtureList& fixtures() const { return fixtures_; }
     void DropFixtures();
     /// Adds the shapes of this collider to `body`; `toBody` maps a point of the object's space into the body's.
     virtual void BuildShapes(b2Body* body, const b2FixtureDef& def, const std::function<b2Vec2(Vec2)>& toBody) = 0;
@@ -207,7 +208,7 @@ private:
     Ref<Rigidbody2D> body_;
     b2Body* ownStatic_ = nullptr;
     Vec2 builtScale_{1, 1};
-    std::vector<b2Fixture*> fixtures_;
+    FixtureList fixtures_;
 };
 
 class BoxCollider2D : public Collider2D {

@@ -52,10 +52,9 @@ GameObject* World::CreateObjectDeferred(const std::string& name, GameObject* par
 
 GameObject* World::CreateObjectDeferred(const std::string& name, GameObject* parent, const std::string& tag,
                                         size_t components) {
-    auto object = std::unique_ptr<GameObject>(new GameObject(*this, name));
+    // Named and tagged before it joins the index, which therefore hears of it once.
+    auto object = std::unique_ptr<GameObject>(new GameObject(*this, name, tag));
     GameObject* raw = object.get();
-    // Set before the object joins the index, which therefore hears of it once.
-    static_cast<std::string&>(raw->tag) = tag;
     raw->components_.reserve(components);
     raw->parent_ = parent;
     raw->activeInHierarchy_ = !parent || parent->activeInHierarchy_;

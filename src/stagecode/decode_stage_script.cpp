@@ -55,7 +55,7 @@ TextResource DecodeStageScript::ChooseStageCode(engine::World& world) {
 }
 
 int DecodeStageScript::Build(engine::World& world, const StageObjectData& catalogue, const TextResource& source) {
-    const std::vector<std::string> lines = StageCodeBounds::Lines(source);
+    const std::vector<std::string_view> lines = StageCodeBounds::Lines(source);
     StageCodeBounds bounds;
     bounds.Expect(lines.size());
     // Every key first: one bad key and nothing is built.
@@ -67,7 +67,8 @@ int DecodeStageScript::Build(engine::World& world, const StageObjectData& catalo
             // usual way an author meets this.
             const bool finalBreak = lines[i].empty() && i + 1 == lines.size() && i > 0;
             ReportStageCodeError(source, static_cast<int>(i) + 1,
-                                 "FormatException: the object index \"" + lines[i].substr(0, lines[i].find(' ')) +
+                                 "FormatException: the object index \"" +
+                                     std::string(lines[i].substr(0, lines[i].find(' '))) +
                                      "\" is not an integer; nothing was built" +
                                      (finalBreak ? " (an empty line: the text ends with a line break)" : ""));
             return 0;

@@ -66,7 +66,7 @@ int MakingFromText::MakeFromCode(const TextResource& text) {
         engine::Log::Write(error.ToString());
         return 0;
     }
-    const std::vector<std::string> lines = StageCodeBounds::Lines(text);
+    const std::vector<std::string_view> lines = StageCodeBounds::Lines(text);
     StageCodeBounds bounds;
     int made = 0;
     StageLine read;

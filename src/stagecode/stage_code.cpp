@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 
 #include "engine/log.h"
 
@@ -36,12 +37,17 @@ std::optional<int> ParseStageInt(std::string_view field) {
     std::string_view t = Trim(field);
     if (!t.empty() && t[0] == '+') t.remove_prefix(1);
     if (t.empty() || (t[0] == '-' && t.size() == 1)) return std::nullopt;
-    for (size_t k = t[0] == '-' ? 1 : 0; k < t.size(); ++k)
+    // Digits only after the sign, read straight: a stage's lines hold thousands of these.
+    const bool negative = t[0] == '-';
+    long long v = 0;
+    for (size_t k = negative ? 1 : 0; k < t.size(); ++k) {
         if (t[k] < '0' || t[k] > '9') return std::nullopt;
-    int v = 0;
-    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (ec != std::errc() || end != t.data() + t.size()) return std::nullopt;  // overflow included
-    return v;
+        v = v * 10 + (t[k] - '0');
+        if (v > 1LL + std::numeric_limits<int>::max()) return std::nullopt;  // out of range (so is any longer)
+    }
+    if (negative) v = -v;
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return std::nullopt;
+    return static_cast<int>(v);
 }
 
 namespace {
@@ -161,17 +167,25 @@ std::string FormatStageFloat(float value) {
     return buffer;
 }
 
-std::vector<std::string> StageCodeBounds::Lines(const TextResource& source) {
-    const std::string& text = source.text;
+std::vector<std::string_view> StageCodeBounds::Lines(const TextResource& source) {
+    const std::string_view text = source.text;
     const size_t count = 1 + static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
-    if (count <= kMaxLines) return SplitStageLines(text);
-    ReportStageCodeError(source, static_cast<int>(kMaxLines) + 1,
-                         "refused: a stage code holds at most " + std::to_string(kMaxLines) + " lines; the last " +
-                             std::to_string(count - kMaxLines) + " are not built");
+    const size_t kept = std::min(count, kMaxLines);
+    if (count > kMaxLines)
+        ReportStageCodeError(source, static_cast<int>(kMaxLines) + 1,
+                             "refused: a stage code holds at most " + std::to_string(kMaxLines) + " lines; the last " +
+                                 std::to_string(count - kMaxLines) + " are not built");
     // Split only what is built: a text of line feeds alone would otherwise make millions of lines.
-    size_t end = 0;
-    for (size_t n = 0; n < kMaxLines; ++n) end = text.find('\n', end) + 1;
-    return SplitStageLines(text.substr(0, end - 1));
+    std::vector<std::string_view> lines;
+    lines.reserve(kept);
+    size_t start = 0;
+    for (size_t n = 1; n < kept; ++n) {
+        const size_t nl = text.find('\n', start);
+        lines.push_back(text.substr(start, nl - start));
+        start = nl + 1;
+    }
+    lines.push_back(text.substr(start, std::min(text.find('\n', start), text.size()) - start));
+    return lines;
 }
 
 bool StageCodeBounds::Admit(const TextResource& source, int lineNumber, float x, float y) {

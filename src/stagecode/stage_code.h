@@ -58,8 +58,9 @@ public:
     static constexpr int kMaxOnOneSpot = 4;
     static constexpr float kSpotSize = 1.0f;
 
-    /// The first kMaxLines lines of the code (SplitStageLines), with the log line when there are more.
-    static std::vector<std::string> Lines(const TextResource& source);
+    /// The first kMaxLines lines of the code as SplitStageLines cuts them (views into `source`, which must outlive
+    /// them), with the log line when there are more.
+    static std::vector<std::string_view> Lines(const TextResource& source);
     /// Whether one more object may be placed at x, y; false with the log line for `lineNumber`.
     bool Admit(const TextResource& source, int lineNumber, float x, float y);
     /// Makes room for `count` objects, so admitting them does not regrow the table.

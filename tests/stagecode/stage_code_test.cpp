@@ -12,6 +12,8 @@ TEST(StageCodeNumbers, IntegersAcceptSurroundingWhiteSpaceAndNothingElse) {
     const std::vector<std::pair<std::string, std::optional<int>>> cases = {
         {"12", 12},
         {"-3", -3},
+        {"+5", 5},
+        {"007", 7},
         {" 7 ", 7},
         {"4\r", 4},
         {"\t-0\t", 0},
