@@ -21,7 +21,7 @@ bool CheckStageLayouts(std::string& error) {
     if (!stages || !catalogue) return true;  // reported by their own checks
     for (const TextResource* layout : stages->stagesetLayout()) {
         if (layout->text.empty()) continue;
-        const std::vector<std::string> lines = SplitStageLines(layout->text);
+        const std::vector<std::string_view> lines = SplitStageLines(layout->text);
         for (size_t i = 0; i < lines.size(); ++i)
             if (!ParseLayoutLine(lines[i], catalogue->objectList.size()))
                 return error = layout->name + ":" + std::to_string(i + 1) + ": " + kBadLayoutLine, false;

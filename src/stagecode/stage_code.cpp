@@ -24,8 +24,8 @@ std::string_view Trim(std::string_view s) {
 }
 }  // namespace
 
-std::vector<std::string> SplitStageLines(const std::string& text) {
-    std::vector<std::string> lines;
+std::vector<std::string_view> SplitStageLines(std::string_view text) {
+    std::vector<std::string_view> lines;
     size_t start = 0;
     for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
         lines.push_back(text.substr(start, nl - start));
@@ -170,22 +170,14 @@ std::string FormatStageFloat(float value) {
 std::vector<std::string_view> StageCodeBounds::Lines(const TextResource& source) {
     const std::string_view text = source.text;
     const size_t count = 1 + static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
-    const size_t kept = std::min(count, kMaxLines);
-    if (count > kMaxLines)
-        ReportStageCodeError(source, static_cast<int>(kMaxLines) + 1,
-                             "refused: a stage code holds at most " + std::to_string(kMaxLines) + " lines; the last " +
-                                 std::to_string(count - kMaxLines) + " are not built");
+    if (count <= kMaxLines) return SplitStageLines(text);
+    ReportStageCodeError(source, static_cast<int>(kMaxLines) + 1,
+                         "refused: a stage code holds at most " + std::to_string(kMaxLines) + " lines; the last " +
+                             std::to_string(count - kMaxLines) + " are not built");
     // Split only what is built: a text of line feeds alone would otherwise make millions of lines.
-    std::vector<std::string_view> lines;
-    lines.reserve(kept);
-    size_t start = 0;
-    for (size_t n = 1; n < kept; ++n) {
-        const size_t nl = text.find('\n', start);
-        lines.push_back(text.substr(start, nl - start));
-        start = nl + 1;
-    }
-    lines.push_back(text.substr(start, std::min(text.find('\n', start), text.size()) - start));
-    return lines;
+    size_t end = 0;
+    for (size_t n = 0; n < kMaxLines; ++n) end = text.find('\n', end) + 1;
+    return SplitStageLines(text.substr(0, end - 1));
 }
 
 bool StageCodeBounds::Admit(const TextResource& source, int lineNumber, float x, float y) {

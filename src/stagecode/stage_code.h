@@ -22,8 +22,8 @@ struct StageCodeLine {
     std::vector<int> status;
 };
 
-/// Lines split at every line feed; nothing trimmed, empty lines kept.
-std::vector<std::string> SplitStageLines(const std::string& text);
+/// Lines split at every line feed; nothing trimmed, empty lines kept. Views into `text`, which must outlive them.
+std::vector<std::string_view> SplitStageLines(std::string_view text);
 /// A line's fields, split at every space (empty fields kept).
 std::vector<std::string_view> SplitStageFields(std::string_view line);
 /// An integer in decimal, white space allowed around it; nothing for anything else (empty, overflow).
@@ -58,8 +58,8 @@ public:
     static constexpr int kMaxOnOneSpot = 4;
     static constexpr float kSpotSize = 1.0f;
 
-    /// The first kMaxLines lines of the code as SplitStageLines cuts them (views into `source`, which must outlive
-    /// them), with the log line when there are more.
+    /// The first kMaxLines lines of the code (SplitStageLines: views into `source`), with the log line when there
+    /// are more.
     static std::vector<std::string_view> Lines(const TextResource& source);
     /// Whether one more object may be placed at x, y; false with the log line for `lineNumber`.
     bool Admit(const TextResource& source, int lineNumber, float x, float y);

@@ -296,8 +296,8 @@ TEST_F(StageEditorTest, EveryShippedStageComesBackLineForLine) {
         for (size_t n = 0; n < stages->StageCodeText[s].List.size(); ++n) {
             const TextResource& code = stages->StageCodeText[s].List[n];
             std::string expected;
-            for (const std::string& line : SplitStageLines(code.text)) {
-                std::string want = line;
+            for (const std::string_view line : SplitStageLines(code.text)) {
+                std::string want(line);
                 if (!want.empty() && want.back() == '\r') want.pop_back();
                 StageCodeLine read;
                 std::string error;
