@@ -79,12 +79,9 @@ int DecodeStageScript::Build(engine::World& world, const StageObjectData& catalo
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
 
-    // Containers are made at most once per name, so a name once found stays found for this build.
-    std::map<std::string, engine::Ref<engine::GameObject>> containers;
-    // The sorted lines come in runs of one entry and group: the container of the line before usually serves.
-    const ObjectData* lastEntry = nullptr;
-    int lastGroup = 0;
-    engine::Ref<engine::GameObject> lastParent;
+    // Containers are made at most once per name, so a name once found stays found for this build. A catalogue
+    // entry and a group (when the entry has one) give the name, so they are the key: no name is spelt per line.
+    std::map<std::pair<const ObjectData*, int>, engine::Ref<engine::GameObject>> containers;
     int built = 0;
     StageLine read;
     for (size_t i : order) {
@@ -94,23 +91,18 @@ int DecodeStageScript::Build(engine::World& world, const StageObjectData& catalo
         if (!bounds.Admit(source, lineNumber, line.x, line.y)) continue;
         const ObjectData& entry = *read.entry;
         engine::GameObject* parent = nullptr;
-        if (!entry.NoParent && &entry == lastEntry && (!entry.haveID || line.groupID == lastGroup))
-            parent = lastParent.get();
-        if (!entry.NoParent && !parent) {
-            const std::string kind = ParentNameText(entry.parentName);
-            const std::string name = entry.haveID ? kind + std::to_string(line.groupID) : kind;
-            auto known = containers.find(name);
-            parent = known != containers.end() ? known->second.get() : nullptr;
-            std::string error;
-            if (!parent) parent = FindOrCreateContainer(world, entry, line.groupID, error);
-            if (parent) containers[name] = parent;
+        if (!entry.NoParent) {
+            engine::Ref<engine::GameObject>& known = containers[{&entry, entry.haveID ? line.groupID : 0}];
+            parent = known.get();
             if (!parent) {
-                ReportStageCodeError(source, lineNumber, "NullReferenceException: " + error);
-                return built;
+                std::string error;
+                parent = FindOrCreateContainer(world, entry, line.groupID, error);
+                if (!parent) {
+                    ReportStageCodeError(source, lineNumber, "NullReferenceException: " + error);
+                    return built;
+                }
+                known = parent;
             }
-            lastEntry = &entry;
-            lastGroup = line.groupID;
-            lastParent = parent;
         }
         engine::GameObject* instance = engine::InstantiateAt(*read.tmpl, parent, {line.x, line.y, 0});
         if (!instance) {
