@@ -150,18 +150,19 @@ namespace detail {
 template <class T>
 T* ComponentAs(Component* c) {
     constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
+    constexpr unsigned kRemembered = 8;
     struct Seen {
         const std::type_info* type;
         std::ptrdiff_t offset;
     };
-    static Seen seen[8];
+    static Seen seen[kRemembered];
     static unsigned next = 0;
     const std::type_info* type = &typeid(*c);
     for (const Seen& s : seen)
         if (s.type == type)
             return s.offset == kNone ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + s.offset);
     T* t = dynamic_cast<T*>(c);
-    seen[next++ % 8] = {type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNone};
+    seen[next++ % kRemembered] = {type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNone};
     return t;
 }
 }  // namespace detail

@@ -40,7 +40,9 @@ struct Pool {
     FreeBlock* free[kClasses] = {};
     char* bump = nullptr;  // the unused tail of the newest slab
     char* bumpEnd = nullptr;
-    std::vector<void*> slabs;  // kept for the whole run: blocks of every size are carved from them
+    // Every slab, never freed: blocks of all sizes are carved from them. Listed so that leak checkers see a slab
+    // whose blocks are all free (reachable only by pointers into it) as held.
+    std::vector<void*> slabs;
 
     // Out of line: the common path, a pop from a free list, then needs no registers saved.
     [[gnu::noinline]] char* Carve(std::size_t bytes) {
