@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -16,7 +17,8 @@ namespace swapshot {
 namespace {
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
-std::string_view Trim(std::string_view s) {
+// Called for every field of every stage line.
+[[gnu::always_inline]] inline std::string_view Trim(std::string_view s) {
     size_t a = 0, b = s.size();
     while (a < b && IsSpace(s[a])) ++a;
     while (b > a && IsSpace(s[b - 1])) --b;
@@ -79,15 +81,30 @@ std::optional<float> ParseStageFloat(std::string_view field) {
     if (t.empty()) return std::nullopt;
     // Digits with an optional sign, point and exponent; nothing else (no "nan", "inf" or hex).
     size_t i = 0;
+    const bool negative = t[0] == '-';
     if (t[i] == '-' || t[i] == '+') ++i;
     bool digits = false;
-    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, digits = true;
+    // The digits as one whole number and how many of them follow the point, while they stay exact in a float.
+    uint32_t mantissa = 0;
+    int decimals = 0;
+    bool exact = true;
+    auto digit = [&](bool afterPoint) {
+        mantissa = mantissa * 10 + static_cast<uint32_t>(t[i] - '0');
+        exact = exact && mantissa <= (1u << 24);
+        decimals += afterPoint;
+        ++i;
+        digits = true;
+    };
+    while (i < t.size() && exact && std::isdigit(static_cast<unsigned char>(t[i]))) digit(false);
+    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, exact = false;
     if (i < t.size() && t[i] == '.') {
         ++i;
-        while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, digits = true;
+        while (i < t.size() && exact && std::isdigit(static_cast<unsigned char>(t[i]))) digit(true);
+        while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, digits = true, exact = false;
     }
     if (!digits) return std::nullopt;
     if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        exact = false;
         ++i;
         if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
         bool expDigits = false;
@@ -95,6 +112,13 @@ std::optional<float> ParseStageFloat(std::string_view field) {
         if (!expDigits) return std::nullopt;
     }
     if (i != t.size()) return std::nullopt;
+    // A stage's usual "12.5": the whole number and the power of ten are both floats exactly, and one division
+    // of exact floats rounds to the nearest float just as reading the text does.
+    static constexpr float kPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    if (exact && decimals <= 10) {
+        const float v = static_cast<float>(mantissa) / kPowersOfTen[decimals];
+        return negative ? -v : v;
+    }
     if (t[0] == '+') t.remove_prefix(1);
     return ReadCheckedFloat(t);
 }
@@ -123,19 +147,22 @@ std::optional<LayoutLine> ParseLayoutLine(std::string_view line, size_t catalogu
 
 bool ParseStageLine(std::string_view line, StageCodeLine& out, std::string& error) {
     // The fields as SplitStageFields gives them, read one at a time (a stage is built from thousands of lines).
-    const size_t count = 1 + static_cast<size_t>(std::count(line.begin(), line.end(), ' '));
+    size_t start = 0;
+    bool more = true;
+    auto next = [&] {
+        const size_t sp = line.find(' ', start);
+        more = sp != std::string_view::npos;
+        const std::string_view field = line.substr(start, more ? sp - start : std::string_view::npos);
+        start = more ? sp + 1 : line.size();
+        return field;
+    };
+    std::string_view fields[4];
+    size_t count = 0;
+    while (count < 4 && more) fields[count++] = next();
     if (count < 4) {
         error = "a line needs at least 4 fields, found " + std::to_string(count);
         return false;
     }
-    size_t start = 0;
-    auto next = [&] {
-        const size_t sp = line.find(' ', start);
-        const std::string_view field = line.substr(start, sp == std::string_view::npos ? sp : sp - start);
-        start = sp == std::string_view::npos ? line.size() : sp + 1;
-        return field;
-    };
-    const std::string_view fields[4] = {next(), next(), next(), next()};
     auto index = ParseStageInt(fields[0]);
     auto x = ParseStageFloat(fields[1]);
     auto y = ParseStageFloat(fields[2]);
@@ -149,7 +176,7 @@ bool ParseStageLine(std::string_view line, StageCodeLine& out, std::string& erro
     out.y = *y;
     out.groupID = *group;
     out.status.clear();
-    for (size_t i = 4; i < count; ++i) {
+    while (more) {
         const std::string_view field = next();
         auto v = ParseStageInt(field);
         if (!v) return error = "status value \"" + std::string(field) + "\" is not an integer", false;

@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace swapshot {
 namespace {
@@ -61,6 +67,32 @@ TEST(StageCodeNumbers, DecimalsAcceptSurroundingWhiteSpaceAndNothingElse) {
         {"1E-50", std::nullopt},
     };
     for (auto& [text, expected] : cases) EXPECT_EQ(ParseStageFloat(text), expected) << '"' << text << '"';
+}
+
+// Short decimals are read by a quicker path than long ones; both must give the float nearest the text.
+TEST(StageCodeNumbers, ShortAndLongDecimalsRoundToTheNearestFloatAlike) {
+    std::vector<std::string> texts = {"16777216", "16777217", "16777218", "1677721.7", "0.16777217",
+                                      "-0", "-0.0", "+0.5", "0.0000000001", "0.00000000001", "123456789.125",
+                                      "9.999999", "99999999", "0.30000001", "1.00000005960464477539"};
+    std::mt19937 random(7);
+    for (int n = 0; n < 20000; ++n) {
+        // Up to nine digits with the point anywhere among them, and sometimes a sign.
+        const int length = 1 + static_cast<int>(random() % 9), point = static_cast<int>(random() % (length + 1));
+        std::string text = random() % 3 == 0 ? "-" : "";
+        for (int d = 0; d < length; ++d) {
+            if (d == point && d > 0) text += '.';
+            text += static_cast<char>('0' + random() % 10);
+        }
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        const std::string plain = text[0] == '+' ? text.substr(1) : text;
+        float expected = 0;
+        std::istringstream(plain) >> expected;
+        const std::optional<float> read = ParseStageFloat(text);
+        ASSERT_TRUE(read) << '"' << text << '"';
+        EXPECT_EQ(std::bit_cast<uint32_t>(*read), std::bit_cast<uint32_t>(expected)) << '"' << text << '"';
+    }
 }
 
 TEST(StageCodeNumbers, DecimalsAreWrittenWithSevenSignificantDigits) {
