@@ -83,32 +83,35 @@ void World::FinishCreation(GameObject* root) {
 
 void World::AwakeTree(GameObject& root) {
     if (!root.activeInHierarchy()) return;
-    Ref<GameObject> keep(&root);
+    // Parts are freed only where the end of a frame or a scene load settles destruction. Should a hook run
+    // either from inside this walk, the tree may be gone: the walk stops there.
+    const uint64_t stamp = deletions_;
     // Components attached during an Awake are awoken when attached; count only those present now.
     const size_t count = root.components_.size();
     for (size_t i = 0; i < count && i < root.components_.size(); ++i) {
-        if (!keep || !root.activeInHierarchy()) return;
-        AwakeComponent(*root.components_[i]);
+        if (!root.activeInHierarchy()) return;
+        if (!AwakeComponent(*root.components_[i]) || deletions_ != stamp) return;
     }
     for (size_t i = 0; i < root.children_.size(); ++i) {
-        if (!keep) return;
         AwakeTree(*root.children_[i]);
+        if (deletions_ != stamp) return;
     }
 }
 
-void World::AwakeComponent(Component& c) {
-    if (c.removed_) return;
+bool World::AwakeComponent(Component& c) {
+    if (c.removed_) return true;
     if (!c.awoken_) {
         c.awoken_ = true;
         c.createdFrame_ = time.frameCount;
-        Ref<Component> alive(&c);
+        const uint64_t stamp = deletions_;
         c.Awake();
-        if (!alive) return;
+        if (deletions_ != stamp) return false;
     }
     if (c.enabled_ && !c.enabledCalled_ && !c.removed_ && c.gameObject().activeInHierarchy()) {
         c.enabledCalled_ = true;
         c.OnEnable();
     }
+    return true;
 }
 
 void World::OnComponentAttached(Component& component) {
@@ -178,21 +181,34 @@ GameObject* World::Find(const std::string& name) const {
 
 // ---- the name and tag index ----
 
+World::Index::Entry* World::Index::Recall(const std::string& key) {
+    if (last && last->first == key) return last;
+    if (before && before->first == key) {
+        std::swap(last, before);
+        return last;
+    }
+    return nullptr;
+}
+
 World::IndexBucket& World::Index::Get(const std::string& key) {
-    if (!last || last->first != key) last = &*buckets.try_emplace(key).first;
+    if (Entry* known = Recall(key)) return known->second;
+    before = last;
+    last = &*buckets.try_emplace(key).first;
     return last->second;
 }
 
 World::IndexBucket* World::Index::Find(const std::string& key) {
-    if (last && last->first == key) return &last->second;
+    if (Entry* known = Recall(key)) return &known->second;
     auto it = buckets.find(key);
     if (it == buckets.end()) return nullptr;
+    before = last;
     last = &*it;
     return &it->second;
 }
 
 void World::Index::Erase(const std::string& key) {
     if (last && last->first == key) last = nullptr;
+    if (before && before->first == key) before = nullptr;
     buckets.erase(key);
 }
 
@@ -568,6 +584,7 @@ void World::DestroyNow(GameObject& object) {
     if (it != siblings.end()) {
         std::unique_ptr<GameObject> doomed = std::move(*it);
         siblings.erase(it);
+        ++deletions_;
         doomed.reset();
     }
     MarkStructureChanged();
@@ -597,7 +614,10 @@ void World::SettleDestruction() {
                 if (c->awoken_) c->OnDestroy();
                 // OnDestroy may have changed the list; find the component again.
                 it = std::find_if(components.begin(), components.end(), [&](auto& p) { return p.get() == c; });
-                if (it != components.end()) components.erase(it);
+                if (it != components.end()) {
+                    ++deletions_;
+                    components.erase(it);
+                }
             }
             MarkStructureChanged();
         }

@@ -208,8 +208,13 @@ private:
     };
     struct Index {
         std::unordered_map<std::string, IndexBucket> buckets;
-        // The entry met last: objects come and go in runs of one name (a stage's walls, a wall's sparks).
-        std::pair<const std::string, IndexBucket>* last = nullptr;
+        // The two entries met last: objects come and go in runs of one name (a stage's walls, a wall's sparks)
+        // or of one pair of names (a rock and the crack drawn on it).
+        using Entry = std::pair<const std::string, IndexBucket>;
+        Entry* last = nullptr;
+        Entry* before = nullptr;
+        // The remembered entry of `key`, brought to the front, or null.
+        Entry* Recall(const std::string& key);
         // The bucket of `key`, made when missing.
         IndexBucket& Get(const std::string& key);
         // The bucket of `key`, or null.
@@ -230,7 +235,8 @@ private:
     void RunLateUpdates(float dt);
     void RunFixedSteps();
     void AwakeTree(GameObject& root);
-    void AwakeComponent(Component& c);
+    // False when the hook freed parts (the component may be gone).
+    bool AwakeComponent(Component& c);
     void DestroyNow(GameObject& object);
     void SettleDestruction();
     void DoSceneLoad(const std::string& name);
@@ -240,6 +246,7 @@ private:
     std::unique_ptr<PhysicsWorld> physics_;
     ComponentList lists_[kListCount];
     uint64_t nextSeq_ = 0;
+    uint64_t deletions_ = 0;  // objects and components freed so far (see AwakeTree)
     GameObject* orderHead_ = nullptr;
     GameObject* orderTail_ = nullptr;
     mutable Index byName_, byTag_;
