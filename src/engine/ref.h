@@ -24,24 +24,29 @@ struct TrackCell {
 };
 
 /// Base of everything a weak handle can point at. The cell outlives the object and is cleared on destruction.
-/// Objects and components are made and freed by the thousand: their memory comes from the pool.
+/// Objects and components are made and freed by the thousand: their memory comes from the pool, and the cell
+/// is made when the first handle is taken (most parts never have one).
 class Tracked {
 public:
-    Tracked() : cell_(TrackCell::Make(this)) {}
+    Tracked() = default;
     Tracked(const Tracked&) = delete;
     Tracked& operator=(const Tracked&) = delete;
     virtual ~Tracked() {
+        if (!cell_) return;
         cell_->target = nullptr;
         cell_->Release();
     }
     /// The cell every Ref to this object shares; its target turns null when the object goes.
-    TrackCell* Cell() const { return cell_; }
+    TrackCell* Cell() const {
+        if (!cell_) cell_ = TrackCell::Make(const_cast<Tracked*>(this));
+        return cell_;
+    }
 
     static void* operator new(std::size_t bytes) { return PoolAllocate(bytes); }
     static void operator delete(void* block, std::size_t bytes) noexcept { PoolFree(block, bytes); }
 
 private:
-    TrackCell* cell_;
+    mutable TrackCell* cell_ = nullptr;
 };
 
 /// A weak handle to a T: empty when never set or when the target has been destroyed since.
