@@ -15,6 +15,7 @@
 namespace swapshot {
 
 namespace {
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 // Called for every field of every stage line.
@@ -78,44 +79,37 @@ std::optional<float> ReadCheckedFloat(std::string_view t) {
 
 std::optional<float> ParseStageFloat(std::string_view field) {
     std::string_view t = Trim(field);
-    if (t.empty()) return std::nullopt;
     // Digits with an optional sign, point and exponent; nothing else (no "nan", "inf" or hex).
-    size_t i = 0;
-    const bool negative = t[0] == '-';
-    if (t[i] == '-' || t[i] == '+') ++i;
-    bool digits = false;
-    // The digits as one whole number and how many of them follow the point, while they stay exact in a float.
-    uint32_t mantissa = 0;
-    int decimals = 0;
-    bool exact = true;
-    auto digit = [&](bool afterPoint) {
-        mantissa = mantissa * 10 + static_cast<uint32_t>(t[i] - '0');
-        exact = exact && mantissa <= (1u << 24);
-        decimals += afterPoint;
-        ++i;
-        digits = true;
-    };
-    while (i < t.size() && exact && std::isdigit(static_cast<unsigned char>(t[i]))) digit(false);
-    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, exact = false;
-    if (i < t.size() && t[i] == '.') {
-        ++i;
-        while (i < t.size() && exact && std::isdigit(static_cast<unsigned char>(t[i]))) digit(true);
-        while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, digits = true, exact = false;
+    const char* p = t.data();
+    const char* const end = p + t.size();
+    if (p == end) return std::nullopt;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    // The digits as one whole number (good while there are at most 18 of them) and how many follow the point.
+    uint64_t mantissa = 0;
+    const char* q = p;
+    while (q != end && IsDigit(*q)) mantissa = mantissa * 10 + static_cast<uint64_t>(*q++ - '0');
+    const long wholeDigits = q - p;
+    long decimals = 0;
+    if (q != end && *q == '.') {
+        const char* first = ++q;
+        while (q != end && IsDigit(*q)) mantissa = mantissa * 10 + static_cast<uint64_t>(*q++ - '0');
+        decimals = q - first;
     }
-    if (!digits) return std::nullopt;
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-        exact = false;
-        ++i;
-        if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
-        bool expDigits = false;
-        while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, expDigits = true;
-        if (!expDigits) return std::nullopt;
+    if (wholeDigits + decimals == 0) return std::nullopt;
+    bool exponent = false;
+    if (q != end && (*q == 'e' || *q == 'E')) {
+        exponent = true;
+        if (++q != end && (*q == '-' || *q == '+')) ++q;
+        const char* first = q;
+        while (q != end && IsDigit(*q)) ++q;
+        if (q == first) return std::nullopt;
     }
-    if (i != t.size()) return std::nullopt;
+    if (q != end) return std::nullopt;
     // A stage's usual "12.5": the whole number and the power of ten are both floats exactly, and one division
     // of exact floats rounds to the nearest float just as reading the text does.
     static constexpr float kPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-    if (exact && decimals <= 10) {
+    if (!exponent && wholeDigits + decimals <= 18 && mantissa <= (1u << 24) && decimals <= 10) {
         const float v = static_cast<float>(mantissa) / kPowersOfTen[decimals];
         return negative ? -v : v;
     }

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -91,7 +91,10 @@ TEST(StageCodeNumbers, ShortAndLongDecimalsRoundToTheNearestFloatAlike) {
         std::istringstream(plain) >> expected;
         const std::optional<float> read = ParseStageFloat(text);
         ASSERT_TRUE(read) << '"' << text << '"';
-        EXPECT_EQ(std::bit_cast<uint32_t>(*read), std::bit_cast<uint32_t>(expected)) << '"' << text << '"';
+        uint32_t readBits = 0, expectedBits = 0;  // bit for bit: -0 and 0 differ
+        std::memcpy(&readBits, &*read, sizeof readBits);
+        std::memcpy(&expectedBits, &expected, sizeof expectedBits);
+        EXPECT_EQ(readBits, expectedBits) << '"' << text << '"';
     }
 }
 
