@@ -16,6 +16,10 @@ namespace {
 b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
 Vec2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
 
+b2BodyType B2Type(BodyType type) {
+    return type == BodyType::Dynamic ? b2_dynamicBody : type == BodyType::Kinematic ? b2_kinematicBody : b2_staticBody;
+}
+
 // Box2D refuses (by assertion) a polygon whose points weld into fewer than three or lie on one line, as a
 // zero scale or a huge coordinate can make them; such a shape is left out instead.
 // At most b2_maxPolygonVertices points.
@@ -371,18 +375,22 @@ void Rigidbody2D::EnsureBody() {
     def.angle = object.rotation() * kDegToRad;
     def.enabled = simulated_ && object.activeInHierarchy() && enabled();
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
+    // Made with its settings, as ApplySettings would leave them: no change of type after the fact.
+    def.type = B2Type(bodyType);
+    def.gravityScale = gravityScale;
+    def.linearDamping = linearDrag;
+    def.angularDamping = angularDrag;
+    def.fixedRotation = freezeRotation;
+    def.bullet = continuous;
     body_ = world().physics().box2d().CreateBody(&def);
     world().physics().RegisterBody(this);
-    ApplySettings();
     // Colliders already built below take this body from now on (none, while a template is being created).
     AdoptColliders(object, this);
 }
 
 void Rigidbody2D::ApplySettings() {
     if (!body_) return;
-    body_->SetType(bodyType == BodyType::Dynamic     ? b2_dynamicBody
-                   : bodyType == BodyType::Kinematic ? b2_kinematicBody
-                                                     : b2_staticBody);
+    body_->SetType(B2Type(bodyType));
     body_->SetGravityScale(gravityScale);
     body_->SetLinearDamping(linearDrag);
     body_->SetAngularDamping(angularDrag);
