@@ -10,6 +10,7 @@ void Wall::Register() {
     engine::Registry::Get()
         .Register<Wall>(kTypeName)
         .Base(Block::kTypeName)
+        .Copyable()
         .Field("CollideEffect", &Wall::CollideEffect);
 }
 

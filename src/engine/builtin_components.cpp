@@ -55,7 +55,9 @@ void RendererFields(TypeBuilder<T>& b) {
 
 void RegisterEngineComponents() {
     auto& r = Registry::Get();
+    // The parts a stage is made of by the thousand are copied from their template's instance.
     r.Register<Rigidbody2D>("Rigidbody2D")
+        .Copyable()
         .Enum("bodyType", &Rigidbody2D::bodyType,
               {{"Dynamic", static_cast<int>(BodyType::Dynamic)},
                {"Kinematic", static_cast<int>(BodyType::Kinematic)},
@@ -69,26 +71,31 @@ void RegisterEngineComponents() {
         .Field("continuous", &Rigidbody2D::continuous);
     {
         auto b = r.Register<BoxCollider2D>("BoxCollider2D");
+        b.Copyable();
         ColliderFields(b);
         b.Field("size", &BoxCollider2D::size);
     }
     {
         auto b = r.Register<CircleCollider2D>("CircleCollider2D");
+        b.Copyable();
         ColliderFields(b);
         b.Field("radius", &CircleCollider2D::radius);
     }
     {
         auto b = r.Register<PolygonCollider2D>("PolygonCollider2D");
+        b.Copyable();
         ColliderFields(b);
         b.Field("points", &PolygonCollider2D::points);
     }
     {
         auto b = r.Register<EdgeCollider2D>("EdgeCollider2D");
+        b.Copyable();
         ColliderFields(b);
         b.Field("points", &EdgeCollider2D::points);
     }
     {
         auto b = r.Register<ShapeRenderer>("ShapeRenderer");
+        b.Copyable();
         RendererFields(b);
         b.Enum("shape", &ShapeRenderer::shape,
                {{"Box", static_cast<int>(ShapeRenderer::Shape::Box)},

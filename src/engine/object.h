@@ -92,6 +92,9 @@ public:
 
 protected:
     Component() = default;
+    /// A copy of the other's settings (its own switch and its type's fields) as a new part: on no object, with
+    /// no hook run and no sequence.
+    Component(const Component& other) : Tracked(other), enabled_(other.enabled_) {}
 
 private:
     friend class GameObject;

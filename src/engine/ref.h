@@ -29,7 +29,6 @@ struct TrackCell {
 class Tracked {
 public:
     Tracked() = default;
-    Tracked(const Tracked&) = delete;
     Tracked& operator=(const Tracked&) = delete;
     virtual ~Tracked() {
         if (!cell_) return;
@@ -44,6 +43,10 @@ public:
 
     static void* operator new(std::size_t bytes) { return PoolAllocate(bytes); }
     static void operator delete(void* block, std::size_t bytes) noexcept { PoolFree(block, bytes); }
+
+protected:
+    /// A copy is a part of its own: no handle of the original names it.
+    Tracked(const Tracked&) {}
 
 private:
     mutable TrackCell* cell_ = nullptr;

@@ -83,6 +83,8 @@ using FieldPreparer = std::function<bool(const JsonValue&, BoundField& out, std:
 struct ComponentType {
     std::string name;
     std::function<std::unique_ptr<Component>()> make;
+    /// A copy of an instance (set by TypeBuilder::Copyable); empty for types that must be made and set.
+    std::function<std::unique_ptr<Component>(const Component&)> copy;
     std::map<std::string, FieldSetter> fields;
     /// Fields whose value can be read once per template; the others are read per instance.
     std::map<std::string, FieldPreparer> preparers;
@@ -157,6 +159,14 @@ public:
     }
     /// Inherits the fields registered for a base type.
     TypeBuilder& Base(const std::string& baseName);
+    /// Instances may be copied from one made once with a template's values instead of being made and set one
+    /// field at a time: for types whose construction does nothing but give their members their values.
+    TypeBuilder& Copyable() {
+        type_.copy = [](const Component& c) -> std::unique_ptr<Component> {
+            return std::make_unique<T>(static_cast<const T&>(c));
+        };
+        return *this;
+    }
 
 private:
     ComponentType& type_;

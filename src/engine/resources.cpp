@@ -268,6 +268,13 @@ bool Resources::ParseNode(const JsonValue& node, const std::string& file, const 
                 part.fields.push_back(
                     {key, setter, std::make_shared<const JsonData>(JsonData{value}), std::move(bound)});
             }
+            if (type->copy && std::all_of(part.fields.begin(), part.fields.end(),
+                                          [](const TemplateNode::Field& f) { return static_cast<bool>(f.bound); })) {
+                std::unique_ptr<engine::Component> prototype = type->make();
+                FieldContext none;
+                for (const TemplateNode::Field& f : part.fields) f.bound(*prototype, none);
+                part.prototype = std::move(prototype);
+            }
             out.components.push_back(std::move(part));
         }
     }
@@ -390,6 +397,10 @@ GameObject* BuildNode(World& world, const TemplateNode& node, GameObject* parent
         if (!node.active) o->SetActive(false);
         if (!ctx.root) ctx.root = o;
         for (auto& part : node.components) {
+            if (part.prototype) {
+                o->Attach(part.type->copy(*part.prototype));
+                continue;
+            }
             Component* c = o->Attach(part.type->make());
             ApplyFields(*c, part, ctx, errors);
         }

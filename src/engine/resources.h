@@ -46,6 +46,9 @@ struct TemplateNode {
     struct Component {
         const ComponentType* type = nullptr;
         std::vector<Field> fields;
+        /// For a copyable type whose fields are all read once: an instance with them set, which every
+        /// instantiation copies.
+        std::shared_ptr<const engine::Component> prototype;
     };
     std::vector<Component> components;
     std::vector<TemplateNode> children;

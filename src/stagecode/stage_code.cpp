@@ -16,7 +16,8 @@ namespace swapshot {
 
 namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+// ' ', or one of \t \n \v \f \r (consecutive codes).
+bool IsSpace(char c) { return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t'; }
 
 // Called for every field of every stage line.
 [[gnu::always_inline]] inline std::string_view Trim(std::string_view s) {
