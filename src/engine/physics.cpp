@@ -598,13 +598,19 @@ void BoxCollider2D::BuildShapes(b2Body* body, const b2FixtureDef& def, const std
     b2Vec2 corners[4] = {toBody(offset + Vec2{-h.x, -h.y}), toBody(offset + Vec2{h.x, -h.y}),
                          toBody(offset + Vec2{h.x, h.y}), toBody(offset + Vec2{-h.x, h.y})};
     b2PolygonShape shape;
-    if (!UsablePolygon(corners, 4)) return;
-    // An axis-aligned box in the body's space (the usual wall) skips the general hull computation.
-    if (corners[0].y == corners[1].y && corners[1].x == corners[2].x && corners[2].y == corners[3].y &&
-        corners[3].x == corners[0].x && corners[0].x != corners[1].x && corners[1].y != corners[2].y) {
+    // An axis-aligned box in the body's space (the usual wall) skips the general hull computation, and the
+    // check for welded or lined-up corners when its sides are longer than the weld distance.
+    const bool aligned = corners[0].y == corners[1].y && corners[1].x == corners[2].x &&
+                         corners[2].y == corners[3].y && corners[3].x == corners[0].x;
+    const float width = std::fabs(corners[1].x - corners[0].x), height = std::fabs(corners[2].y - corners[1].y);
+    if (aligned && width > b2_linearSlop && height > b2_linearSlop && std::isfinite(width) && std::isfinite(height)) {
         const b2Vec2 center = 0.5f * (corners[0] + corners[2]);
-        shape.SetAsBox(std::fabs(corners[1].x - corners[0].x) * 0.5f, std::fabs(corners[2].y - corners[1].y) * 0.5f,
-                       center, 0);
+        shape.SetAsBox(width * 0.5f, height * 0.5f, center, 0);
+    } else if (!UsablePolygon(corners, 4)) {
+        return;
+    } else if (aligned && width != 0 && height != 0) {
+        const b2Vec2 center = 0.5f * (corners[0] + corners[2]);
+        shape.SetAsBox(width * 0.5f, height * 0.5f, center, 0);
     } else {
         shape.Set(corners, 4);
     }
