@@ -42,10 +42,12 @@ void Component::StartSequence(Sequence sequence) {
     --runningSequences_;
     if (stopRequested_ && runningSequences_ == 0) {
         stopRequested_ = false;
-        sequences_.clear();
+        if (sequences_) sequences_->clear();
         return;
     }
-    if (!handle.done()) sequences_.push_back(std::move(sequence));
+    if (handle.done()) return;
+    if (!sequences_) sequences_ = std::make_unique<std::vector<Sequence>>();
+    sequences_->push_back(std::move(sequence));
 }
 
 void Component::StopAllSequences() {
@@ -54,21 +56,23 @@ void Component::StopAllSequences() {
         stopRequested_ = true;
         return;
     }
-    sequences_.clear();
+    if (sequences_) sequences_->clear();
 }
 
 bool Component::HasRunningSequences() const {
-    return std::any_of(sequences_.begin(), sequences_.end(), [](const Sequence& s) { return !s.Done(); });
+    return sequences_ &&
+           std::any_of(sequences_->begin(), sequences_->end(), [](const Sequence& s) { return !s.Done(); });
 }
 
 void Component::ResumeSequences() {
-    if (sequences_.empty()) return;
+    if (!sequences_ || sequences_->empty()) return;
+    std::vector<Sequence>& sequences = *sequences_;
     const long long frame = SequenceClock::frame;
     const double clock = SequenceClock::scaledClock;
     // Sequences started while resuming are appended and first resumed next frame.
-    const size_t count = sequences_.size();
-    for (size_t i = 0; i < count && i < sequences_.size(); ++i) {
-        auto handle = sequences_[i].handle();
+    const size_t count = sequences.size();
+    for (size_t i = 0; i < count && i < sequences.size(); ++i) {
+        auto handle = sequences[i].handle();
         if (!handle || handle.done()) continue;
         auto& wait = handle.promise().wait;
         bool ready = false;
@@ -85,10 +89,10 @@ void Component::ResumeSequences() {
     }
     if (stopRequested_) {
         stopRequested_ = false;
-        sequences_.clear();
+        sequences.clear();
         return;
     }
-    std::erase_if(sequences_, [](const Sequence& s) { return s.Done(); });
+    std::erase_if(sequences, [](const Sequence& s) { return s.Done(); });
 }
 
 // ---- GameObject ----

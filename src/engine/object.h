@@ -111,7 +111,8 @@ private:
     unsigned wants_ = 0;          // the world's lists this component belongs in while live (World::ListKind bits)
     unsigned listed_ = 0;         // the lists it is in now
     uint64_t seq_ = 0;            // attach order across the world: the order of components within an object
-    std::vector<Sequence> sequences_;
+    // Made with the first sequence: most components never start one.
+    std::unique_ptr<std::vector<Sequence>> sequences_;
     void ResumeSequences();
 };
 

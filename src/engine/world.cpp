@@ -74,11 +74,13 @@ GameObject* World::CreateObject(const std::string& name, GameObject* parent) {
 }
 
 void World::FinishCreation(GameObject* root) {
-    root->Walk([](const GameObject& o) {
-        const_cast<GameObject&>(o).created_ = true;
-        return true;
-    });
+    MarkCreated(*root);
     AwakeTree(*root);
+}
+
+void World::MarkCreated(GameObject& root) {
+    root.created_ = true;
+    for (auto& child : root.children_) MarkCreated(*child);
 }
 
 void World::AwakeTree(GameObject& root) {
@@ -478,7 +480,7 @@ void World::RunSequences() {
     const auto& active = Snapshot(kListFrameSteps);
     for (size_t i = 0; i < active.size(); ++i) {
         Component* c = active[i];
-        if (c && !c->sequences_.empty() && !c->removed_ && c->gameObject().activeInHierarchy()) c->ResumeSequences();
+        if (c && c->sequences_ && !c->sequences_->empty() && !c->removed_ && c->gameObject().activeInHierarchy()) c->ResumeSequences();
     }
 }
 

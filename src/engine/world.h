@@ -235,6 +235,7 @@ private:
     void RunLateUpdates(float dt);
     void RunFixedSteps();
     void AwakeTree(GameObject& root);
+    static void MarkCreated(GameObject& root);
     // False when the hook freed parts (the component may be gone).
     bool AwakeComponent(Component& c);
     void DestroyNow(GameObject& object);

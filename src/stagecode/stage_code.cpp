@@ -38,6 +38,13 @@ std::vector<std::string_view> SplitStageLines(std::string_view text) {
 }
 
 std::optional<int> ParseStageInt(std::string_view field) {
+    // The usual field: up to nine digits and nothing else.
+    if (!field.empty() && field.size() <= 9) {
+        int v = 0;
+        size_t k = 0;
+        for (; k < field.size() && IsDigit(field[k]); ++k) v = v * 10 + (field[k] - '0');
+        if (k == field.size()) return v;
+    }
     std::string_view t = Trim(field);
     if (!t.empty() && t[0] == '+') t.remove_prefix(1);
     if (t.empty() || (t[0] == '-' && t.size() == 1)) return std::nullopt;
