@@ -38,7 +38,11 @@ struct Vec2 {
     }
     /// Rotated counter-clockwise by `degrees`.
     Vec2 Rotated(float degrees) const {
-        float r = degrees * kDegToRad, c = std::cos(r), s = std::sin(r);
+        const float r = degrees * kDegToRad;
+        // Most objects stand unturned: no sine to compute. cos(±0) is 1 and sin(±0) is the same zero, so the
+        // result is the one the general formula gives, to the bit.
+        if (r == 0) return {x - y * r, x * r + y};
+        const float c = std::cos(r), s = std::sin(r);
         return {x * c - y * s, x * s + y * c};
     }
 };
