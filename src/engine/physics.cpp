@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/box2d_access.h"
 #include "engine/world.h"
@@ -600,8 +601,8 @@ void BoxCollider2D::BuildShapes(b2Body* body, const b2FixtureDef& def, const std
     b2PolygonShape shape;
     // An axis-aligned box in the body's space (the usual wall) skips the general hull computation, and the
     // check for welded or lined-up corners when its sides are longer than the weld distance.
-    const bool aligned = corners[0].y == corners[1].y && corners[1].x == corners[2].x &&
-                         corners[2].y == corners[3].y && corners[3].x == corners[0].x;
+    const bool aligned = corners[0].y == corners[1].y && corners[1].x == corners[2].x && corners[2].y == corners[3].y &&
+                         corners[3].x == corners[0].x;
     const float width = std::fabs(corners[1].x - corners[0].x), height = std::fabs(corners[2].y - corners[1].y);
     if (aligned && width > b2_linearSlop && height > b2_linearSlop && std::isfinite(width) && std::isfinite(height)) {
         const b2Vec2 center = 0.5f * (corners[0] + corners[2]);
@@ -634,11 +635,22 @@ void PolygonCollider2D::BuildShapes(b2Body* body, const b2FixtureDef& def, const
     b2Vec2 mapped[b2_maxPolygonVertices];
     const int count = static_cast<int>(std::min<size_t>(points.size(), b2_maxPolygonVertices));
     for (int i = 0; i < count; ++i) mapped[i] = toBody(offset + points[i]);
-    if (!UsablePolygon(mapped, count)) return;
-    b2PolygonShape shape;
-    shape.Set(mapped, count);
+    // A stage holds many copies of one rock: Box2D's hull of the same points is the same shape, so the last
+    // one made on this thread (the solver builds worlds on several) is reused when the points match bit for bit.
+    struct LastHull {
+        b2Vec2 points[b2_maxPolygonVertices];
+        int count = 0;
+        b2PolygonShape shape;
+    };
+    thread_local LastHull last;
+    if (count != last.count || std::memcmp(mapped, last.points, sizeof(b2Vec2) * count) != 0) {
+        if (!UsablePolygon(mapped, count)) return;
+        last.shape.Set(mapped, count);
+        std::memcpy(last.points, mapped, sizeof(b2Vec2) * count);
+        last.count = count;
+    }
     b2FixtureDef d = def;
-    d.shape = &shape;
+    d.shape = &last.shape;
     body->CreateFixture(&d);
 }
 

@@ -1,6 +1,7 @@
 // The frame's lifecycle order, deferred destruction, weak handles, sequences and scene loads.
 #include "engine/world.h"
 
+#include <box2d/b2_polygon_shape.h>
 #include <gtest/gtest.h>
 
 #include "engine/box2d_access.h"
@@ -416,6 +417,40 @@ TEST(WorldPolygonTest, FarAwayAndDegeneratePolygonsNeverReachBox2DAsBadShapes) {
     EXPECT_TRUE(Box2DAccess::Fixtures(*squashed).empty());
     EXPECT_TRUE(Box2DAccess::Fixtures(*line).empty());
     world.Frame(1.0f / 60.0f);
+}
+
+// Copies of one rock share Box2D's hull; a different point list or scale in between must get its own.
+TEST(WorldPolygonTest, EachPolygonGetsTheHullOfItsOwnPoints) {
+    const std::vector<Vec2> rockPoints = {
+        {0.42f, 0.05f}, {0.25f, 0.36f}, {-0.12f, 0.42f}, {-0.4f, 0.2f}, {-0.1f, -0.42f}};
+    const std::vector<Vec2> wedge = {{0, 0}, {1, 0}, {0, 0.5f}};
+    struct Case {
+        const std::vector<Vec2>* points;
+        float scale;
+    };
+    const Case cases[] = {{&rockPoints, 1}, {&rockPoints, 1}, {&wedge, 1}, {&rockPoints, 2}, {&rockPoints, 1}};
+    World world;
+    for (const Case& c : cases) {
+        auto* o = world.CreateObjectDeferred("rock", nullptr);
+        o->SetLocalScale({c.scale, c.scale, 1});
+        o->AddComponent<Rigidbody2D>();
+        auto* collider = o->AddComponent<PolygonCollider2D>();
+        collider->points = *c.points;
+        world.FinishCreation(o);
+        ASSERT_EQ(Box2DAccess::Fixtures(*collider).size(), 1u);
+        const auto* made = static_cast<const b2PolygonShape*>(Box2DAccess::Fixtures(*collider)[0]->GetShape());
+        std::vector<b2Vec2> scaled;
+        for (const Vec2& p : *c.points) scaled.emplace_back(p.x * c.scale, p.y * c.scale);
+        b2PolygonShape expected;
+        expected.Set(scaled.data(), static_cast<int>(scaled.size()));
+        ASSERT_EQ(made->m_count, expected.m_count);
+        for (int i = 0; i < expected.m_count; ++i) {
+            EXPECT_EQ(made->m_vertices[i].x, expected.m_vertices[i].x);
+            EXPECT_EQ(made->m_vertices[i].y, expected.m_vertices[i].y);
+        }
+        EXPECT_EQ(made->m_centroid.x, expected.m_centroid.x);
+        EXPECT_EQ(made->m_centroid.y, expected.m_centroid.y);
+    }
 }
 
 }  // namespace
