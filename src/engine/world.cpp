@@ -480,7 +480,8 @@ void World::RunSequences() {
     const auto& active = Snapshot(kListFrameSteps);
     for (size_t i = 0; i < active.size(); ++i) {
         Component* c = active[i];
-        if (c && c->sequences_ && !c->sequences_->empty() && !c->removed_ && c->gameObject().activeInHierarchy()) c->ResumeSequences();
+        if (c && c->sequences_ && !c->sequences_->empty() && !c->removed_ && c->gameObject().activeInHierarchy())
+            c->ResumeSequences();
     }
 }
 
