@@ -264,8 +264,7 @@ BENCHMARK(BM_PeerBare)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Com
 
 int main(int argc, char** argv) {
     bench::KeepingReporter reporter;
-    const int status = bench::RunBenchmarks(
-        argc, argv, {"--benchmark_repetitions=3", "--benchmark_report_aggregates_only=true"}, reporter);
+    const int status = bench::RunRepeated(argc, argv, reporter);
     if (status) return status;
     auto counter = [&](const std::string& name, const char* key) {
         const auto* r = reporter.Find(name);
