@@ -6,8 +6,8 @@
 #include "engine/registry.h"
 #include "engine/ui.h"
 #include "engine/world.h"
-#include "play/language.h"
 #include "menus/text_input_field.h"
+#include "play/language.h"
 
 namespace swapshot {
 

@@ -5,8 +5,8 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "play/language.h"
-#include "stagecode/data_manager.h"
 #include "sound/se_player.h"
+#include "stagecode/data_manager.h"
 #include "stagecode/stage_code_data.h"
 
 namespace swapshot {

@@ -9,10 +9,10 @@
 #include "engine/run_state.h"
 #include "engine/world.h"
 #include "objects/player.h"
-#include "stagecode/data_manager.h"
 #include "play/stage_card.h"
 #include "play/stage_record.h"
 #include "sound/bgm_player.h"
+#include "stagecode/data_manager.h"
 
 namespace swapshot {
 

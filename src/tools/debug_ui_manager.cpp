@@ -6,8 +6,8 @@
 #include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/world.h"
-#include "stagecode/data_manager.h"
 #include "play/main.h"
+#include "stagecode/data_manager.h"
 #include "stagecode/stage_code_data.h"
 
 namespace swapshot {
