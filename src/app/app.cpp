@@ -249,7 +249,7 @@ int RunApp(int argc, char** argv) {
     if (!options.stageFile.empty()) DataManager::SetPlayStagecodeTextDirect(stageFile);
 
     if (options.headless) return session->RunHeadless(std::move(script));
-    return session->RunWindow();
+    return session->RunWindow(std::move(script));
 }
 
 // ---- Session ----
@@ -412,8 +412,11 @@ struct Session::Window {
     long long loopFrame = 0;
 };
 
-int Session::RunWindow() {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_AUDIO) != 0) {
+int Session::RunWindow(InputScript script) {
+    script_ = std::move(script);
+    // Sound is Audio::Init's own to open: with no usable driver it falls back to the dummy one, then to silence,
+    // and the window opens either way.
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::cerr << "swapshot: cannot open a window: " << SDL_GetError() << "\n";
         return 1;
     }
@@ -545,6 +548,7 @@ bool Session::WindowFrame() {
     world_.screenWidth = width;
     world_.screenHeight = height;
     ++w.loopFrame;
+    if (!script_.Apply(w.loopFrame, world_)) return false;
     recorder_.Capture(w.loopFrame, world_);
     lastFrame_ = w.loopFrame;
 

@@ -25,8 +25,9 @@ public:
     void LoadFirstScene();
     /// One headless frame of the script's input at the fixed frame time; false when the script says quit.
     bool StepHeadless(InputScript& script, long long frame);
-    /// The window loop, paced at 60 Hz (by the display in a browser page).
-    int RunWindow();
+    /// The window loop, paced at 60 Hz (by the display in a browser page); the script's input arrives with the
+    /// player's, frame by frame, and its `quit` closes the window.
+    int RunWindow(InputScript script);
     /// The state the dump writes.
     nlohmann::json DumpJson() const;
     /// The dump as written: indented JSON, any byte that is not UTF-8 replaced.

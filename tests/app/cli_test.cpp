@@ -1,5 +1,5 @@
-// The command line, run as a person or a script would: the real binary, always headless, with its own
-// data folder in a temporary directory.
+// The command line, run as a person or a script would: the real binary (headless, but for one window run), with
+// its own data folder in a temporary directory.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -64,11 +64,15 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     // Runs the game headless with this test's data folder and the given further arguments.
-    RunResult Run(const std::string& args) {
+    RunResult Run(const std::string& args) { return RunWith("SDL_AUDIODRIVER=dummy", "--headless " + args); }
+
+    // Runs the game with SDL's window-less video driver, these environment settings and arguments, stopped
+    // after a minute should it not end by itself.
+    RunResult RunWith(const std::string& env, const std::string& args) {
         const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
-        const std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + SWAPSHOT_BINARY +
-                                    "' --headless --data-dir '" + dataDir.string() + "' " + args + " >'" +
-                                    out.string() + "' 2>'" + err.string() + "' </dev/null";
+        const std::string command = "SDL_VIDEODRIVER=dummy " + env + " timeout 60 '" + SWAPSHOT_BINARY +
+                                    "' --data-dir '" + dataDir.string() + "' " + args + " >'" + out.string() + "' 2>'" +
+                                    err.string() + "' </dev/null";
         RunResult r;
         const int raw = std::system(command.c_str());
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -104,6 +108,24 @@ std::vector<nlohmann::json> ObjectsAt(const nlohmann::json& dump, const std::str
     for (auto& o : dump.at("objects"))
         if (o.at("path") == path) out.push_back(o);
     return out;
+}
+
+// A window run plays its input script as a headless one does, "quit" included, and opens with no usable sound
+// driver: the game falls back to the dummy one.
+TEST_F(CliTest, AWindowRunFollowsItsScriptAndOpensWithoutASoundDriver) {
+    const fs::path script = dir / "script.txt", dump = dir / "dump.json";
+    WriteFile(script, "30 tapw 0 -8\n90 quit\n");
+    const RunResult r =
+        RunWith("SDL_AUDIODRIVER=no-such-driver", "--input '" + script.string() + "' --dump '" + dump.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("trying the dummy driver"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("playing silently"), std::string::npos) << r.err;
+    const nlohmann::json d = nlohmann::json::parse(ReadFile(dump));
+    EXPECT_EQ(d["frame"], 89);
+    EXPECT_EQ(d["scene"], "Title");
+    std::set<std::string> sounds;
+    for (const auto& s : d["sounds"]) sounds.insert(s["name"].get<std::string>());
+    EXPECT_TRUE(sounds.count("bullet")) << d["sounds"].dump();  // the scripted tap fired
 }
 
 TEST_F(CliTest, HelpAndVersionExitCleanly) {
