@@ -24,7 +24,7 @@ public:
     };
     std::map<std::string, Result> results;  // by benchmark name with its arguments ("BM_PeerGame/1000")
 
-    bool ReportContext(const Context& context) override { return display_->ReportContext(context); }
+    bool ReportContext(const Context& context) override { return Display().ReportContext(context); }
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.error_occurred) continue;
@@ -34,9 +34,9 @@ public:
             r.realMs = run.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
             for (const auto& [name, counter] : run.counters) r.counters[name] = counter.value;
         }
-        display_->ReportRuns(runs);
+        Display().ReportRuns(runs);
     }
-    void Finalize() override { display_->Finalize(); }
+    void Finalize() override { Display().Finalize(); }
 
     const Result* Find(const std::string& name) const {
         auto it = results.find(name);
@@ -44,7 +44,14 @@ public:
     }
 
 private:
-    benchmark::BenchmarkReporter* display_ = benchmark::CreateDefaultDisplayReporter();
+    // Made at the first report, once benchmark::Initialize has read --benchmark_format: the library makes its
+    // default display once, from the flags as they stand then (made with this object, before the flags were
+    // read, it was always the console table).
+    benchmark::BenchmarkReporter& Display() {
+        if (!display_) display_ = benchmark::CreateDefaultDisplayReporter();
+        return *display_;
+    }
+    benchmark::BenchmarkReporter* display_ = nullptr;
 };
 
 /// Runs the benchmarks with `defaults` placed before the command line's flags (which win).
