@@ -636,7 +636,8 @@ void PolygonCollider2D::BuildShapes(b2Body* body, const b2FixtureDef& def, const
     const int count = static_cast<int>(std::min<size_t>(points.size(), b2_maxPolygonVertices));
     for (int i = 0; i < count; ++i) mapped[i] = toBody(offset + points[i]);
     // A stage holds many copies of one rock: Box2D's hull of the same points is the same shape, so the last
-    // one made on this thread (the solver builds worlds on several) is reused when the points match bit for bit.
+    // one made is reused when the points match bit for bit (kept per thread, so that a world built on another
+    // thread never reads it half-written).
     struct LastHull {
         b2Vec2 points[b2_maxPolygonVertices];
         int count = 0;
