@@ -297,6 +297,49 @@ try {
   const phoneShot = await phone.send("Page.captureScreenshot", { format: "png" });
   writeFileSync(join(outDir, "phone-844x390.png"), Buffer.from(phoneShot.data, "base64"));
 
+  // The ending's name request on a phone: the game's field has the page's text box over it, a tap on it gives
+  // the box the focus (which is what opens a phone's keyboard), and what is typed there is the name the game keeps.
+  const ending = await openPage(844, 390, true);
+  await ending.send("Page.navigate", { url: `${url}?scene=Message` });
+  check(await tapReady(ending), 'the ending page loads to "Tap to start"');
+  const touch = async (x, y) => {
+    await ending.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y }] });
+    await ending.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  };
+  const evaluate = async (expression) => (await ending.send("Runtime.evaluate", { expression })).result.value;
+  await touch(422, 300);
+  const boxShown = "getComputedStyle(document.getElementById('field')).display === 'block'";
+  // Each message answers a tap once its animation has finished: tap until the name is asked for.
+  let asked = false;
+  for (let i = 0; i < 20 && !asked; i++) {
+    await sleep(1000);
+    asked = await evaluate(boxShown);
+    if (!asked) await touch(422, 40);
+  }
+  check(asked, "the name request lays a text box over the game's field");
+  if (asked) {
+    const box = JSON.parse(await evaluate("JSON.stringify(document.getElementById('field').getBoundingClientRect())"));
+    await touch(box.x + box.width / 2, box.y + box.height / 2);
+    await sleep(300);
+    check((await evaluate("document.activeElement.id")) === "field", "a tap on the field focuses the text box");
+    await ending.send("Input.insertText", { text: "ゆうしゃ" });
+    await sleep(500);
+    const fieldShot = await ending.send("Page.captureScreenshot", { format: "png" });
+    writeFileSync(join(outDir, "phone-name-844x390.png"), Buffer.from(fieldShot.data, "base64"));
+    for (const type of ["keyDown", "keyUp"])
+      await ending.send("Input.dispatchKeyEvent", { type, key: "Enter", code: "Enter", windowsVirtualKeyCode: 13 });
+    const prefs = "(() => { try { return FS.readFile('/persist/swapshot/prefs.json', { encoding: 'utf8' }); } " +
+      "catch (e) { return ''; } })()";
+    let kept = "";
+    for (let i = 0; i < 30 && !(kept.includes("ゆうしゃ") && !(await evaluate(boxShown))); i++) {
+      await sleep(200);
+      kept = await evaluate(prefs);
+    }
+    check(kept.includes('"PlayerName"') && kept.includes("ゆうしゃ"), "the name typed in the box is the one kept", kept);
+    check(!(await evaluate(boxShown)), "the accepted name takes the text box away");
+  }
+  check(ending.errors.length === 0, "the ending page left no console error", ending.errors.join(" | "));
+
   // Held upright, the phone is asked to turn.
   const upright = await openPage(390, 844, true);
   await upright.send("Page.navigate", { url });

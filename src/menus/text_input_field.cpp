@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "engine/camera.h"
 #include "engine/registry.h"
 #include "engine/world.h"
@@ -26,7 +30,54 @@ void TextInputField::Register() {
 
 namespace {
 bool IsContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+#ifdef __EMSCRIPTEN__
+// A browser gives no keyboard to a phone for a picture on a canvas, so the page (web/shell.html) lays a real
+// text box, unseen, over the field: tapping the field focuses it and the phone's keyboard opens. While that box
+// has the focus, the field's text is the box's.
+void ShowPageField(const engine::Rect& r, int limit, const std::string& text) {
+    EM_ASM(
+        {
+            if (Module.swapshotField) Module.swapshotField.show($0, $1, $2, $3, $4, UTF8ToString($5));
+        },
+        r.x, r.y, r.width, r.height, limit, text.c_str());
+}
+
+void HidePageField() {
+    EM_ASM({
+        if (Module.swapshotField) Module.swapshotField.hide();
+    });
+}
+
+// 0 when the page's box does not have the focus; else its text is put in `text`, and 2 says Enter was pressed.
+int TakePageField(std::string& text) {
+    char buffer[512];
+    const int state = EM_ASM_INT(
+        {
+            const taken = Module.swapshotField ? Module.swapshotField.take() : null;
+            if (!taken) return 0;
+            stringToUTF8(taken.value, $0, $1);
+            return taken.enter ? 2 : 1;
+        },
+        buffer, static_cast<int>(sizeof buffer));
+    if (state) text = buffer;
+    return state;
+}
+#endif
 }  // namespace
+
+void TextInputField::AppendTyped(std::string& text, const std::string& typed, int limit) {
+    // Typed text arrives whole characters at a time; control characters never belong in a name.
+    size_t i = 0;
+    while (i < typed.size()) {
+        size_t next = i + 1;
+        while (next < typed.size() && IsContinuationByte(static_cast<unsigned char>(typed[next]))) ++next;
+        const std::string character = typed.substr(i, next - i);
+        const bool control = character.size() == 1 && static_cast<unsigned char>(character[0]) < 0x20;
+        if (!control && (limit <= 0 || CountCharacters(text) < limit)) text += character;
+        i = next;
+    }
+}
 
 int TextInputField::CountCharacters(const std::string& utf8) {
     int count = 0;
@@ -50,20 +101,35 @@ engine::Rect TextInputField::PixelRect() const {
 
 void TextInputField::Update(float) {
     submitted_ = false;
-    if (readOnly_) return;
+    if (readOnly_) {
+#ifdef __EMSCRIPTEN__
+        HidePageField();
+#endif
+        return;
+    }
+#ifdef __EMSCRIPTEN__
+    std::string boxText;
+    if (const int state = TakePageField(boxText)) {
+        text.clear();
+        AppendTyped(text, boxText, characterLimit);
+        submitted_ = state == 2;
+        ShowPageField(PixelRect(), characterLimit, text);
+        return;
+    }
+#endif
     const engine::Input& input = world().input;
     if (input.KeyPressed("backspace") && !text.empty()) text = DropLastCharacter(text);
-    // Typed text arrives whole characters at a time; control characters never belong in a name.
-    size_t i = 0;
-    while (i < input.text.size()) {
-        size_t next = i + 1;
-        while (next < input.text.size() && IsContinuationByte(static_cast<unsigned char>(input.text[next]))) ++next;
-        const std::string character = input.text.substr(i, next - i);
-        const bool control = character.size() == 1 && static_cast<unsigned char>(character[0]) < 0x20;
-        if (!control && (characterLimit <= 0 || CountCharacters(text) < characterLimit)) text += character;
-        i = next;
-    }
+    AppendTyped(text, input.text, characterLimit);
     if (input.KeyPressed("return") || input.KeyPressed("keypad enter")) submitted_ = true;
+#ifdef __EMSCRIPTEN__
+    ShowPageField(PixelRect(), characterLimit, text);
+#endif
+}
+
+void TextInputField::OnDisable() {
+#ifdef __EMSCRIPTEN__
+    HidePageField();
+#endif
 }
 
 void TextInputField::Render(engine::Canvas& canvas) {

@@ -29,8 +29,11 @@ public:
     const char* TypeName() const override { return kTypeName; }
     static void Register();
     bool NeedsFrameSteps() const override { return true; }
-    /// Takes this frame's typed text, backspace and return (nothing while read-only).
+    /// Takes this frame's typed text, backspace and return (nothing while read-only). In a browser the page's
+    /// own text box over the field, when it has the focus, gives the text instead (a phone's keyboard types there).
     void Update(float dt) override;
+    /// Takes the page's text box away in a browser.
+    void OnDisable() override;
     void Render(engine::Canvas& canvas) override;
 
     /// Return was pressed over a shown, writable field this frame.
@@ -45,6 +48,9 @@ public:
     static int CountCharacters(const std::string& utf8);
     /// The text without its last code point.
     static std::string DropLastCharacter(const std::string& utf8);
+    /// Adds `typed` to `text` character by character, leaving out control characters and what is past `limit`
+    /// characters (0: no limit).
+    static void AppendTyped(std::string& text, const std::string& typed, int limit);
 
 private:
     bool submitted_ = false;
