@@ -183,34 +183,21 @@ GameObject* World::Find(const std::string& name) const {
 
 // ---- the name and tag index ----
 
-World::Index::Entry* World::Index::Recall(const std::string& key) {
-    if (last && last->first == key) return last;
-    if (before && before->first == key) {
-        std::swap(last, before);
-        return last;
-    }
-    return nullptr;
-}
-
 World::IndexBucket& World::Index::Get(const std::string& key) {
-    if (Entry* known = Recall(key)) return known->second;
-    before = last;
-    last = &*buckets.try_emplace(key).first;
+    if (!last || last->first != key) last = &*buckets.try_emplace(key).first;
     return last->second;
 }
 
 World::IndexBucket* World::Index::Find(const std::string& key) {
-    if (Entry* known = Recall(key)) return &known->second;
+    if (last && last->first == key) return &last->second;
     auto it = buckets.find(key);
     if (it == buckets.end()) return nullptr;
-    before = last;
     last = &*it;
     return &it->second;
 }
 
 void World::Index::Erase(const std::string& key) {
     if (last && last->first == key) last = nullptr;
-    if (before && before->first == key) before = nullptr;
     buckets.erase(key);
 }
 

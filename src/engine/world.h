@@ -208,13 +208,8 @@ private:
     };
     struct Index {
         std::unordered_map<std::string, IndexBucket> buckets;
-        // The two entries met last: objects come and go in runs of one name (a stage's walls, a wall's sparks)
-        // or of one pair of names (a rock and the crack drawn on it).
-        using Entry = std::pair<const std::string, IndexBucket>;
-        Entry* last = nullptr;
-        Entry* before = nullptr;
-        // The remembered entry of `key`, brought to the front, or null.
-        Entry* Recall(const std::string& key);
+        // The entry met last: objects come and go in runs of one name or tag (a stage's walls, a wall's sparks).
+        std::pair<const std::string, IndexBucket>* last = nullptr;
         // The bucket of `key`, made when missing.
         IndexBucket& Get(const std::string& key);
         // The bucket of `key`, or null.
