@@ -604,17 +604,13 @@ void BoxCollider2D::BuildShapes(b2Body* body, const b2FixtureDef& def, const std
     const bool aligned = corners[0].y == corners[1].y && corners[1].x == corners[2].x && corners[2].y == corners[3].y &&
                          corners[3].x == corners[0].x;
     const float width = std::fabs(corners[1].x - corners[0].x), height = std::fabs(corners[2].y - corners[1].y);
-    if (aligned && width > b2_linearSlop && height > b2_linearSlop && std::isfinite(width) && std::isfinite(height)) {
-        const b2Vec2 center = 0.5f * (corners[0] + corners[2]);
-        shape.SetAsBox(width * 0.5f, height * 0.5f, center, 0);
-    } else if (!UsablePolygon(corners, 4)) {
-        return;
-    } else if (aligned && width != 0 && height != 0) {
-        const b2Vec2 center = 0.5f * (corners[0] + corners[2]);
-        shape.SetAsBox(width * 0.5f, height * 0.5f, center, 0);
-    } else {
+    const bool plainlyUsable =
+        aligned && width > b2_linearSlop && height > b2_linearSlop && std::isfinite(width) && std::isfinite(height);
+    if (!plainlyUsable && !UsablePolygon(corners, 4)) return;
+    if (aligned && width != 0 && height != 0)
+        shape.SetAsBox(width * 0.5f, height * 0.5f, 0.5f * (corners[0] + corners[2]), 0);
+    else
         shape.Set(corners, 4);
-    }
     b2FixtureDef d = def;
     d.shape = &shape;
     body->CreateFixture(&d);
