@@ -65,16 +65,11 @@ void ParticleSystem::Emit(int count) {
 
 float ParticleSystem::NextFloat() {
     if (!seeded_) {
-        rng_ = static_cast<std::uint64_t>(static_cast<std::uint32_t>(seed)) * 0x9E3779B97F4A7C15ull +
-               0x632BE59BD9B4E019ull;
+        rng_.Seed(static_cast<std::uint64_t>(static_cast<std::uint32_t>(seed)) * 0x9E3779B97F4A7C15ull +
+                  0x632BE59BD9B4E019ull);
         seeded_ = true;
     }
-    // splitmix64: a fixed, platform-independent sequence (library distributions may differ between builds).
-    std::uint64_t z = (rng_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    z ^= z >> 31;
-    return static_cast<float>(z >> 40) * (1.0f / 16777216.0f);
+    return rng_.NextFloat();
 }
 
 Vec2 ParticleSystem::WorldPosition(const Particle& particle) const {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/random.h"
 #include "engine/render.h"
 
 namespace engine {
@@ -103,7 +104,7 @@ private:
     void EmitAlong(int count, Vec2 from, Vec2 to);
 
     std::vector<Particle> particles_;
-    std::uint64_t rng_ = 0;
+    SplitMix64 rng_;
     bool seeded_ = false;
     bool playing_ = false;
     bool emissionEnabled_ = true;
