@@ -1,6 +1,9 @@
 #include "app/input_script.h"
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <sstream>
 
@@ -24,6 +27,33 @@ std::string ReadFrame(const std::string& field, long long& frame) {
     if (ParseStageFloat(field)) return "\"" + field + "\" is not a whole frame number";
     if (ec == std::errc::result_out_of_range) return "frame " + field + " is too large";
     return "a line starts with its frame number, not \"" + field + "\"";
+}
+
+// The keys of "ctrl+shift+z", in the lower-case spelling the game's input uses: the modifiers go down with the key.
+std::vector<std::string> KeyNames(const std::string& combo) {
+    std::vector<std::string> names;
+    size_t start = 0;
+    while (combo.size() > 1) {
+        const size_t plus = combo.find('+', start);
+        std::string part = combo.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
+        if (part == "ctrl" || part == "shift" || part == "alt") part = "left " + part;
+        if (!part.empty()) names.push_back(part);
+        if (plus == std::string::npos || plus + 1 >= combo.size()) break;
+        start = plus + 1;
+    }
+    if (names.empty()) names.push_back(combo);
+    return names;
+}
+
+// Reads a key event's name as SDL does, whatever its case ("Escape", "escape"); says what is wrong when SDL knows
+// no such key.
+std::string ReadKey(std::string& name) {
+    const std::string written = name;
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    for (const std::string& key : KeyNames(name))
+        if (SDL_GetKeyFromName(key.c_str()) == SDLK_UNKNOWN) return "unknown key \"" + written + "\"";
+    return "";
 }
 }  // namespace
 
@@ -87,9 +117,17 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
             e.kind = InputEvent::Kind::Tap, ok = point();
         else if (verb == "tapw")
             e.kind = InputEvent::Kind::TapWorld, ok = point();
-        else if (verb == "key")
-            e.kind = InputEvent::Kind::Key, ok = static_cast<bool>(fields >> e.text);
-        else if (verb == "text") {
+        else if (verb == "key") {
+            e.kind = InputEvent::Kind::Key;
+            std::getline(fields >> std::ws, e.text);  // SDL's names may hold a space: "left ctrl", "page up"
+            while (!e.text.empty() && std::isspace(static_cast<unsigned char>(e.text.back()))) e.text.pop_back();
+            ok = !e.text.empty();
+            if (ok)
+                if (const std::string problem = ReadKey(e.text); !problem.empty()) {
+                    error = name + ":" + std::to_string(number) + ": " + problem;
+                    return false;
+                }
+        } else if (verb == "text") {
             e.kind = InputEvent::Kind::Text;
             std::getline(fields >> std::ws, e.text);
         } else if (verb == "quit")
@@ -116,21 +154,6 @@ bool InputScript::Apply(long long frame, engine::World& world) {
         if (!e.world) return e.at;
         engine::Camera* cam = world.mainCamera();
         return cam ? cam->WorldToScreenPoint({e.at.x, e.at.y, 0}) : e.at;
-    };
-    // "ctrl+shift+z": the modifiers go down with the key.
-    auto keyNames = [](const std::string& combo) {
-        std::vector<std::string> names;
-        size_t start = 0;
-        while (combo.size() > 1) {
-            const size_t plus = combo.find('+', start);
-            std::string part = combo.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
-            if (part == "ctrl" || part == "shift" || part == "alt") part = "left " + part;
-            if (!part.empty()) names.push_back(part);
-            if (plus == std::string::npos || plus + 1 >= combo.size()) break;
-            start = plus + 1;
-        }
-        if (names.empty()) names.push_back(combo);
-        return names;
     };
     auto run = [&](const InputEvent& e) {
         switch (e.kind) {
@@ -175,7 +198,7 @@ bool InputScript::Apply(long long frame, engine::World& world) {
                 break;
             }
             case InputEvent::Kind::Key: {
-                for (const std::string& name : keyNames(e.text)) {
+                for (const std::string& name : KeyNames(e.text)) {
                     input.KeyDown(name);
                     InputEvent up;
                     up.kind = InputEvent::Kind::KeyUp;

@@ -84,8 +84,9 @@ protected:
 };
 
 TEST_F(AroundPlay, EscapeFreezesFramesAndTheClockUntilResume) {
-    // Paused from frame 30 to frame 130: of the 199 frames run, only 99 step the world.
-    nlohmann::json dump = Run("30 key escape\n130 key escape\n200 quit\n");
+    // Paused from frame 30 to frame 130: of the 199 frames run, only 99 step the world. Key names are SDL's,
+    // in any case.
+    nlohmann::json dump = Run("30 key Escape\n130 key ESCAPE\n200 quit\n");
     ASSERT_TRUE(dump.is_object());
     EXPECT_NEAR(dump["frame"].get<double>(), 99, 2);
     EXPECT_NEAR(dump["prefs"]["elapsedTime"].get<double>(), 100.0 / 60.0, 0.1);

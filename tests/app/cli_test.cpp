@@ -145,6 +145,7 @@ TEST_F(CliTest, StartUpErrorsExitWithOneLineNamingTheCulprit) {
     fs::resize_file((WriteFile(huge, "0 0 0 0\n"), huge), 64ull * 1024 * 1024);
     WriteFile(dir / "negative.txt", "-5 tap 10 10\n");
     WriteFile(dir / "fraction.txt", "# tap\n200.5 tap 10 10\n");
+    WriteFile(dir / "nonsense.txt", "5 key Escape\n6 key ctrl+Z\n6 key Left Ctrl\n7 key Nonsense\n");
     const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
         {"--frobnicate", {"--frobnicate"}},
         {"--stage-file '" + missing + "'", {missing}},
@@ -159,6 +160,7 @@ TEST_F(CliTest, StartUpErrorsExitWithOneLineNamingTheCulprit) {
         {"--stage-file '" + huge + "'", {"--stage-file", "larger than 4 MB"}},
         {"--input '" + (dir / "negative.txt").string() + "'", {"negative.txt:1:", "-5 is a negative frame"}},
         {"--input '" + (dir / "fraction.txt").string() + "'", {"fraction.txt:2:", "not a whole frame number"}},
+        {"--input '" + (dir / "nonsense.txt").string() + "'", {"nonsense.txt:4:", "unknown key \"Nonsense\""}},
         {"--dump '" + (dir / "no/such/dump.json").string() + "'", {"--dump", "does not exist"}},
         {"--screenshot '" + folder + "'", {"--screenshot", "directory"}},
     };
