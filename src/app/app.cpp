@@ -19,7 +19,7 @@
 #include "app/input_script.h"
 #include "app/options.h"
 #include "app/session.h"
-#include "app/solver.h"
+#include "app/solve_command.h"
 #include "app/step_frame.h"
 #include "engine/analytics.h"
 #include "engine/audio.h"
@@ -124,56 +124,6 @@ bool SaveScreenshot(engine::World& world, const PausePanel& pause, const std::st
     }
     SDL_FreeSurface(surface);
     return ok;
-}
-
-// --solve: the search, its lint and the solution script. Progress and records stay in memory.
-int RunSolve(const Options& options, TextResource stage) {
-    engine::Prefs().OpenInMemory();
-    engine::AnalyticsService().OpenInMemory();
-    int stageID = 0;
-    std::string name = options.stageFile;
-    if (options.stage) {
-        stageID = *options.stage;
-        stage = *LoadStageCodeData()->StageCode(stageID);
-        name = "stage " + std::to_string(stageID);
-    }
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    SDL_Init(0);
-    TTF_Init();
-    engine::Audio::Init(true);
-    SolveOptions solve;
-    solve.maxShots = options.maxShots;
-    solve.seconds = options.solveSeconds;
-    solve.workers = options.threads;
-    const SolveResult result = SolveStage(stage, stageID, solve);
-    engine::Audio::Shutdown();
-    TTF_Quit();
-    SDL_Quit();
-
-    for (auto& line : result.lint) std::cout << "lint: " << line << "\n";
-    char searched[160];
-    std::snprintf(searched, sizeof searched, " (%lld states, %lld shots played, %d deep, %.2f s)", result.states,
-                  result.simulations, result.depthSearched, result.seconds);
-    if (result.outcome != SolveResult::Outcome::Solved) {
-        std::cout << "no solution within "
-                  << (result.outcome == SolveResult::Outcome::TimedOut ? std::to_string(result.depthSearched - 1)
-                                                                       : std::to_string(options.maxShots))
-                  << " shots" << searched;
-        if (result.outcome == SolveResult::Outcome::TimedOut)
-            std::cout << "; the time limit stopped the search at depth " << result.depthSearched;
-        std::cout << "\n";
-        return 1;
-    }
-    std::cout << "solvable in " << result.shots.size() << " shots" << searched << "\n";
-    const std::string script = SolutionScript(result, name);
-    if (options.out.empty()) {
-        std::cout << script;
-    } else {
-        std::ofstream out(options.out, std::ios::binary);
-        out << script;
-        if (!out) return StartupError(options.out + ": could not write the solution");
-    }
-    return 0;
 }
 
 }  // namespace

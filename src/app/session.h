@@ -7,7 +7,7 @@
 #include "app/input_recorder.h"
 #include "app/input_script.h"
 #include "app/options.h"
-#include "app/pause_panel.h"
+#include "menus/pause_panel.h"
 #include "engine/world.h"
 
 namespace swapshot {

@@ -18,7 +18,7 @@
 #include <string>
 #include <thread>
 
-#include "app/pause_panel.h"
+#include "menus/pause_panel.h"
 #include "engine/world.h"
 #include "play/stage_record.h"
 

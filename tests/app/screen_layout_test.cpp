@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/pause_panel.h"
+#include "menus/pause_panel.h"
 #include "engine/ui.h"
 #include "stagecode/data_manager.h"
 #include "support/stage_world.h"

@@ -1,4 +1,4 @@
-#include "app/pause_panel.h"
+#include "menus/pause_panel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/solver.h"
+#include "tools/solver.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,15 +15,11 @@
 #include <sstream>
 #include <unordered_set>
 
-#include "app/input_script.h"
-#include "app/options.h"
-#include "app/session.h"
 #include "camera/move_camera.h"
 #include "devices/black_hole.h"
 #include "devices/dimention_crack.h"
 #include "devices/teleport_wall.h"
 #include "devices/transform_move.h"
-#include "engine/audio.h"
 #include "engine/camera.h"
 #include "engine/log.h"
 #include "engine/physics.h"
@@ -46,7 +42,6 @@ namespace swapshot {
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
 constexpr long long kLastFrame = 36000;       // the headless runner's own limit
 constexpr long long kShotCap = 900;           // frames a shot may take to settle
 constexpr int kStillFrames = 10;              // a settled world holds still this long
@@ -66,7 +61,7 @@ engine::Vec2 SweepHeading(int step) { return SweepHeadingAt(static_cast<float>(s
 /// A world played from the stage's start with scripted taps, stepped as the headless runner steps it.
 class Playthrough {
 public:
-    Playthrough(const TextResource& stage, int stageID) {
+    Playthrough(const TextResource& stage, int stageID, const SolverRunMaker& makeRun) {
         // Everything the game keeps for a whole run starts over, as in a fresh process.
         engine::Random::Seed(20261223u);
         engine::ResetRunState();
@@ -75,30 +70,17 @@ public:
             DataManager::SetPlayStageData(stageID);
         else
             DataManager::SetPlayStagecodeTextDirect(stage);
-        session_ = std::make_unique<Session>(Options{}, std::string());
+        run_ = makeRun();
         world().LoadSceneNow("DecodeStage");
     }
 
-    engine::World& world() { return session_->world(); }
+    engine::World& world() { return run_->world(); }
     long long frame() const { return frame_; }
 
     /// Taps from now on: the script's own text, read by the same reader `--input` uses.
-    void SetScript(const std::string& text) {
-        std::string error;
-        script_ = InputScript();
-        script_.Parse(text, "solver", error);
-    }
+    void SetScript(const std::string& text) { run_->SetScript(text); }
 
-    void Step() {
-        ++frame_;
-        engine::World& w = world();
-        w.input.BeginFrame();
-        script_.Apply(frame_, w);
-        engine::Audio::Advance(kFrame);
-        w.Update(static_cast<float>(kFrame));
-        w.GUI();
-        w.EndFrame();
-    }
+    void Step() { run_->Step(++frame_); }
 
     Player* player() {
         engine::GameObject* o = world().FindWithTag("Player");
@@ -148,8 +130,7 @@ public:
     }
 
 private:
-    std::unique_ptr<Session> session_;
-    InputScript script_;
+    std::unique_ptr<SolverRun> run_;
     long long frame_ = 0;
 };
 
@@ -520,9 +501,10 @@ struct Outcome {
 
 /// Every candidate of a node: its aims now and, against things that move, after each wait, aimed where
 /// things are then. Stops after the batch in which a shot clears.
-std::vector<Outcome> ExpandNode(const TextResource& stage, int stageID, const Node& node, int workers) {
+std::vector<Outcome> ExpandNode(const TextResource& stage, int stageID, const SolverRunMaker& makeRun, const Node& node,
+                                int workers) {
     std::vector<Outcome> outcomes;
-    Playthrough play(stage, stageID);
+    Playthrough play(stage, stageID, makeRun);
     play.SetScript(ScriptOf(node.shots));
     while (play.frame() < node.frame) play.Step();
     for (long long wait : kWaits) {
@@ -570,7 +552,8 @@ std::vector<Outcome> DecodeOutcomes(const std::string& text) {
 
 }  // namespace
 
-SolveResult SolveStage(const TextResource& stage, int stageID, const SolveOptions& options) {
+SolveResult SolveStage(const TextResource& stage, int stageID, const SolveOptions& options,
+                       const SolverRunMaker& makeRun) {
     const auto start = std::chrono::steady_clock::now();
     auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
     SolveResult result;
@@ -579,7 +562,7 @@ SolveResult SolveStage(const TextResource& stage, int stageID, const SolveOption
     std::unordered_set<std::string> seen;
     Node root;
     {
-        Playthrough play(stage, stageID);
+        Playthrough play(stage, stageID, makeRun);
         result.lint = LintWorld(play.world());
         if (!play.player()) return result;
         while (play.frame() < 1200 && !play.Quiet()) play.Step();
@@ -616,12 +599,12 @@ SolveResult SolveStage(const TextResource& stage, int stageID, const SolveOption
         if (static_cast<int>(depth.size()) < options.workers) {
             // Few nodes: their candidates are shared out among the workers.
             for (; taken < depth.size() && !solved && elapsed() <= options.seconds; ++taken)
-                solved = take(depth[taken], ExpandNode(stage, stageID, depth[taken], options.workers));
+                solved = take(depth[taken], ExpandNode(stage, stageID, makeRun, depth[taken], options.workers));
         } else {
             // Many nodes: each worker expands whole nodes, prefix, sweep and candidates.
             taken = RunForked(
                 depth.size(), options.workers,
-                [&](size_t i) { return EncodeOutcomes(ExpandNode(stage, stageID, depth[i], 1)); },
+                [&](size_t i) { return EncodeOutcomes(ExpandNode(stage, stageID, makeRun, depth[i], 1)); },
                 [&](size_t i, const std::string& text) { return solved = take(depth[i], DecodeOutcomes(text)); },
                 [&] { return elapsed() > options.seconds; });
         }

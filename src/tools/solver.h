@@ -1,13 +1,34 @@
 #pragma once
 // The stage solver: a breadth-first search over shot sequences, each candidate played by the game itself
 // in a headless world, so that it judges exactly what a player would meet.
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/math.h"
 #include "stagecode/stage_code.h"
 
+namespace engine {
+class World;
+}
+
 namespace swapshot {
+
+/// One headless run of the game as the solver plays it. The application makes it (it owns the sessions
+/// and the frame), so that the solver needs nothing above its own folder.
+class SolverRun {
+public:
+    virtual ~SolverRun() = default;
+    virtual engine::World& world() = 0;
+    /// Input from now on: an input script's text, read as `--input` reads it.
+    virtual void SetScript(const std::string& text) = 0;
+    /// Frame `frame` of the run at the fixed frame time: the script's input for it, then the game's own frame.
+    virtual void Step(long long frame) = 0;
+};
+
+/// A fresh run, made after the run state has started over and the stage to play is chosen.
+using SolverRunMaker = std::function<std::unique_ptr<SolverRun>()>;
 
 struct SolveOptions {
     int maxShots = 6;
@@ -34,7 +55,8 @@ struct SolveResult {
 };
 
 /// Searches the stage for its fewest shots. `stageID` is 0 for a stage that is not in the catalogue.
-SolveResult SolveStage(const TextResource& stage, int stageID, const SolveOptions& options);
+SolveResult SolveStage(const TextResource& stage, int stageID, const SolveOptions& options,
+                       const SolverRunMaker& makeRun);
 
 /// The solution as an input script that `--input` replays to the clear hole.
 std::string SolutionScript(const SolveResult& result, const std::string& stageName);

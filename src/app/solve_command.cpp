@@ -1,0 +1,104 @@
+#include "app/solve_command.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "app/input_script.h"
+#include "app/session.h"
+#include "app/step_frame.h"
+#include "engine/analytics.h"
+#include "engine/audio.h"
+#include "engine/prefs.h"
+#include "stagecode/data_manager.h"
+#include "stagecode/stage_code_data.h"
+#include "tools/solver.h"
+
+namespace swapshot {
+
+namespace {
+
+/// The solver's world: a session of its own, stepped as the headless loop steps it, without the pause
+/// panel or the recorder.
+class HeadlessRun final : public SolverRun {
+public:
+    engine::World& world() override { return session_.world(); }
+
+    void SetScript(const std::string& text) override {
+        std::string error;
+        script_ = InputScript();
+        script_.Parse(text, "solver", error);
+    }
+
+    void Step(long long frame) override {
+        engine::World& w = world();
+        w.input.BeginFrame();
+        script_.Apply(frame, w);
+        StepFrame(w, Options{}.dt);
+    }
+
+private:
+    Session session_{Options{}, std::string()};
+    InputScript script_;
+};
+
+}  // namespace
+
+int RunSolve(const Options& options, TextResource stage) {
+    // Progress and records stay in memory.
+    engine::Prefs().OpenInMemory();
+    engine::AnalyticsService().OpenInMemory();
+    int stageID = 0;
+    std::string name = options.stageFile;
+    if (options.stage) {
+        stageID = *options.stage;
+        stage = *LoadStageCodeData()->StageCode(stageID);
+        name = "stage " + std::to_string(stageID);
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    SDL_Init(0);
+    TTF_Init();
+    engine::Audio::Init(true);
+    SolveOptions solve;
+    solve.maxShots = options.maxShots;
+    solve.seconds = options.solveSeconds;
+    solve.workers = options.threads;
+    const SolveResult result = SolveStage(stage, stageID, solve, [] { return std::make_unique<HeadlessRun>(); });
+    engine::Audio::Shutdown();
+    TTF_Quit();
+    SDL_Quit();
+
+    for (auto& line : result.lint) std::cout << "lint: " << line << "\n";
+    char searched[160];
+    std::snprintf(searched, sizeof searched, " (%lld states, %lld shots played, %d deep, %.2f s)", result.states,
+                  result.simulations, result.depthSearched, result.seconds);
+    if (result.outcome != SolveResult::Outcome::Solved) {
+        std::cout << "no solution within "
+                  << (result.outcome == SolveResult::Outcome::TimedOut ? std::to_string(result.depthSearched - 1)
+                                                                       : std::to_string(options.maxShots))
+                  << " shots" << searched;
+        if (result.outcome == SolveResult::Outcome::TimedOut)
+            std::cout << "; the time limit stopped the search at depth " << result.depthSearched;
+        std::cout << "\n";
+        return 1;
+    }
+    std::cout << "solvable in " << result.shots.size() << " shots" << searched << "\n";
+    const std::string script = SolutionScript(result, name);
+    if (options.out.empty()) {
+        std::cout << script;
+    } else {
+        std::ofstream out(options.out, std::ios::binary);
+        out << script;
+        if (!out) {
+            std::cerr << "swapshot: " << options.out << ": could not write the solution\n";
+            return 2;
+        }
+    }
+    return 0;
+}
+
+}  // namespace swapshot
