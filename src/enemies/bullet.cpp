@@ -16,11 +16,6 @@ void Bullet::Register() {
         .Field("SPEED", &Bullet::SPEED);
 }
 
-void Bullet::Init() {
-    Item::Init();
-    UndeadTypes = {SOType::ShiftBullet, SOType::ReflectionWall};
-}
-
 void Bullet::OnCollisionEnter(const engine::Collision& collision) {
     engine::GameObject* other = collision.gameObject;
     if (!other || gameObject().IsDestroying()) return;

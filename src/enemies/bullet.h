@@ -13,12 +13,12 @@ public:
     int POWER = 0;
     int SPEED = 0;
 
-    /// Kinds whose contact the bullet survives; set by Init.
-    std::vector<SOType> UndeadTypes;
+    /// Kinds whose contact the bullet survives; in place from creation, since a bullet made touching a
+    /// reflection wall meets it in its first physics step, before Init runs.
+    std::vector<SOType> UndeadTypes = {SOType::ShiftBullet, SOType::ReflectionWall};
 
     static constexpr const char* kTypeName = "Bullet";
     const char* TypeName() const override { return kTypeName; }
-    void Init() override;
     /// Damage first, then death unless the other kind is in UndeadTypes; a body that is no stage object
     /// kills the bullet too.
     void OnCollisionEnter(const engine::Collision& collision) override;

@@ -24,6 +24,7 @@ void ColliderFields(TypeBuilder<T>& b) {
         .Field("offset", &T::offset)
         .Field("friction", &T::friction)
         .Field("bounciness", &T::bounciness)
+        .Field("bounceThreshold", &T::bounceThreshold)
         .Field("density", &T::density);
 }
 

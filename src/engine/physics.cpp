@@ -541,6 +541,7 @@ void Collider2D::Build() {
     def.isSensor = isTrigger;
     def.friction = friction;
     def.restitution = bounciness;
+    def.restitutionThreshold = std::max(0.0f, bounceThreshold);
     def.density = std::max(0.0f, density);  // Box2D aborts on a negative density
     def.filter.categoryBits = static_cast<uint16_t>(1u << (object.layer & 15));
     def.filter.maskBits = world().physics().MaskFor(object.layer);

@@ -178,6 +178,9 @@ public:
     Vec2 offset;
     float friction = 0.4f;
     float bounciness = 0;
+    /// Bodies bounce off this collider only when they meet it faster than this (units per second); 0 bounces
+    /// them at any speed. Where two colliders meet, the lower one holds.
+    float bounceThreshold = 1;
     float density = 1;
 
     ~Collider2D() override;

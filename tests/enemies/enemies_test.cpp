@@ -459,6 +459,30 @@ TEST_F(ShootersTest, BulletSurvivesShiftBulletsAndReflectionWallsAndDiesOnWallsA
     }
 }
 
+// An Oni's bullet (1 unit/s, slower than the physics engine bounces by default) bounces off a reflection wall
+// like any faster body, also when it is made touching the wall: it must not die in its first physics step.
+TEST_F(ShootersTest, OnisSlowBulletBouncesOffAReflectionWallEvenWhenMadeTouchingIt) {
+    struct Case {
+        const char* what;
+        float oniX, wallX;
+        int frames;  // until the bullet has come well off the wall, before it reaches the Oni again
+    };
+    const Case cases[] = {{"flies into the wall", 8, 5, 100}, {"made touching the wall", 3.99f, 2.3f, 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load({{"Player", -8, 3}, {"Oni", c.oniX, 0}, {"ReflectionWall", c.wallX, 0}});
+        Step();
+        auto shots = PlainBullets();
+        ASSERT_EQ(shots.size(), 1u);
+        engine::Ref<engine::GameObject> shot(&shots[0]->gameObject());
+        Steps(c.frames);
+        ASSERT_NE(shot.get(), nullptr) << "the bullet died on the wall";
+        const auto* body = shot->GetComponent<engine::Rigidbody2D>();
+        EXPECT_NEAR(body->velocity().x, 1, 0.05) << "it stopped instead of bouncing";
+        EXPECT_GT(shot->position().x, c.wallX + 0.7f);
+    }
+}
+
 TEST_F(ShootersTest, HomingBulletDiesOnWhateverItTouchesKillingAnEnemyOnTheWay) {
     const char* obstacles[] = {"Wall", "Cat", "plain body"};
     for (const char* what : obstacles) {
