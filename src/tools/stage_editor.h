@@ -1,7 +1,9 @@
 #pragma once
-// The stage editor on the edit root: a palette of every catalogue kind, placing, selecting, dragging and
-// deleting objects, an inspector, undo and redo, opening, validating, saving and trial play. It lives on the
-// edit root, so its history and its view survive a trial and the return from it.
+// The stage editor on the edit root: placing, selecting, dragging and deleting objects, and the parts around
+// them, each in a file of its own: the palette (editor_palette), the inspector (editor_inspector), undo and
+// redo (edit_history), the checks and the solve (editor_checks), opening and saving (stage_editor_files.cpp)
+// and trial play (stage_editor_trial.cpp). It lives on the edit root, so its history and its view survive a
+// trial and the return from it.
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,7 +11,8 @@
 #include "engine/object.h"
 #include "engine/ref.h"
 #include "stagecode/stage_code.h"
-#include "tools/background_solve.h"
+#include "tools/edit_history.h"
+#include "tools/editor_checks.h"
 
 namespace engine {
 class Camera;
@@ -57,8 +60,8 @@ public:
     void Commit();
     bool Undo();
     bool Redo();
-    bool CanUndo() const { return historyIndex_ > 0; }
-    bool CanRedo() const { return historyIndex_ + 1 < history_.size(); }
+    bool CanUndo() const { return history_.CanUndo(); }
+    bool CanRedo() const { return history_.CanRedo(); }
     /// The problems the game would meet with this stage: the builder's own log lines, an empty stage, a
     /// missing player or clear hole. Empty when the stage builds and can be played.
     std::vector<std::string> Validate();
@@ -74,7 +77,7 @@ public:
     /// `solveReport` a few frames after it ends. False (with `message`) when it cannot start.
     bool StartSolve();
     void StopSolve();
-    bool solving() const { return solve_.running(); }
+    bool solving() const { return checks_.solving(); }
 
     /// Points the camera at the placed objects, zoomed so all of them show between the panels.
     void FrameStage();
@@ -107,20 +110,15 @@ private:
     const StageObjectData* Catalogue() const;
     EncodeStage* Encoder() const;
     MakingFromText* Loader() const;
-    void ResetHistory();
-    void ApplyHistory();
-    void DrawPalette();
-    void DrawInspector();
+    void ApplyHistory(const std::string* code);
+    /// The panel of the stage as a whole: undo and redo, open, save and play, the checks.
     void DrawStagePanel();
-    /// The last solve's verdict and the lint findings.
-    void DrawChecks();
+    /// The selection and hover boxes, the placing ghost and the hint line.
     void DrawOverlay();
     void RememberView();
-
     void PollSolve();
 
-    std::vector<std::string> history_;
-    size_t historyIndex_ = 0;
+    EditHistory history_;
     engine::Ref<engine::GameObject> selected_;
     engine::Ref<engine::GameObject> dragging_;
     engine::Vec2 dragOffset_;
@@ -134,12 +132,7 @@ private:
     bool haveView_ = false, restoreView_ = false;
     engine::Vec3 viewPosition_;
     float viewSize_ = 8;
-    // Checks: what the last Validate found out of place, the stage's place, the solve under way.
-    std::vector<std::string> placement_;
-    int stageID_ = 0;
-    int solvedShots_ = 0;
-    BackgroundSolve solve_;
-    double solveStarted_ = 0;
+    EditorChecks checks_;
 };
 
 }  // namespace swapshot

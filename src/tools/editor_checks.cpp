@@ -1,0 +1,114 @@
+#include "tools/editor_checks.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+
+#include "engine/log.h"
+#include "engine/resources.h"
+#include "engine/world.h"
+#include "objects/target_status.h"
+#include "stagecode/decode_stage_script.h"
+#include "stagecode/stage_code_data.h"
+#include "stagecode/stage_object_data.h"
+#include "tools/editor_drawing.h"
+#include "tools/stage_lint.h"
+
+namespace swapshot {
+
+namespace {
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+}  // namespace
+
+std::vector<std::string> EditorChecks::Validate(const engine::GameObject& root, const StageObjectData* catalogue,
+                                                const std::string& catalogueName, const std::string& code) {
+    std::vector<std::string> found;
+    if (!catalogue) return {"the object catalogue " + catalogueName + " cannot be read"};
+    if (code.empty()) return {"The stage is empty: the game cannot build a stage from nothing."};
+    bool player = false, hole = false;
+    for (const auto& child : root.children()) {
+        if (!child->activeSelf() || child->IsDestroying()) continue;
+        if (const auto* status = child->GetComponent<TargetStatus>()) {
+            player = player || status->objecttemplate == "Player";
+            hole = hole || status->objecttemplate == "ClearHole";
+        }
+    }
+    // The real builder, in a world of its own, with the holders the containers are filed under.
+    const size_t logBefore = engine::Log::Lines().size();
+    {
+        engine::World scratch;
+        for (const ObjectData& entry : catalogue->objectList) {
+            if (entry.NoParent) continue;
+            const engine::ObjectTemplate* tmpl =
+                engine::Resources::Template(std::string("Prefab/") + ParentNameText(entry.parentName));
+            if (tmpl && !scratch.Find(tmpl->root.tag)) scratch.CreateObject(tmpl->root.tag);
+        }
+        DecodeStageScript::Build(scratch, *catalogue, {"editor stage", code});
+        placement_ = LintPlacement(scratch);
+    }
+    const auto& log = engine::Log::Lines();
+    for (size_t i = logBefore; i < log.size(); ++i) found.push_back(log[i]);
+    if (!player) found.push_back("There is no player: nothing can be played.");
+    if (!hole) found.push_back("There is no clear hole: the stage can never be cleared.");
+    return found;
+}
+
+std::vector<std::string> EditorChecks::Findings() const {
+    std::vector<std::string> found = placement_;
+    if (solvedShots_ > 0 && stageID_)
+        if (const StageCodeData* stages = LoadStageCodeData())
+            if (std::string line = LintShots(stageID_, solvedShots_, *stages); !line.empty()) found.push_back(line);
+    return found;
+}
+
+void EditorChecks::SetStage(int stageID) {
+    stageID_ = stageID;
+    solvedShots_ = 0;
+}
+
+bool EditorChecks::StartSolve(const std::string& program, const std::string& code, double seconds, int threads,
+                              std::string& error) {
+    if (solving() || !solve_.Start(program, code, seconds, threads, error)) return false;
+    solveStarted_ = Now();
+    solvedShots_ = 0;
+    return true;
+}
+
+double EditorChecks::SolveSeconds() const { return Now() - solveStarted_; }
+
+bool EditorChecks::PollSolve(std::string& report) {
+    if (!solving() || !solve_.Poll()) return false;
+    // The solve's lines: "lint: ..." findings, then its verdict.
+    std::istringstream lines(solve_.output());
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("solvable in ", 0) == 0) {
+            report = line;
+            solvedShots_ = std::atoi(line.c_str() + 12);
+        } else if (line.rfind("no solution", 0) == 0) {
+            report = line;
+        }
+    }
+    if (report.empty()) report = "The solve ended without a verdict (status " + std::to_string(solve_.status()) + ").";
+    return true;
+}
+
+void DrawChecksPanel(std::string& solveReport, std::vector<std::string>& findings) {
+    if (solveReport.empty() && findings.empty()) return;
+    const ImGuiIO& io = ImGui::GetIO();
+    // Along the bottom between the panels, above the hints, where long lines have room.
+    const float width = std::max(240.0f, io.DisplaySize.x - kEditorPanelWidth - kEditorInspectorWidth - 40);
+    ImGui::SetNextWindowPos(ImVec2(kEditorPanelWidth + 20, io.DisplaySize.y - 40), ImGuiCond_Always, ImVec2(0, 1));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(width, 0), ImVec2(width, io.DisplaySize.y * 0.4f));
+    ImGui::Begin("Checks", nullptr, kEditorPanelFlags | ImGuiWindowFlags_AlwaysAutoResize);
+    if (!solveReport.empty()) ImGui::TextWrapped("%s", solveReport.c_str());
+    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.95f, 0.85f, 0.45f, 1));
+    for (const std::string& finding : findings) ImGui::TextWrapped("%s", finding.c_str());
+    ImGui::PopStyleColor();
+    if (ImGui::Button("Close")) {
+        solveReport.clear();
+        findings.clear();
+    }
+    ImGui::End();
+}
+
+}  // namespace swapshot

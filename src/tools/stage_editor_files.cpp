@@ -1,0 +1,161 @@
+// The stage editor's opening and saving: a stage of the stage select, a stage file, a save into the data
+// folder, and the stage panel that offers them beside undo, redo, trial play and the checks.
+#include <imgui.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "engine/log.h"
+#include "stagecode/encode_stage.h"
+#include "stagecode/making_from_text.h"
+#include "stagecode/stage_code_data.h"
+#include "tools/editor_drawing.h"
+#include "tools/stage_editor.h"
+
+namespace swapshot {
+
+namespace {
+
+constexpr size_t kMaxOpenBytes = 1 << 20;  // a stage code is a few hundred bytes; refuse anything huge
+
+std::string ReadStageFile(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return error = path + ": cannot be read", std::string();
+    std::string text;
+    char buffer[4096];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<size_t>(in.gcount()));
+        if (text.size() > kMaxOpenBytes) return error = path + ": too large for a stage code", std::string();
+    }
+    return text;
+}
+
+}  // namespace
+
+bool StageEditor::OpenStage(int stageID) {
+    const StageCodeData* stages = LoadStageCodeData();
+    const std::optional<TextResource> code = stages ? stages->StageCode(stageID) : std::nullopt;
+    if (!code) {
+        message = "There is no stage " + std::to_string(stageID) + ".";
+        return false;
+    }
+    const bool whole = Open({"stage " + std::to_string(stageID), code->text});
+    checks_.SetStage(stageID);
+    return whole;
+}
+
+bool StageEditor::Open(const TextResource& text) {
+    MakingFromText* loader = Loader();
+    if (!loader) return false;
+    selected_ = nullptr;
+    checks_.SetStage(0);
+    const size_t lines = SplitStageLines(text.text).size();
+    const int made = loader->MakeFromCode(text);
+    Commit();
+    FrameStage();
+    const bool whole = text.text.empty() || made == static_cast<int>(lines);
+    message = whole ? "opened " + text.name
+                    : "opened " + text.name + " up to line " + std::to_string(made) + " (see the problem below)";
+    problems.clear();
+    if (!whole) {
+        const auto& log = engine::Log::Lines();
+        if (!log.empty()) problems.push_back(log.back());
+    }
+    return whole;
+}
+
+bool StageEditor::Save(const std::string& filename, bool anyway) {
+    std::string reason;
+    if (!EncodeStage::IsSafeFileName(filename, reason)) {
+        message = "Not saved: " + reason + ".";
+        problems.clear();
+        return false;
+    }
+    problems = Validate();
+    if (!problems.empty() && !anyway) {
+        message = "Not saved yet: the stage has problems.";
+        pending_ = Pending::Save;
+        return false;
+    }
+    pending_ = Pending::None;
+    const EncodeStage* encoder = Encoder();
+    std::string result;
+    const bool ok = encoder && encoder->CreateStageCode(filename, &result);
+    message = ok ? result : "Not saved: " + result;
+    return ok;
+}
+
+void StageEditor::DrawStagePanel() {
+    const ImGuiIO& io = ImGui::GetIO();
+    // Anchored at its top, so its buttons stay put while messages grow below them.
+    const float top = std::max(250.0f, io.DisplaySize.y * 0.5f);
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - kEditorInspectorWidth - 8, top), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImVec2(kEditorInspectorWidth, 0), ImGuiCond_Always);
+    // Long findings scroll inside the panel instead of running off the bottom of the screen.
+    ImGui::SetNextWindowSizeConstraints(ImVec2(kEditorInspectorWidth, 0),
+                                        ImVec2(kEditorInspectorWidth, std::max(120.0f, io.DisplaySize.y - top - 40)));
+    ImGui::Begin("Stage", nullptr, kEditorPanelFlags | ImGuiWindowFlags_AlwaysAutoResize);
+    ImGui::BeginDisabled(!CanUndo());
+    if (ImGui::Button("Undo")) Undo();
+    ImGui::EndDisabled();
+    ImGui::SameLine();
+    ImGui::BeginDisabled(!CanRedo());
+    if (ImGui::Button("Redo")) Redo();
+    ImGui::EndDisabled();
+    ImGui::SameLine();
+    ImGui::TextDisabled("%d objects", static_cast<int>(std::count_if(
+                                          gameObject().children().begin(), gameObject().children().end(),
+                                          [](const auto& c) { return c->activeSelf() && !c->IsDestroying(); })));
+
+    Heading("open");
+    ImGui::SetNextItemWidth(90);
+    ImGui::InputInt("##stage", &openStageID_);
+    ImGui::SameLine();
+    if (ImGui::Button("Open stage")) OpenStage(openStageID_);
+    ImGui::SetNextItemWidth(-92);
+    InputString("##file", openPath_, 1024);
+    ImGui::SameLine();
+    if (ImGui::Button("Open file")) {
+        std::string error;
+        const std::string text = ReadStageFile(openPath_, error);
+        if (error.empty())
+            Open({openPath_, text});
+        else
+            message = error;
+    }
+
+    Heading("save and play");
+    ImGui::SetNextItemWidth(-70);
+    InputString("##name", fileName_, EncodeStage::kMaxFileNameLength + 8);
+    ImGui::SameLine();
+    if (ImGui::Button("Save")) Save(fileName_);
+    if (ImGui::Button("Play this stage", ImVec2(-1, 0))) Trial();
+
+    Heading("check");
+    if (ImGui::Button("Lint")) Lint();
+    ImGui::SameLine();
+    if (solving()) {
+        if (ImGui::Button("Stop solve")) StopSolve();
+        ImGui::SameLine();
+        ImGui::TextDisabled("solving, %.0f s", checks_.SolveSeconds());
+    } else if (ImGui::Button("Solve (fewest shots)")) {
+        StartSolve();
+    }
+
+    if (!message.empty()) ImGui::TextWrapped("%s", message.c_str());
+    auto listed = [](const std::vector<std::string>& lines, ImVec4 colour) {
+        ImGui::PushStyleColor(ImGuiCol_Text, colour);
+        for (const std::string& line : lines) ImGui::TextWrapped("%s", line.c_str());
+        ImGui::PopStyleColor();
+    };
+    listed(problems, ImVec4(1.0f, 0.62f, 0.35f, 1));
+    if (pending_ != Pending::None && !problems.empty()) {
+        if (ImGui::Button(pending_ == Pending::Save ? "Save anyway" : "Play anyway"))
+            pending_ == Pending::Save ? Save(fileName_, true) : Trial(true);
+        ImGui::SameLine();
+        if (ImGui::Button("Cancel")) pending_ = Pending::None;
+    }
+    ImGui::End();
+}
+
+}  // namespace swapshot
