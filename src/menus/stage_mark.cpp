@@ -1,10 +1,10 @@
 #include "menus/stage_mark.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "engine/registry.h"
 #include "engine/world.h"
+#include "play/clear_record.h"
 #include "play/language.h"
 #include "play/stage_record.h"
 
@@ -28,17 +28,7 @@ StageMark::State StageMark::StateOf(int stageID, int progress) {
 
 std::string StageMark::RecordLine(int stageID) {
     // The hole's own plate shows the stage number just above.
-    std::string line;
-    if (auto best = StageRecord::BestTime(stageID)) {
-        char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%.1fs", static_cast<double>(*best));
-        line = seconds;
-    }
-    if (auto shots = StageRecord::FewestShots(stageID)) {
-        if (!line.empty()) line += "  ";
-        line += std::to_string(*shots) + " " + Tr(*shots == 1 ? "shot" : "shots");
-    }
-    return line;
+    return ClearRecord::Line(StageRecord::BestTime(stageID), StageRecord::FewestShots(stageID));
 }
 
 void StageMark::Render(engine::Canvas& canvas) {
@@ -74,6 +64,8 @@ void StageMark::Render(engine::Canvas& canvas) {
             canvas.Line({m.x - 0.13f, m.y}, {m.x - 0.03f, m.y - 0.11f}, 0.07f, {1, 1, 1, 1});
             canvas.Line({m.x - 0.03f, m.y - 0.11f}, {m.x + 0.15f, m.y + 0.12f}, 0.07f, {1, 1, 1, 1});
             canvas.DrawText(RecordLine(StageID), {c.x, c.y - 1.65f}, 0.34f, kText);
+            if (auto stars = StageRecord::BestStars(StageID))
+                ClearRecord::DrawStars(canvas, {c.x, c.y - 2.05f}, 0.36f, *stars);
             break;
         }
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The mark beside a hole of the stage select world: a lock on a stage not open yet, a pulsing ring on the next
-// stage to play, and on a cleared stage a check with its number, best time and fewest shots.
+// stage to play, and on a cleared stage a check with its number, best time, fewest shots and best stars.
 #include "engine/render.h"
 
 namespace swapshot {

@@ -4,7 +4,9 @@
 #include "engine/registry.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "play/clear_record.h"
 #include "play/language.h"
+#include "play/stage_record.h"
 #include "sound/se_player.h"
 #include "stagecode/data_manager.h"
 #include "stagecode/stage_code_data.h"
@@ -28,6 +30,17 @@ int ClearController::NextStage() {
 
 void ClearController::Start() {
     shownAt_ = world().time.unscaledTime;
+    // The attempt just cleared: its stars, shots and time (nothing for a stage played outside the catalogue).
+    if (const StageClear& clear = StageRecord::LastClear(); DataManager::GetPlayStageData() > 0) {
+        engine::GameObject* record = world().CreateObject("ClearRecord", &gameObject());
+        record->SetPosition({0, -3.5f, 0});
+        ClearRecord* shown = record->AddComponent<ClearRecord>();
+        shown->stars = clear.stars;
+        shown->shots = clear.shots;
+        shown->seconds = clear.seconds;
+        if (const StageCodeData* data = LoadStageCodeData())
+            shown->par = data->Par(DataManager::GetPlayStageData()).value_or(0);
+    }
     if (NextStage() > 0) {
         engine::GameObject* button = world().CreateObject("NextButton", &gameObject());
         next_ = button->AddComponent<engine::UIButton>();

@@ -38,6 +38,8 @@ const std::map<std::string, std::pair<std::string, std::string>>& Table() {
         {"best", {"Best", "ベスト"}},
         {"shot", {"shot", "発"}},
         {"shots", {"shots", "発"}},
+        {"secondsUnit", {"s", "秒"}},
+        {"par", {"par", "パー"}},
     };
     return table;
 }

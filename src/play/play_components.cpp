@@ -3,6 +3,7 @@
 
 #include "play/clear_controller.h"
 #include "play/clear_hole.h"
+#include "play/clear_record.h"
 #include "play/clear_stand.h"
 #include "play/load_menu_hole.h"
 #include "play/load_title_hole.h"
@@ -26,6 +27,7 @@ void RegisterPlayComponents() {
     SceneChanger::Register();
     PlayStageController::Register();
     ClearController::Register();
+    ClearRecord::Register();
     Main::Register();
     TimeCounter::Register();
     Timer::Register();

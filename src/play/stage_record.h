@@ -1,6 +1,7 @@
 #pragma once
 // The current attempt at a stage (when it began, shots fired) and each stage's records, stored per StageID:
-// "BestTime<ID>" (seconds of game time from the stage's start to the clear) and "FewestShots<ID>".
+// "BestTime<ID>" (seconds of game time from the stage's start to the clear), "FewestShots<ID>" and
+// "BestStars<ID>" (the most stars a clear earned, 1 to 3).
 #include <optional>
 #include <string>
 
@@ -11,10 +12,16 @@ namespace swapshot {
 struct StageClear {
     int shots = 0;
     float seconds = 0;
+    /// 1 to 3; 0 when the stage has no par.
+    int stars = 0;
     bool Beats(const StageClear& other) const {
         return shots != other.shots ? shots < other.shots : seconds < other.seconds;
     }
 };
+
+/// The stars a clear in `shots` earns against the stage's `par`: 3 at par (or under it), 2 at one shot over,
+/// 1 otherwise. 0 when there is no par (`par` < 1).
+int StarsFor(int shots, int par);
 
 class StageRecord {
 public:
@@ -29,8 +36,12 @@ public:
 
     static std::optional<float> BestTime(int stageID);
     static std::optional<int> FewestShots(int stageID);
+    static std::optional<int> BestStars(int stageID);
+    /// The stars `shots` earn on a stage of the catalogue, by its stored par; 0 for a stage without one.
+    static int StarsOf(int stageID, int shots);
     static std::string BestTimeKey(int stageID) { return "BestTime" + std::to_string(stageID); }
     static std::string FewestShotsKey(int stageID) { return "FewestShots" + std::to_string(stageID); }
+    static std::string BestStarsKey(int stageID) { return "BestStars" + std::to_string(stageID); }
 
 private:
     static inline double begin_ = 0;

@@ -29,6 +29,14 @@ std::optional<TextResource> StageCodeData::StageCode(int stageID) const {
     return StageCodeText[static_cast<size_t>(set - 1)].List[static_cast<size_t>(stage - 1)];
 }
 
+std::optional<int> StageCodeData::Par(int stageID) const {
+    if (!StageCode(stageID)) return std::nullopt;
+    const std::vector<int>& par = StageCodeText[static_cast<size_t>(stageID / 10 - 1)].Par;
+    const size_t stage = static_cast<size_t>(stageID % 10 - 1);
+    if (stage >= par.size()) return std::nullopt;
+    return par[stage];
+}
+
 std::optional<int> StageCodeData::Successor(int stageID) const {
     const int set = stageID / 10, stage = stageID % 10;
     const int count = StageCount(set);
@@ -74,6 +82,25 @@ const StageCodeData* LoadStageCodeData(const std::string& path, engine::LoadErro
                     return fail(s.is_string() ? "\"" + s.get<std::string>() + "\"" : "\"List\"",
                                 "stage file " + (s.is_string() ? s.get<std::string>() : s.dump()) + " " + why);
                 texts.List.push_back(std::move(t));
+            }
+        }
+        if (set.contains("Par")) {
+            // The line of this set's "Par": the first after its first stage file.
+            auto failPar = [&](const std::string& message) -> const StageCodeData* {
+                size_t from = 0;
+                if (set.contains("List") && !set["List"].empty() && set["List"][0].is_string())
+                    from = text.find("\"" + set["List"][0].get<std::string>() + "\"");
+                if (error)
+                    *error = {key, engine::LineOf(text, "\"Par\"", from == std::string::npos ? 0 : from), message};
+                return nullptr;
+            };
+            const nlohmann::json& par = set["Par"];
+            if (!par.is_array() || par.size() != texts.List.size())
+                return failPar("\"Par\" must be a list of one number a stage of \"List\"");
+            for (auto& shots : par) {
+                if (!shots.is_number_integer() || shots.get<int>() < 1 || shots.get<int>() > 99)
+                    return failPar("every par must be a whole number of shots from 1 to 99");
+                texts.Par.push_back(shots.get<int>());
             }
         }
         data->StageCodeText.push_back(std::move(texts));

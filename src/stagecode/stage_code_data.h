@@ -1,5 +1,6 @@
 #pragma once
-// The stage catalogue: seven stage sets, each a layout and its stage codes; StageID = set × 10 + stage.
+// The stage catalogue: seven stage sets, each a layout, its stage codes and their pars (the fewest shots each
+// stage's design needs); StageID = set × 10 + stage.
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@ namespace swapshot {
 struct StageSetTexts {
     TextResource Layout;
     std::vector<TextResource> List;
+    /// One par a stage, in the order of `List`; empty when the catalogue gives none.
+    std::vector<int> Par;
     StageSetTexts() = default;
     explicit StageSetTexts(std::vector<TextResource> list) : List(std::move(list)) {}
 };
@@ -28,6 +31,8 @@ public:
     int StageCount(int set) const;
     /// The stage code of a StageID; nothing when the set or the stage lies outside the catalogue.
     std::optional<TextResource> StageCode(int stageID) const;
+    /// The stage's par: the fewest shots its design needs; nothing for a stage without one.
+    std::optional<int> Par(int stageID) const;
     /// The stage unlocked by clearing `stageID`; nothing for the last stage of the last set or a
     /// stage number beyond its set.
     std::optional<int> Successor(int stageID) const;

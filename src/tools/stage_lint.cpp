@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "devices/reflection_wall.h"
 #include "devices/wall.h"
@@ -84,31 +85,61 @@ std::vector<std::string> LintPlacement(const engine::World& world) {
     return found;
 }
 
-int ShotsSuggested(int stageID, const StageCodeData& stages) {
-    const int set = stageID / 10, place = stageID % 10, count = stages.StageCount(set);
-    if (place < 1 || place > count) return 0;
-    if (place == count) return 3;
-    return 1 + (place - 1) / 2;
+std::string LintShots(int stageID, int shots, const StageCodeData& stages) {
+    const std::optional<int> par = stages.Par(stageID);
+    if (shots <= 0 || !par || shots == *par) return {};
+    const int set = stageID / 10, place = stageID % 10;
+    char line[240];
+    if (shots < *par)
+        std::snprintf(line, sizeof line,
+                      "stage %d-%d is cleared in %d shot%s, fewer than its par of %d: a shortcut; change the stage "
+                      "until its design is the shortest way",
+                      set, place, shots, shots == 1 ? "" : "s", *par);
+    else
+        std::snprintf(line, sizeof line,
+                      "stage %d-%d needs %d shots, more than its par of %d: the design's way no longer clears it", set,
+                      place, shots, *par);
+    return line;
 }
 
-std::string LintShots(int stageID, int shots, const StageCodeData& stages) {
-    const int suggested = ShotsSuggested(stageID, stages);
-    if (shots <= 0 || shots >= suggested) return {};
-    const int set = stageID / 10, place = stageID % 10, count = stages.StageCount(set);
-    const char* what = count == 1       ? "a set of its own, the final stage"
-                       : place == count ? "the last of its set, its boss"
-                                        : nullptr;
-    char line[200];
-    if (what)
-        std::snprintf(line, sizeof line,
-                      "stage %d-%d is cleared in %d shot%s, fewer than the %d its place (%s) suggests", set, place,
-                      shots, shots == 1 ? "" : "s", suggested, what);
-    else
-        std::snprintf(
-            line, sizeof line,
-            "stage %d-%d is cleared in %d shot%s, fewer than the %d its place (stage %d of %d in its set) suggests",
-            set, place, shots, shots == 1 ? "" : "s", suggested, place, count);
-    return line;
+std::vector<std::string> LintRamp(const StageCodeData& stages) {
+    std::vector<std::string> found;
+    auto say = [&](const std::string& line) { found.push_back(line); };
+    double previousMean = 0;
+    for (int set = 1; set <= stages.SetCount(); ++set) {
+        const int count = stages.StageCount(set);
+        std::vector<int> pars;
+        for (int place = 1; place <= count; ++place)
+            if (auto par = stages.Par(set * 10 + place)) pars.push_back(*par);
+        const std::string name = "set " + std::to_string(set);
+        if (count == 0) continue;
+        if (static_cast<int>(pars.size()) != count) {
+            say(name + " has stages without a par");
+            continue;
+        }
+        if (set == stages.SetCount() && count == 1) {
+            if (pars[0] < 5) say("the final stage's par is " + std::to_string(pars[0]) + ", fewer than 5");
+            continue;
+        }
+        const int most = *std::max_element(pars.begin(), pars.end());
+        if (pars.back() < 3 || pars.back() < most)
+            say(name + "'s last stage has par " + std::to_string(pars.back()) +
+                ": the last stage takes at least 3 and the most of its set");
+        if (set >= 2)
+            for (int place = 2; place <= count; ++place)
+                if (pars[static_cast<size_t>(place - 1)] == 1)
+                    say("stage " + std::to_string(set) + "-" + std::to_string(place) +
+                        " has par 1: only a set's first stage may take one shot");
+        double sum = 0;
+        for (int par : pars) sum += par;
+        const double mean = sum / count;
+        char figure[64];
+        std::snprintf(figure, sizeof figure, "%.2f", mean);
+        if (mean < previousMean) say(name + "'s mean par " + figure + " falls below the set before");
+        if (set == 6 && mean < 3) say(name + "'s mean par " + figure + " is below 3");
+        previousMean = mean;
+    }
+    return found;
 }
 
 }  // namespace swapshot

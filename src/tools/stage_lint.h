@@ -1,6 +1,7 @@
 #pragma once
-// Checks for stage authors: what a built stage lacks or holds in the wrong place, and whether its fewest
-// shots fit its place in the stage select. The editor shows them; so does `--solve`.
+// Checks for stage authors: what a built stage lacks or holds in the wrong place, whether its fewest shots
+// still equal the par the catalogue stores for it, and whether the pars rise from set to set. The editor
+// shows them; so does `--solve`.
 #include <string>
 #include <vector>
 
@@ -17,12 +18,13 @@ std::vector<std::string> LintWorld(const engine::World& world);
 /// Placed objects lying outside the box that the walls' shapes span, so beyond every wall.
 std::vector<std::string> LintPlacement(const engine::World& world);
 
-/// The fewest shots a stage's place suggests: 1 for the first two stages of a set, 2 for the third and
-/// fourth (and so on, one more every two places), 3 for the last of a set (its boss; a set of one stage
-/// is the final stage). 0 for a stage that is not in the catalogue.
-int ShotsSuggested(int stageID, const StageCodeData& stages);
-
-/// A finding when `shots` is fewer than the stage's place suggests; empty otherwise.
+/// A finding when the solver's fewest `shots` differ from the stage's stored par (fewer: a shortcut;
+/// more: the design's way no longer clears); empty when they agree or the stage has no par.
 std::string LintShots(int stageID, int shots, const StageCodeData& stages);
+
+/// Where the catalogue's pars break the ramp: in sets 2 to 6 only a set's first stage may take 1 shot; a
+/// set's last stage takes at least 3 and the most of its set; no set's mean falls below the one before;
+/// the sixth set's mean is at least 3; the final stage takes at least 5. Empty when the ramp holds.
+std::vector<std::string> LintRamp(const StageCodeData& stages);
 
 }  // namespace swapshot

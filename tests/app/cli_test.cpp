@@ -269,6 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"PhysicsLayersBadPair", "Data/PhysicsLayers.json", "[2, 8]", "[2, 80]", "\"ignore\""},
         Damage{"PhysicsLayersNoList", "Data/PhysicsLayers.json", "\"ignore\"", "\"ignored\"", "{"},
         Damage{"LayoutBadLine", "stages/set1/layout.txt", "1 -10 -7 0", "1 -10 x 0", "1 -10 x 0"},
+        Damage{"CatalogueParOfNoShots", "Data/StageCode_Data.json", "\"Par\": [", "\"Par\": [0, ", "\"Par\": [0, "},
         Damage{"SoundTableBadVolume", "Data/SE_Data.json", "\"volume\": 0.6,", "\"volume\": 6,", "\"bullet\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -404,10 +405,20 @@ TEST_F(CliTest, SolveReportsLintAndWhatItCannotSolve) {
         {"--stage-file '" + Fixture("stagecodes/walled_hole.txt") + "' --max-shots 3", 1, "no solution within 3 shots"},
         {"--stage-file '" + Fixture("stagecodes/no_hole.txt") + "' --max-shots 2", 1,
          "lint: the stage has no clear hole"},
-        {"--stage 34", 0, "lint: stage 3-4 is cleared in 1 shot, fewer than the 2 its place"},
         {"", 2, "--solve needs --stage ID or --stage-file PATH"},
         {"--stage 11 --max-shots 0", 2, "--max-shots needs a whole number"},
     };
+    // A stage whose par the catalogue raises above its fewest shots: the shortcut is named.
+    const fs::path assets = dir / "assets";
+    fs::copy(std::string(SWAPSHOT_SOURCE_DIR) + "/assets", assets, fs::copy_options::recursive);
+    std::string catalogue = ReadFile(assets / "Data" / "StageCode_Data.json");
+    catalogue.replace(catalogue.find("\"Par\": [1,"), 10, "\"Par\": [2,");
+    WriteFile(assets / "Data" / "StageCode_Data.json", catalogue);
+    const RunResult shortcut = Run("--solve --stage 11 --assets '" + assets.string() + "'");
+    EXPECT_EQ(shortcut.status, 0);
+    EXPECT_NE(shortcut.out.find("lint: stage 1-1 is cleared in 1 shot, fewer than its par of 2: a shortcut"),
+              std::string::npos)
+        << shortcut.out;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
         const RunResult r = Run("--solve " + c.args);

@@ -43,6 +43,8 @@ protected:
         auto& list = catalogue["StageCodeText"][0]["List"];
         ASSERT_GT(list.size(), keep);
         list.erase(list.begin() + static_cast<long>(keep), list.end());
+        auto& par = catalogue["StageCodeText"][0]["Par"];
+        par.erase(par.begin() + static_cast<long>(keep), par.end());
         std::ofstream(data) << catalogue.dump(1);
         engine::Resources::SetRoot(copy.string());
         PrepareGameWorld(world);  // the build order and scenes of the copy

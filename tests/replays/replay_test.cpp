@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -108,6 +109,11 @@ TEST_P(Replay, ClearsTheStage) {
     const nlohmann::json& log = dump["log"];
     EXPECT_NE(std::find(log.begin(), log.end(), "SaveProgress called"), log.end()) << log.dump();
     EXPECT_EQ(dump["prefs"]["Progress"], expectedProgress);
+    // The script is the design's way: it clears the stage in its par, for three stars.
+    const std::optional<int> par = Catalogue().Par(id);
+    ASSERT_TRUE(par) << "the catalogue gives stage " << id << " no par";
+    EXPECT_EQ(dump["prefs"]["FewestShots" + std::to_string(id)], *par);
+    EXPECT_EQ(dump["prefs"]["BestStars" + std::to_string(id)], 3);
     ASSERT_EQ(dump["events"].size(), 1u) << dump["events"].dump();
     EXPECT_EQ(dump["events"][0]["event"], clearEvent);
     EXPECT_EQ(dump["events"][0]["params"], (nlohmann::json{{"IsClear", true}}));
@@ -120,6 +126,27 @@ TEST_P(Replay, ClearsTheStage) {
     std::string line;
     ASSERT_TRUE(std::getline(lines, line));
     EXPECT_EQ(nlohmann::json::parse(line, nullptr, false)["event"], clearEvent);
+}
+
+// The solver's fewest shots equal the stored par: no shortcut, and the design's way still clears. The search
+// goes no deeper than the par, so a stage that needs more fails fast instead of searching on. The solve is
+// a check of the stage data, the same in every build: the sanitizer build leaves it to the plain one.
+TEST_P(Replay, TheSolverAgreesWithThePar) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "checked by the plain build";
+#endif
+    const int id = GetParam();
+    const std::optional<int> par = Catalogue().Par(id);
+    if (!par) GTEST_SKIP() << "the stage catalogue holds no stage " << id;
+    const fs::path out = dir / "solve.txt";
+    const std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + SWAPSHOT_BINARY +
+                                "' --solve --stage " + std::to_string(id) + " --max-shots " + std::to_string(*par) +
+                                " --seconds 240 --threads 2 >'" + out.string() + "' 2>&1 </dev/null";
+    std::system(command.c_str());
+    const std::string said = ReadFile(out.string());
+    EXPECT_NE(said.find("solvable in " + std::to_string(*par) + " shots"), std::string::npos)
+        << "stage " << id << " has par " << *par << "; the solver says:\n"
+        << said;
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, Replay, ::testing::ValuesIn(ReplayStages()),

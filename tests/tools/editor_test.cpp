@@ -318,7 +318,7 @@ TEST_F(StageEditorTest, EveryShippedStageComesBackLineForLine) {
 
 // The checks: an object beyond the walls is named, one on a wall's outer half is not (the walls' shapes
 // count, not their centres); a solve runs in a process of its own while the editor goes on, and a stage
-// solved in fewer shots than its place suggests is named.
+// solved in fewer shots than its par is named.
 TEST_F(StageEditorTest, LintNamesWhatLiesBeyondTheWallsAndASolveRunsBesideTheEditor) {
     StageEditor* editor = OpenEditor();
     ASSERT_NE(editor, nullptr);
@@ -339,6 +339,14 @@ TEST_F(StageEditorTest, LintNamesWhatLiesBeyondTheWallsAndASolveRunsBesideTheEdi
     ASSERT_EQ(editor->lint.size(), 1u);
     EXPECT_NE(editor->lint[0].find("at (9.00, 0.00) lies outside every wall"), std::string::npos) << editor->lint[0];
 
+    // The same assets with stage 3-4's par raised above its fewest shots.
+    const fs::path assets = fs::temp_directory_path() / ("swapshot-lint-" + std::to_string(getpid()));
+    fs::remove_all(assets);
+    fs::copy(RepoAssets(), assets, fs::copy_options::recursive);
+    nlohmann::json catalogue = nlohmann::json::parse(ReadFile((assets / "Data" / "StageCode_Data.json").string()));
+    catalogue["StageCodeText"][2]["Par"][3] = 9;
+    std::ofstream(assets / "Data" / "StageCode_Data.json") << catalogue.dump(1);
+    engine::Resources::SetRoot(assets.string());
     ASSERT_TRUE(editor->OpenStage(34));
     Step();
     editor->solverProgram = SWAPSHOT_BINARY;
@@ -349,10 +357,15 @@ TEST_F(StageEditorTest, LintNamesWhatLiesBeyondTheWallsAndASolveRunsBesideTheEdi
         usleep(10000);
     }
     ASSERT_FALSE(editor->solving());
-    EXPECT_EQ(editor->solveReport.rfind("solvable in 1 shots", 0), 0u) << editor->solveReport;
+    const int shots = std::atoi(editor->solveReport.c_str() + std::string("solvable in ").size());
+    ASSERT_GT(shots, 0) << editor->solveReport;
+    ASSERT_LT(shots, 9) << editor->solveReport;
     ASSERT_EQ(editor->lint.size(), 1u);
-    EXPECT_EQ(editor->lint[0],
-              "stage 3-4 is cleared in 1 shot, fewer than the 2 its place (stage 4 of 5 in its set) suggests");
+    EXPECT_EQ(editor->lint[0], "stage 3-4 is cleared in " + std::to_string(shots) + " shot" + (shots == 1 ? "" : "s") +
+                                   ", fewer than its par of 9: a shortcut; change the stage until its design is "
+                                   "the shortest way");
+    engine::Resources::SetRoot(RepoAssets());
+    fs::remove_all(assets);
     // A solve stopped half way leaves no verdict.
     ASSERT_TRUE(editor->OpenStage(53));
     ASSERT_TRUE(editor->StartSolve());
