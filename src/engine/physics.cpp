@@ -17,6 +17,21 @@ namespace {
 b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
 Vec2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
 
+bool Finite(b2Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+// Box2D aborts on a body placed at a NaN point and turns far ones (near the float range) into NaN in its
+// arithmetic: a body is placed no farther out than this, and at the origin for a NaN. Stages stay far inside.
+constexpr float kFarthestBodyPlace = 1.0e6f;
+float BodyCoordinate(float v) { return v == v ? std::clamp(v, -kFarthestBodyPlace, kFarthestBodyPlace) : 0.0f; }
+b2Vec2 BodyPlace(const GameObject& object) {
+    const Vec3 p = object.position();
+    return {BodyCoordinate(p.x), BodyCoordinate(p.y)};
+}
+float BodyAngle(const GameObject& object) {
+    const float degrees = object.rotation();
+    return std::isfinite(degrees) ? degrees * kDegToRad : 0.0f;
+}
+
 b2BodyType B2Type(BodyType type) {
     return type == BodyType::Dynamic ? b2_dynamicBody : type == BodyType::Kinematic ? b2_kinematicBody : b2_staticBody;
 }
@@ -245,8 +260,10 @@ RaycastHit PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, un
     callback.mask = layerMask;
     const Vec2 dir = direction.Normalized();
     if (dir.Length() == 0 || distance <= 0) return {};
-    const Vec2 end = origin + dir * distance;
-    world_->RayCast(&callback, ToB2(origin), ToB2(end));
+    const b2Vec2 from = ToB2(origin), to = ToB2(origin + dir * distance);
+    // Box2D aborts on a ray of no length, as a short one far out rounds to; such a ray meets nothing.
+    if (!Finite(from) || !Finite(to) || !((to - from).LengthSquared() > 0)) return {};
+    world_->RayCast(&callback, from, to);
     callback.hit.distance = callback.hit.fraction * distance;
     return callback.hit;
 }
@@ -259,6 +276,7 @@ RaycastHit PhysicsWorld::CircleCast(Vec2 origin, float radius, Vec2 direction, f
     b2Transform start;
     start.Set(ToB2(origin), 0);
     const b2Vec2 translation = ToB2(dir * distance);
+    if (!Finite(start.p) || !Finite(translation) || !((start.p + translation - start.p).LengthSquared() > 0)) return {};
     struct Query : b2QueryCallback {
         std::vector<b2Fixture*> found;
         bool ReportFixture(b2Fixture* fixture) override {
@@ -372,8 +390,8 @@ void Rigidbody2D::EnsureBody() {
     if (body_) return;
     GameObject& object = gameObject();
     b2BodyDef def;
-    def.position = ToB2(object.position().xy());
-    def.angle = object.rotation() * kDegToRad;
+    def.position = BodyPlace(object);
+    def.angle = BodyAngle(object);
     def.enabled = simulated_ && object.activeInHierarchy() && enabled();
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     // Made with its settings, as ApplySettings would leave them: no change of type after the fact.
@@ -402,7 +420,7 @@ void Rigidbody2D::ApplySettings() {
 void Rigidbody2D::OnEnable() {
     EnsureBody();
     ApplySettings();
-    body_->SetTransform(ToB2(gameObject().position().xy()), gameObject().rotation() * kDegToRad);
+    body_->SetTransform(BodyPlace(gameObject()), BodyAngle(gameObject()));
     body_->SetEnabled(simulated_);
 }
 
@@ -412,13 +430,14 @@ void Rigidbody2D::OnDisable() {
 
 void Rigidbody2D::OnTransformChanged() {
     if (!body_) return;
-    body_->SetTransform(ToB2(gameObject().position().xy()), gameObject().rotation() * kDegToRad);
+    body_->SetTransform(BodyPlace(gameObject()), BodyAngle(gameObject()));
     body_->SetAwake(true);
 }
 
 Vec2 Rigidbody2D::velocity() const { return body_ ? FromB2(body_->GetLinearVelocity()) : Vec2{}; }
 
 void Rigidbody2D::SetVelocity(Vec2 v) {
+    if (!Finite(ToB2(v))) return;  // Box2D would carry a NaN into the body's place
     EnsureBody();
     body_->SetLinearVelocity(ToB2(v));
     if (v.x != 0 || v.y != 0) body_->SetAwake(true);
@@ -427,12 +446,14 @@ void Rigidbody2D::SetVelocity(Vec2 v) {
 float Rigidbody2D::angularVelocity() const { return body_ ? body_->GetAngularVelocity() * kRadToDeg : 0.0f; }
 
 void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
+    if (!std::isfinite(degreesPerSecond)) return;
     EnsureBody();
     body_->SetAngularVelocity(degreesPerSecond * kDegToRad);
     if (degreesPerSecond != 0) body_->SetAwake(true);
 }
 
 void Rigidbody2D::AddForce(Vec2 force) {
+    if (!Finite(ToB2(force))) return;
     EnsureBody();
     body_->ApplyForceToCenter(ToB2(force), true);
 }
@@ -440,7 +461,7 @@ void Rigidbody2D::AddForce(Vec2 force) {
 void Rigidbody2D::SetSimulated(bool on) {
     simulated_ = on;
     if (body_ && isActiveAndEnabled()) {
-        if (on) body_->SetTransform(ToB2(gameObject().position().xy()), gameObject().rotation() * kDegToRad);
+        if (on) body_->SetTransform(BodyPlace(gameObject()), BodyAngle(gameObject()));
         body_->SetEnabled(on);
     }
 }
@@ -468,6 +489,13 @@ void Rigidbody2D::BeforeStep() {
 void Rigidbody2D::AfterStep() {
     if (!body_ || !body_->IsEnabled() || body_->GetType() == b2_staticBody || !body_->IsAwake()) return;
     b2Vec2 p = body_->GetPosition();
+    if (!Finite(p) || !std::isfinite(body_->GetAngle())) {
+        // Nothing placed in a stage gets here; should the arithmetic ever fail, the body stops where it was.
+        p = ToB2(frozenAt_);
+        body_->SetTransform(p, 0);
+        body_->SetLinearVelocity({0, 0});
+        body_->SetAngularVelocity(0);
+    }
     if (freezePositionX || freezePositionY) {
         if (freezePositionX) p.x = frozenAt_.x;
         if (freezePositionY) p.y = frozenAt_.y;
@@ -509,7 +537,7 @@ void Collider2D::OnTransformChanged() {
     const bool rescaled = !(gameObject().lossyScale() == builtScale_);
     if (ownStatic_) {
         // A static collider moved by code: its own body follows; a scale change needs new shapes.
-        ownStatic_->SetTransform(ToB2(gameObject().position().xy()), gameObject().rotation() * kDegToRad);
+        ownStatic_->SetTransform(BodyPlace(gameObject()), BodyAngle(gameObject()));
         if (rescaled) Rebuild();
     } else if (auto* rb = body_.get(); rb && (&rb->gameObject() != &gameObject() || rescaled)) {
         // Shapes on a body higher up sit at this object's offset from it.
@@ -566,8 +594,8 @@ void Collider2D::Build() {
     } else {
         b2BodyDef bd;
         bd.type = b2_staticBody;
-        bd.position = ToB2(object.position().xy());
-        bd.angle = object.rotation() * kDegToRad;
+        bd.position = BodyPlace(object);
+        bd.angle = BodyAngle(object);
         bd.userData.pointer = 0;
         ownStatic_ = world().physics().box2d().CreateBody(&bd);
         target = ownStatic_;

@@ -143,7 +143,9 @@ std::optional<LayoutLine> ParseLayoutLine(std::string_view line, size_t catalogu
     const auto index = ParseStageInt(fields[0]);
     const auto x = ParseStageFloat(fields[1]);
     const auto y = ParseStageFloat(fields[2]);
-    if (!index || !x || !y || *index < 0 || static_cast<size_t>(*index) >= catalogueSize) return std::nullopt;
+    if (!index || !x || !y || *index < 0 || static_cast<size_t>(*index) >= catalogueSize ||
+        !StageCodeBounds::Playable(*x, *y))
+        return std::nullopt;
     return LayoutLine{*index, *x, *y};
 }
 

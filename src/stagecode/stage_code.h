@@ -37,10 +37,12 @@ struct LayoutLine {
     int objectIndex = 0;
     float x = 0, y = 0;
 };
-/// Reads a layout line; nothing when it lacks an index, x or y, or the index is outside `catalogueSize`.
+/// Reads a layout line; nothing when it lacks an index, x or y, the index is outside `catalogueSize` or the place
+/// is outside the playable range.
 std::optional<LayoutLine> ParseLayoutLine(std::string_view line, size_t catalogueSize);
 /// The message for a layout line ParseLayoutLine refuses.
-inline constexpr const char* kBadLayoutLine = "FormatException: a layout line needs an index, x and y";
+inline constexpr const char* kBadLayoutLine =
+    "FormatException: a layout line needs an index, x and y (x and y from -10000 to 10000)";
 
 /// Reads every field of a line; false with `error` for fewer than four fields or a bad field.
 bool ParseStageLine(std::string_view line, StageCodeLine& out, std::string& error);
@@ -54,6 +56,14 @@ std::string FormatStageFloat(float value);
 /// objects in a cell. The worst a code can then ask for is measured in bench/stage_bounds_bench.cpp.
 class StageCodeBounds {
 public:
+    /// How far from the origin, in x and in y, an object may be placed: far wider than any stage (shipped ones
+    /// stay within 30 units), and near enough that the physics keeps a thousandth of a unit of precision and no
+    /// ray or body arithmetic degenerates (a 12-unit aim ray still moves its end point).
+    static constexpr float kPlayableRange = 10000.0f;
+    /// Whether x, y lies in the playable range.
+    static bool Playable(float x, float y) {
+        return x >= -kPlayableRange && x <= kPlayableRange && y >= -kPlayableRange && y <= kPlayableRange;
+    }
     static constexpr size_t kMaxLines = 2000;
     static constexpr int kMaxOnOneSpot = 4;
     static constexpr float kSpotSize = 1.0f;

@@ -13,6 +13,15 @@ bool ReadStageLine(const TextResource& source, int lineNumber, std::string_view 
         ReportStageCodeError(source, lineNumber, "FormatException: " + error);
         return false;
     }
+    if (!StageCodeBounds::Playable(out.fields.x, out.fields.y)) {
+        const std::string range = FormatStageFloat(-StageCodeBounds::kPlayableRange) + " to " +
+                                  FormatStageFloat(StageCodeBounds::kPlayableRange);
+        ReportStageCodeError(source, lineNumber,
+                             "ArgumentOutOfRangeException: the place (" + FormatStageFloat(out.fields.x) + ", " +
+                                 FormatStageFloat(out.fields.y) + ") is outside the playable range, " + range +
+                                 " in x and in y");
+        return false;
+    }
     const int index = out.fields.objectIndex;
     if (index < 0 || index >= static_cast<int>(catalogue.objectList.size())) {
         ReportStageCodeError(source, lineNumber,

@@ -4,6 +4,8 @@
 #include <box2d/b2_polygon_shape.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/box2d_access.h"
 #include "engine/physics.h"
 
@@ -309,6 +311,31 @@ TEST_F(WorldTest, RaycastSkipsSensorsAndMaskedLayers) {
     EXPECT_NEAR(hit.point.x, 5.5f, 1e-3);
     EXPECT_NEAR(hit.distance, 5.5f, 1e-3);
     EXPECT_EQ(world.physics().Raycast({0, 0}, {1, 0}, 20).collider->gameObject().name, "masked");
+}
+
+// Box2D aborts on a ray of no length and on a body placed at NaN, and its arithmetic overflows to NaN far out:
+// casts, bodies, velocities and forces from such values are kept from it.
+TEST_F(WorldTest, FarAndNonFiniteValuesNeverReachBox2D) {
+    MakeBox(world, "wall", {0, 0}, BodyType::Static);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    // 12 units from x = 5444044442 round back to the start.
+    for (Vec2 origin : {Vec2{5444044442.0f, 0}, Vec2{nan, 0}, Vec2{0, inf}}) {
+        EXPECT_FALSE(world.physics().Raycast(origin, {1, 0}, 12));
+        EXPECT_FALSE(world.physics().CircleCast(origin, 0.2f, {1, 0}, 12));
+    }
+    EXPECT_FALSE(world.physics().Raycast({-5, 0}, {1, 0}, 1e-30f)) << "a length that squares to nothing";
+    std::vector<GameObject*> boxes;
+    for (Vec2 at : {Vec2{3.4e38f, 0}, Vec2{-3.4e38f, 3.4e38f}, Vec2{nan, nan}, Vec2{5, 5}})
+        boxes.push_back(MakeBox(world, "far", at, BodyType::Dynamic));
+    boxes.back()->GetComponent<Rigidbody2D>()->SetVelocity({nan, 1});
+    boxes.back()->GetComponent<Rigidbody2D>()->AddForce({inf, 0});
+    boxes.back()->GetComponent<Rigidbody2D>()->SetAngularVelocity(nan);
+    for (int i = 0; i < 30; ++i) world.Frame(dt);
+    for (GameObject* box : boxes) {
+        const Vec2 p = box->GetComponent<Rigidbody2D>()->position();
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << p.x << ", " << p.y;
+        EXPECT_TRUE(std::isfinite(box->GetComponent<Rigidbody2D>()->velocity().x));
+    }
 }
 
 TEST_F(WorldTest, CircleCastMeetsWhatARayPassesByAndWhatItAlreadyTouches) {

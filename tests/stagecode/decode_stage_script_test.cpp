@@ -114,7 +114,7 @@ TEST_F(BuilderTest, CarriageReturnLineEndsReadLikeLineFeeds) {
 TEST_F(BuilderTest, PlacesNegativeAndFractionalCoordinatesExactlyAtZeroDepth) {
     // The template root sits at (0.5, 0.5, 3) locally; the line's position replaces it.
     const std::vector<std::pair<std::string, std::pair<float, float>>> cases = {
-        {"-7.5 0.1", {-7.5f, 0.1f}}, {"-0.25 1E-05", {-0.25f, 1e-05f}}, {"12345.5 -3", {12345.5f, -3.0f}}};
+        {"-7.5 0.1", {-7.5f, 0.1f}}, {"-0.25 1E-05", {-0.25f, 1e-05f}}, {"9999.5 -3", {9999.5f, -3.0f}}};
     std::string text;
     for (auto& [fields, expected] : cases) text += (text.empty() ? "" : "\n") + ("0 " + fields + " 0");
     ASSERT_EQ(Build(text), 3);
@@ -177,6 +177,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, BuilderFailureTest,
                              BadCode{"WordAsX", "0 1 1 0\n0 two 2 0\n0 3 3 0", 1, 2, "x \"two\""},
                              BadCode{"FractionalGroup", "0 1 1 0\n0 2 2 1.5", 1, 2, "group id \"1.5\""},
                              BadCode{"WordAsStatus", "0 1 1 0\n0 2 2 0 4 up", 1, 2, "status value \"up\""},
+                             // Places beyond the playable range, where the physics would fail.
+                             BadCode{"FarX", "0 1 1 0\n0 1e9 0 0\n0 3 5 0", 1, 2, "(1E+09, 0) is outside the playable"},
+                             BadCode{"FarY", "0 1 1 0\n0 0 -3.4e38 0", 1, 2, "(0, -3.4E+38) is outside the playable"},
+                             BadCode{"JustBeyond", "0 10000 -10000 0\n0 10000.01 0 0", 1, 2, "range, -10000 to 10000"},
                              BadCode{"IndexPastTheCatalogue", "0 1 1 0\n0 2 2 0\n8 3 3 0", 2, 3, "object index 8"},
                              BadCode{"NegativeIndexSortsFirst", "0 1 1 0\n-1 2 2 0", 0, 2, "object index -1"},
                              BadCode{"MissingContainerTemplate", "0 1 1 0\n5 2 2 0\n0 3 3 0", 2, 2, "Prefab/Enemies"},
