@@ -33,7 +33,17 @@ void Dog::Init() {
 }
 
 engine::Vec2 Dog::Facing() const {
-    const float a = gameObject().rotation() * 0.017453292519943295f;
+    // Quarter turns face exactly along an axis: the sine's residue there (about 4e-8) would make both components
+    // non-zero, and the step's diagonal snap would turn it into 45°. The turn may carry residue of its own
+    // from the physics pose (450° comes back as 449.99997°).
+    const float degrees = gameObject().rotation();
+    const float quarters = std::round(degrees / 90.0f);
+    if (std::fabs(degrees - quarters * 90.0f) < 1e-3f) {
+        static constexpr engine::Vec2 kAxes[4] = {{0, 1}, {-1, 0}, {0, -1}, {1, 0}};
+        const long long turn = static_cast<long long>(quarters) % 4;
+        return kAxes[turn < 0 ? turn + 4 : turn];
+    }
+    const float a = degrees * 0.017453292519943295f;
     return {-std::sin(a), std::cos(a)};
 }
 

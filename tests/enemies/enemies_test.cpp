@@ -98,21 +98,43 @@ struct HeadingCase {
 
 TEST_F(EnemiesTest, DogHeadingTable) {
     const float d = std::sqrt(2.0f);
+    // Codes outside 0–7 turn whole turns too: those along an axis run along it exactly, as the valid ones do.
     const HeadingCase cases[] = {
         {"none", {}, 90, {-2, 0}, false, true, false}, {"0", {0}, 0, {0, 2}, true, false, false},
         {"2", {2}, 90, {-2, 0}, false, true, false},   {"4", {4, 9}, 180, {0, -2}, true, false, false},
         {"6", {6}, 270, {2, 0}, false, true, false},   {"3", {3}, 135, {-d, -d}, true, false, true},
+        {"8", {8}, 360, {0, 2}, true, false, true},    {"10", {10}, 450, {-2, 0}, true, false, true},
+        {"12", {12}, 540, {0, -2}, true, false, true}, {"16", {16}, 720, {0, 2}, true, false, true},
+        {"-2", {-2}, -90, {2, 0}, true, false, true},
     };
     for (const HeadingCase& c : cases) {
         SCOPED_TRACE(c.name);
         engine::Log::Clear();
         // The template freezes nothing but rotation; an invalid code keeps the template's axes.
         Load({{"Player", -20, -20}, {"Dog", 0, 0, 0, c.stats}});
-        Steps(2);
         Dog* dog = One<Dog>();
         ASSERT_NE(dog, nullptr);
         EXPECT_FLOAT_EQ(dog->gameObject().rotation(), c.rotation);
+        // From the first frame on: full speed along the heading, the snout pointing the same way.
+        for (int frame = 1; frame <= 3; ++frame) {
+            SCOPED_TRACE(frame);
+            const engine::Vec2 at = dog->gameObject().position().xy();
+            Step();
+            ExpectNear(Body(dog)->velocity(), c.velocity);
+            ExpectNear(dog->gameObject().position().xy() - at, c.velocity * (1.0f / 60), 1e-5f);
+            const engine::GameObject* look = dog->gameObject().FindChild("Look");
+            ASSERT_NE(look, nullptr);
+            const engine::Vec2 snout = engine::Vec2{0, 1}.Rotated(look->rotation());
+            ExpectNear(snout, c.velocity * 0.5f, 1e-4f);
+        }
+        // Glided in a shift (body off, standing still): it restarts along its facing, snout and all.
+        Body(dog)->SetSimulated(false);
+        Body(dog)->SetVelocity({0, 0});
+        Step();
         ExpectNear(Body(dog)->velocity(), c.velocity);
+        ExpectNear(engine::Vec2{0, 1}.Rotated(dog->gameObject().FindChild("Look")->rotation()), c.velocity * 0.5f,
+                   1e-4f);
+        Body(dog)->SetSimulated(true);
         const bool invalid = c.logged;
         EXPECT_EQ(Body(dog)->freezePositionX, invalid ? false : c.frozenX);
         EXPECT_EQ(Body(dog)->freezePositionY, invalid ? false : c.frozenY);
