@@ -32,6 +32,7 @@
 #include "engine/resources.h"
 #include "engine/scene.h"
 #include "engine/shared_library.h"
+#include "engine/svg.h"
 #include "engine/text_file.h"
 #include "engine/world.h"
 #include "objects/stage_object.h"
@@ -105,7 +106,16 @@ decltype(&IMG_SavePNG) PngWriter() {
 #endif
 }
 
-bool SaveScreenshot(engine::World& world, const PausePanel& pause, const std::string& path, int width, int height) {
+// The last frame at `path`: a PNG, or the frame's shapes as an SVG when the name ends in ".svg". `pause`
+// draws the pause panel's control over it (null: none, as on the icon).
+bool SaveScreenshot(engine::World& world, const PausePanel* pause, const std::string& path, int width, int height) {
+    if (path.size() >= 4 && path.compare(path.size() - 4, 4, ".svg") == 0) {
+        world.screenWidth = width;
+        world.screenHeight = height;
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file << engine::ShapesAsSvg(world, width, height);
+        return static_cast<bool>(file.flush());
+    }
     const auto savePng = PngWriter();
     if (!savePng) return false;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -116,7 +126,7 @@ bool SaveScreenshot(engine::World& world, const PausePanel& pause, const std::st
         {
             engine::Canvas canvas(renderer, width, height);
             DrawFrame(world, canvas, width, height);
-            pause.Render(canvas, world);
+            if (pause) pause->Render(canvas, world);
             SDL_RenderPresent(renderer);
         }
         ok = savePng(surface, path.c_str()) == 0;
@@ -158,7 +168,7 @@ int RunApp(int argc, char** argv) {
         return 0;
     }
     engine::Log::SetEcho(options.log);
-    engine::Resources::SetRoot(options.assets.empty() ? std::string(SWAPSHOT_SOURCE_DIR) + "/assets" : options.assets);
+    engine::Resources::SetRoot(options.assets.empty() ? engine::Resources::DefaultRoot() : options.assets);
     RegisterGameComponents();
     if (!CheckAssets(error)) return StartupError(error);
 
@@ -181,8 +191,8 @@ int RunApp(int argc, char** argv) {
         if (const std::string problem = engine::ReadTextFile(options.stageFile, stageFile.text); !problem.empty())
             return StartupError("--stage-file " + options.stageFile + ": the stage file " + problem);
     }
-    for (const auto& [option, path] :
-         {std::pair{"--dump", options.dump}, std::pair{"--screenshot", options.screenshot}})
+    for (const auto& [option, path] : {std::pair{"--dump", options.dump}, std::pair{"--screenshot", options.screenshot},
+                                       std::pair{"--icon", options.icon}})
         if (!path.empty() && path != "-")
             if (const std::string problem = CannotWrite(path); !problem.empty())
                 return StartupError(std::string(option) + " " + path + ": " + problem);
@@ -240,8 +250,12 @@ bool Session::Finish() {
 
     world_.NotifyQuit();
     if (!options_.screenshot.empty() &&
-        !SaveScreenshot(world_, pause_, options_.screenshot, options_.width, options_.height)) {
+        !SaveScreenshot(world_, &pause_, options_.screenshot, options_.width, options_.height)) {
         std::cerr << "swapshot: --screenshot " << options_.screenshot << ": could not save the screenshot\n";
+        written = false;
+    }
+    if (!options_.icon.empty() && !SaveScreenshot(world_, nullptr, options_.icon, options_.width, options_.height)) {
+        std::cerr << "swapshot: --icon " << options_.icon << ": could not save the icon\n";
         written = false;
     }
     if (!options_.dump.empty()) {

@@ -6,12 +6,9 @@
 namespace swapshot {
 
 const char* UsageText() {
-    return "usage: swapshot [--scene NAME] [--stage ID | --stage-file PATH] [--assets DIR] [--data-dir DIR]\n"
-           "                [--debug] [--headless] [--frames N] [--dt SECONDS] [--input FILE] [--dump FILE|-]\n"
-           "                [--record FILE] [--screenshot FILE.png] [--width W --height H] [--log] [--help]\n"
-           "                [--version]\n"
-           "       swapshot --solve (--stage ID | --stage-file PATH) [--max-shots N] [--seconds S]\n"
-           "                [--threads N] [--out FILE]\n"
+    return "Usage: swapshot [OPTION]...\n"
+           "   or: swapshot --solve (--stage ID | --stage-file PATH) [--max-shots N] [--seconds S] [--threads N]\n"
+           "   or: swapshot --icon FILE.png|FILE.svg [--width N --height N]\n"
            "\n"
            "  --scene NAME        open this scene first (default: the title world);\n"
            "                      --scene Edit opens the stage editor (with --stage or --stage-file: that stage)\n"
@@ -26,7 +23,8 @@ const char* UsageText() {
            "  --input FILE        scripted input, one 'FRAME EVENT ARGS' a line\n"
            "  --dump FILE|-       write the final state as JSON\n"
            "  --record FILE       write this run's input as a script for --input\n"
-           "  --screenshot FILE   save the last frame as a PNG\n"
+           "  --screenshot FILE   save the last frame as a PNG (or its shapes as an SVG: FILE.svg)\n"
+           "  --icon FILE         draw the game's icon as a PNG or SVG at --width x --height\n"
            "  --width W, --height H   window or screenshot size (default 1280x720)\n"
            "  --log               echo the debug log to stderr\n"
            "  --solve             find the stage's fewest shots; exit 0 solved, 1 not found, 2 bad input\n"
@@ -112,6 +110,9 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
         } else if (arg == "--screenshot") {
             if (!value(v)) return false;
             out.screenshot = v;
+        } else if (arg == "--icon") {
+            if (!value(v)) return false;
+            out.icon = v;
         } else if (arg == "--width" || arg == "--height") {
             if (!value(v)) return false;
             if (!ReadLong(v, n) || n < 16 || n > 8192)
@@ -137,6 +138,14 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
             error = "unknown option \"" + std::string(arg) + "\" (see --help)";
             return false;
         }
+    }
+    if (!out.icon.empty()) {
+        // The icon is one frame of its own scene, drawn headless at a square size.
+        if (out.width != out.height) return error = "--icon needs a square size (--width equal to --height)", false;
+        out.scene = "Icon";
+        out.headless = true;
+        out.frames = 1;
+        out.framesGiven = true;
     }
     if (out.stage && !out.stageFile.empty()) return error = "--stage and --stage-file cannot be used together", false;
     if (out.solve && !out.stage && out.stageFile.empty())

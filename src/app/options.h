@@ -20,6 +20,7 @@ struct Options {
     std::string dump;
     std::string record;  // write the run's input here
     std::string screenshot;
+    std::string icon;  // --icon: the game's icon, drawn from its own art, as a PNG or SVG
     int width = 1280, height = 720;
     bool log = false;
     bool help = false, version = false;

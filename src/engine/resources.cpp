@@ -1,5 +1,7 @@
 #include "engine/resources.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -58,6 +60,21 @@ int LineOf(const std::string& text, const std::string& needle, size_t from) {
 std::string& Resources::rootRef() {
     static std::string root = std::string(SWAPSHOT_SOURCE_DIR) + "/assets";
     return root;
+}
+
+std::string Resources::DefaultRoot() {
+#ifndef __EMSCRIPTEN__
+    // An installed game keeps its binary in <prefix>/bin and its assets in <prefix>/share/swapshot/assets
+    // (beside, never among, the player's own files when the prefix is ~/.local and the data home ~/.local/share).
+    if (char* base = SDL_GetBasePath()) {
+        const std::filesystem::path installed = std::filesystem::path(base) / ".." / "share" / "swapshot" / "assets";
+        SDL_free(base);
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(installed / "scenes" / "BuildOrder.json", ec))
+            return std::filesystem::weakly_canonical(installed, ec).string();
+    }
+#endif
+    return std::string(SWAPSHOT_SOURCE_DIR) + "/assets";
 }
 
 void Resources::SetRoot(const std::string& assetsDir) {

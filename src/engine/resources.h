@@ -67,6 +67,9 @@ public:
     static void SetRoot(const std::string& assetsDir);
     /// The assets folder set by SetRoot.
     static const std::string& root();
+    /// Where the game's own assets are: beside an installed binary (`<prefix>/share/swapshot/assets`, found from
+    /// the binary's location) when they are there, else the source tree the binary was built from.
+    static std::string DefaultRoot();
     /// Drops everything cached (tests that swap assets folders).
     static void Clear();
 
