@@ -233,6 +233,13 @@ try {
   }
   await sleep(1000);
   check(run.errors.length === 0, "the scripted run left no console error", run.errors.join(" | "));
+  // The run ends as the game's own exit(0), with nothing after it: no trap, no failure shown.
+  const endState = await run.send("Runtime.evaluate", { expression:
+    "JSON.stringify({ state: document.body.dataset.state || '', cover: document.getElementById('start').style.display, " +
+    "status: document.getElementById('status').textContent })" });
+  const ended = JSON.parse(endState.result.value);
+  check(ended.state === "ended" && ended.cover === "none", "the scripted run ends cleanly, the page showing no failure",
+    endState.result.value);
 
   // The same browser again, with an input script written into the address: the progress is still there.
   run.console.length = 0;
