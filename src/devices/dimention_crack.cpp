@@ -89,6 +89,18 @@ void DimentionCrack::OnTriggerExit(engine::Collider2D& other) {
     Burst();
 }
 
+ShotTurn DimentionCrack::TurnShot(const ShotMeet& meet) const {
+    const DimentionCrack* pair = partner();
+    if (!isOpen || !pair) return {};
+    return {ShotTurn::Kind::Warp, pair->gameObject().position().xy(), meet.heading, &pair->gameObject()};
+}
+
+float DimentionCrack::ShotIntake() const {
+    const auto* sensor = gameObject().GetComponent<engine::CircleCollider2D>();
+    if (!isOpen || !partner() || !sensor) return 0;
+    return sensor->radius * gameObject().localScale().x;
+}
+
 void DimentionCrack::Burst() {
     if (engine::GameObject* effect = EnableEffect.get())
         if (auto* particles = effect->GetComponent<engine::ParticleSystem>()) particles->Emit(kBurst);

@@ -27,6 +27,10 @@ public:
     void OnTriggerEnter(engine::Collider2D& other) override;
     /// Clears the send flags when an arrival leaves without having been seen as one.
     void OnTriggerExit(engine::Collider2D& other) override;
+    /// An open crack takes a passing shot in and lets it out at its partner's centre, heading as it came.
+    ShotTurn TurnShot(const ShotMeet& meet) const override;
+    /// The radius of its sensor while it is open with a partner; 0 while closed.
+    float ShotIntake() const override;
 
     /// Chooses the partner among the visible cracks (the last one wins); returns how many there were.
     int SetPairDC();

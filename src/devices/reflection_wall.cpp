@@ -20,4 +20,8 @@ void ReflectionWall::OnCollisionEnter(const engine::Collision& collision) {
     if (so && so->GetSOType() == SOType::ShiftBullet) SEPlayer::PlaySE("reflection");
 }
 
+ShotTurn ReflectionWall::TurnShot(const ShotMeet& meet) const {
+    return {ShotTurn::Kind::Reflect, meet.centre + FacingNormal(meet) * kShotSkin, MirroredHeading(meet)};
+}
+
 }  // namespace swapshot

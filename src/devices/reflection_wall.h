@@ -12,6 +12,8 @@ public:
     const char* TypeName() const override { return kTypeName; }
     void Init() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
+    /// A shot bounces off as off a mirror and goes on from just clear of the face.
+    ShotTurn TurnShot(const ShotMeet& meet) const override;
 };
 
 }  // namespace swapshot

@@ -19,14 +19,28 @@ void TeleportWall::Init() {
 
 void TeleportWall::OnCollisionEnter(const engine::Collision& collision) {
     engine::GameObject* other = collision.gameObject;
-    engine::GameObject* pair = PairTeleportWall.get();
     // Players and enemies are never carried.
-    if (!other || !pair || (other->tag != "UnshiftableItem" && other->tag != "ShiftableItem")) return;
+    if (!other || (other->tag != "UnshiftableItem" && other->tag != "ShiftableItem")) return;
     // Events come after the step, so the body's velocity is the one the contact response left.
     auto* body = other->GetComponent<engine::Rigidbody2D>();
-    const engine::Vec2 velocity = body ? body->velocity() : engine::Vec2{};
-    other->SetPosition(pair->TransformPoint({0, 1, 0}));
-    if (body) body->SetVelocity(velocity.Rotated(pair->localRotation() - gameObject().localRotation()));
+    engine::Vec2 at, velocity;
+    if (!Carry(body ? body->velocity() : engine::Vec2{}, at, velocity)) return;
+    other->SetPosition({at.x, at.y, 0});
+    if (body) body->SetVelocity(velocity);
+}
+
+bool TeleportWall::Carry(engine::Vec2 velocity, engine::Vec2& at, engine::Vec2& out) const {
+    const engine::GameObject* pair = PairTeleportWall.get();
+    if (!pair) return false;
+    at = pair->TransformPoint({0, 1, 0}).xy();
+    out = velocity.Rotated(pair->localRotation() - gameObject().localRotation());
+    return true;
+}
+
+ShotTurn TeleportWall::TurnShot(const ShotMeet& meet) const {
+    ShotTurn turn{ShotTurn::Kind::Reflect, meet.centre + FacingNormal(meet) * kShotSkin, MirroredHeading(meet)};
+    if (Carry(turn.heading, turn.at, turn.heading)) turn.kind = ShotTurn::Kind::Teleport;
+    return turn;
 }
 
 }  // namespace swapshot

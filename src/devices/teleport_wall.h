@@ -17,6 +17,13 @@ public:
     const char* TypeName() const override { return kTypeName; }
     void Init() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
+    /// A shot bounces off the wall (its material does) and is carried to the pair; without a pair it only
+    /// bounces.
+    ShotTurn TurnShot(const ShotMeet& meet) const override;
+
+    /// Where an item carried by the wall comes out (just in front of the pair) and its velocity there (turned
+    /// by the angle between the two walls); false without a pair.
+    bool Carry(engine::Vec2 velocity, engine::Vec2& at, engine::Vec2& out) const;
 };
 
 }  // namespace swapshot

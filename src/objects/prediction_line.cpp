@@ -6,31 +6,16 @@
 #include "engine/registry.h"
 #include "engine/resources.h"
 #include "engine/world.h"
-#include "objects/player.h"
+#include "objects/shift_bullet.h"
 
 namespace swapshot {
 
 void PredictionLine::Register() { engine::Registry::Get().Register<PredictionLine>(kTypeName); }
 
-float PredictionLine::ShotRadius(engine::GameObject* playerObject) {
-    const Player* shooter = playerObject ? playerObject->GetComponent<Player>() : nullptr;
-    if (!shooter || shooter->preShiftBullet.empty()) return 0;
-    const engine::ObjectTemplate* shot = engine::Resources::Template(shooter->preShiftBullet.name);
-    if (!shot) return 0;
-    for (const auto& component : shot->root.components) {
-        if (!component.type || component.type->name != "CircleCollider2D") continue;
-        float radius = engine::CircleCollider2D().radius;
-        for (const auto& field : component.fields)
-            if (field.name == "radius") field.ReadNumber(radius);
-        return radius;
-    }
-    return 0;
-}
-
 void PredictionLine::Start() {
     player = world().FindWithTag("Player");
     line = gameObject().GetComponent<engine::LineRenderer>();
-    shotRadius = ShotRadius(player.get());
+    shotRadius = ShiftBullet::ShapeOf(player.get()).radius;
 }
 
 void PredictionLine::Update(float) {

@@ -19,8 +19,6 @@ public:
     static void Register();
     void Start() override;
     void Update(float dt) override;
-    /// Radius of the circle collider on the root of the player's shot template; 0 when it has none.
-    static float ShotRadius(engine::GameObject* playerObject);
 
 private:
     engine::Ref<engine::GameObject> player;

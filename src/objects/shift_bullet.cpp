@@ -34,6 +34,31 @@ void ShiftBullet::Fire(engine::Vec2 velocity) {
     if (auto* body = gameObject().GetComponent<engine::Rigidbody2D>()) body->SetVelocity(velocity * BULLETSPEED);
 }
 
+ShiftBullet::Shape ShiftBullet::ShapeOf(const engine::GameObject* playerObject) {
+    const Player* shooter = playerObject ? playerObject->GetComponent<Player>() : nullptr;
+    if (!shooter || shooter->preShiftBullet.empty()) return {};
+    const engine::ObjectTemplate* shot = engine::Resources::Template(shooter->preShiftBullet.name);
+    if (!shot) return {};
+    Shape shape;
+    const ShiftBullet defaults;
+    float life = defaults.LIFESPAN, speed = defaults.BULLETSPEED;
+    for (const auto& component : shot->root.components) {
+        if (!component.type) continue;
+        if (component.type->name == "CircleCollider2D") {
+            shape.radius = engine::CircleCollider2D().radius;
+            for (const auto& field : component.fields)
+                if (field.name == "radius") field.ReadNumber(shape.radius);
+        } else if (component.type->name == kTypeName) {
+            for (const auto& field : component.fields) {
+                if (field.name == "LIFESPAN") field.ReadNumber(life);
+                if (field.name == "BULLETSPEED") field.ReadNumber(speed);
+            }
+        }
+    }
+    shape.reach = life * speed;
+    return shape;
+}
+
 void ShiftBullet::Update(float) {
     engine::Camera* camera = world().mainCamera();
     if (!camera) return;

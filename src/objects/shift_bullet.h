@@ -25,6 +25,14 @@ public:
     /// Sends the bullet along `velocity` (a unit direction) at BULLETSPEED.
     void Fire(engine::Vec2 velocity);
 
+    /// The shot a player fires, as its shot template makes it.
+    struct Shape {
+        float radius = 0;  // of the circle collider on the template's root; 0 when it has none
+        float reach = 0;   // how far it flies in its life span: LIFESPAN × BULLETSPEED
+    };
+    /// The shape of the shot the player object fires; zeros without a player or a shot template.
+    static Shape ShapeOf(const engine::GameObject* playerObject);
+
 private:
     engine::Sequence LifeSpan();
     static bool Survives(SOType kind) { return kind == SOType::ReflectionWall || kind == SOType::TeleportWall; }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/object.h"
+#include "objects/shot_turn.h"
 
 namespace swapshot {
 
@@ -63,6 +64,11 @@ public:
     virtual void OnShiftEnd() {}
     /// Removes the object.
     virtual void Die();
+    /// How a shot that meets this object goes on; it stops, but at the devices that redirect shots.
+    virtual ShotTurn TurnShot(const ShotMeet& /*meet*/) const { return {}; }
+    /// For an object a shot passes into rather than strikes (a sensor): the distance from its centre within
+    /// which it takes a passing shot in; 0 for all others.
+    virtual float ShotIntake() const { return 0; }
 
     SOType GetSOType() const { return sotype; }
     static constexpr const char* kTypeName = "StageObject";

@@ -17,8 +17,6 @@
 
 #include "camera/move_camera.h"
 #include "devices/black_hole.h"
-#include "devices/dimention_crack.h"
-#include "devices/teleport_wall.h"
 #include "devices/transform_move.h"
 #include "engine/camera.h"
 #include "engine/log.h"
@@ -295,11 +293,11 @@ const StageObject* StageObjectOf(const engine::GameObject* o) {
     return nullptr;
 }
 
-bool Shiftable(const engine::GameObject& o) { return o.tag == "ShiftableEnemy" || o.tag == "ShiftableItem"; }
+bool IsShiftable(const engine::GameObject& o) { return o.tag == "ShiftableEnemy" || o.tag == "ShiftableItem"; }
 
-/// Where a shot fired now along a heading would end: followed off shining walls, through teleport pairs
-/// and open cracks, until it strikes something, leaves the screen or runs out of life. It only proposes
-/// aims; every proposal is then played by the game itself.
+/// Where a shot fired now along a heading would end: followed through every redirection the things it meets
+/// make (each says how by its TurnShot), until it strikes something, leaves the screen or runs out of reach.
+/// It only proposes aims; every proposal is then played by the game itself.
 struct ShotPath {
     std::string signature;                       // what the shot meets, in order
     const engine::GameObject* target = nullptr;  // the shiftable object it strikes, if any
@@ -309,10 +307,10 @@ class ShotTracer {
 public:
     explicit ShotTracer(engine::World& world) : world_(world) {
         engine::GameObject* player = world.FindWithTag("Player");
-        if (player) {
-            from_ = player->position().xy();
-            radius_ = std::max(0.01f, PredictionLine::ShotRadius(player));
-        }
+        const ShiftBullet::Shape shot = ShiftBullet::ShapeOf(player);
+        if (player) from_ = player->position().xy();
+        radius_ = std::max(0.01f, shot.radius);
+        reach_ = shot.reach;
         if (engine::Camera* camera = world.mainCamera()) {
             const engine::Vec3 a = camera->ViewportToWorldPoint({0, 0});
             const engine::Vec3 b = camera->ViewportToWorldPoint({1, 1});
@@ -321,11 +319,8 @@ public:
         }
         world.Walk([&](const engine::GameObject& o) {
             if (!o.activeInHierarchy()) return false;
-            if (auto* crack = o.GetComponent<DimentionCrack>(); crack && crack->open() && crack->partner()) {
-                float r = 0.45f;
-                if (const auto* c = o.GetComponent<engine::CircleCollider2D>()) r = c->radius * o.localScale().x;
-                cracks_.push_back({&o, o.position().xy(), r, &crack->partner()->gameObject()});
-            }
+            if (const auto* so = o.GetComponent<StageObject>())
+                if (const float r = so->ShotIntake(); r > 0) intakes_.push_back({so, o.position().xy(), r});
             return true;
         });
     }
@@ -335,18 +330,17 @@ public:
     ShotPath Trace(engine::Vec2 heading) const {
         ShotPath path;
         engine::Vec2 at = from_, dir = heading.Normalized();
-        float life = kShotLife;
-        const engine::GameObject* skip = nullptr;  // the crack the shot has just come out of
+        float life = reach_;
+        const engine::GameObject* skip = nullptr;  // the object the shot has just come out of
         const unsigned mask = static_cast<unsigned>(PredictionLine::kLayerMask);
         for (int leg = 0; leg < 12 && life > 0; ++leg) {
             const float reach = std::min(life, ToScreenEdge(at, dir));
             if (reach <= 0) break;
             const engine::RaycastHit hit = world_.physics().CircleCast(at, radius_, dir, reach, mask);
-            const float solid = hit ? hit.distance : reach;
-            const Crack* through = nullptr;
-            float enter = solid;
-            for (const Crack& c : cracks_) {
-                if (c.object == skip) continue;
+            const Intake* through = nullptr;
+            float enter = hit ? hit.distance : reach;
+            for (const Intake& c : intakes_) {
+                if (&c.object->gameObject() == skip) continue;
                 const engine::Vec2 to = c.centre - at;
                 const float along = to.x * dir.x + to.y * dir.y;
                 const float r = c.radius + radius_;
@@ -355,51 +349,39 @@ public:
                 const float t = std::max(0.0f, along - std::sqrt(r * r - off2));
                 if (t < enter) enter = t, through = &c;
             }
+            const StageObject* so = nullptr;
+            ShotMeet meet{at + dir * enter, {}, dir};
             if (through) {
-                path.signature += "c" + Id(through->object);
-                at = through->partner->position().xy();
-                skip = through->partner;
-                life -= enter;
-                continue;
+                so = through->object;
+                path.signature += "c" + Id(&so->gameObject());
+            } else {
+                if (!hit) break;
+                const engine::GameObject& struck = hit.collider->gameObject();
+                path.signature += Id(&struck);
+                if (IsShiftable(struck)) {
+                    path.target = &struck;
+                    return path;
+                }
+                so = StageObjectOf(&struck);
+                meet.normal = hit.normal;
             }
-            if (!hit) break;
-            const engine::GameObject& struck = hit.collider->gameObject();
-            path.signature += Id(&struck);
-            life -= hit.distance;
-            if (Shiftable(struck)) {
-                path.target = &struck;
-                return path;
-            }
-            const StageObject* so = StageObjectOf(&struck);
-            const SOType kind = so ? so->sotype : SOType::Unknown;
-            if (kind != SOType::ReflectionWall && kind != SOType::TeleportWall) break;
-            // The face's normal, turned toward the side the shot came from.
-            engine::Vec2 n = hit.normal.Normalized();
-            if (dir.x * n.x + dir.y * n.y > 0) n = -n;
-            const float dot = dir.x * n.x + dir.y * n.y;
-            const engine::Vec2 bounced = dir - n * (2 * dot);
-            at = at + dir * hit.distance + n * 0.03f;  // clear of the face's skin
-            dir = bounced;
-            skip = nullptr;
-            if (kind == SOType::TeleportWall) {
-                const auto* wall = so->gameObject().GetComponent<TeleportWall>();
-                const engine::GameObject* pair = wall ? wall->PairTeleportWall.get() : nullptr;
-                if (!pair) break;
-                dir = bounced.Rotated(pair->localRotation() - so->gameObject().localRotation());
-                at = pair->TransformPoint({0, 1, 0}).xy();
-            }
+            life -= enter;
+            const ShotTurn turn = so ? so->TurnShot(meet) : ShotTurn{};
+            if (turn.kind == ShotTurn::Kind::Stop) break;
+            at = turn.at;
+            dir = turn.heading;
+            skip = turn.exit;
         }
         return path;
     }
 
 private:
-    struct Crack {
-        const engine::GameObject* object;
+    /// An object the shot passes into (an open crack).
+    struct Intake {
+        const StageObject* object;
         engine::Vec2 centre;
         float radius;
-        const engine::GameObject* partner;
     };
-    static constexpr float kShotLife = 40;  // the shot's life span at its speed, in units
 
     static std::string Id(const engine::GameObject* o) {
         return std::to_string(reinterpret_cast<std::uintptr_t>(o)) + ' ';
@@ -407,9 +389,9 @@ private:
 
     /// How far the shot flies from `at` along `dir` before the camera loses it (it dies off screen).
     float ToScreenEdge(engine::Vec2 at, engine::Vec2 dir) const {
-        if (high_.x <= low_.x) return kShotLife;
+        if (high_.x <= low_.x) return reach_;
         if (at.x < low_.x || at.x > high_.x || at.y < low_.y || at.y > high_.y) return 0;
-        float t = kShotLife;
+        float t = reach_;
         if (dir.x > 1e-6f) t = std::min(t, (high_.x - at.x) / dir.x);
         if (dir.x < -1e-6f) t = std::min(t, (low_.x - at.x) / dir.x);
         if (dir.y > 1e-6f) t = std::min(t, (high_.y - at.y) / dir.y);
@@ -419,9 +401,10 @@ private:
 
     engine::World& world_;
     engine::Vec2 from_;
-    float radius_ = 0.14f;
+    float radius_ = 0.01f;
+    float reach_ = 0;
     engine::Vec2 low_, high_;
-    std::vector<Crack> cracks_;
+    std::vector<Intake> intakes_;
 };
 
 /// The aims worth a shot now: the centre of every shiftable object, and one heading out of every run of
@@ -438,7 +421,7 @@ std::vector<engine::Vec2> AimsOf(Playthrough& play, bool moving) {
     const engine::Vec2 from = tracer.from();
     world.Walk([&](const engine::GameObject& o) {
         if (!o.activeInHierarchy()) return false;
-        if (Shiftable(o) && !o.IsDestroying()) {
+        if (IsShiftable(o) && !o.IsDestroying()) {
             const engine::Vec2 p = o.position().xy();
             aims.push_back(p);
             const ShotPath path = tracer.Trace(p - from);

@@ -15,6 +15,8 @@
 #include "engine/log.h"
 #include "engine/particles.h"
 #include "engine/physics.h"
+#include "objects/prediction_line.h"
+#include "objects/shot_turn.h"
 #include "support/stage_world.h"
 
 namespace swapshot::test {
@@ -387,6 +389,83 @@ TEST_F(CrackTest, ThePlayerIsNeverCarriedButAShiftableEnemyIs) {
     Steps(50);
     EXPECT_GT(enemy->position().y, player.y + 4);
     EXPECT_EQ(CountSounds("warp"), 1);
+}
+
+// Each device that redirects shots says how by its TurnShot, which the solver's tracer follows: a real shot
+// fired at it must go on from where and along the heading it says.
+TEST_F(DevicesTest, AShotGoesOnWhereTheDeviceItMeetsSays) {
+    struct Case {
+        const char* name;
+        std::vector<Placement> stage;
+        engine::Vec2 aim;
+        const char* device;  // the object the shot meets first
+        ShotTurn::Kind kind;
+    };
+    const Case cases[] = {
+        {"reflection wall",
+         {{"Player", -4, 0}, {"ClearHole", -6, 5}, {"ReflectionWall", 3, 0}},
+         {3, 0.25f},
+         "ReflectionWall",
+         ShotTurn::Kind::Reflect},
+        {"teleport pair at 90°",
+         {{"Player", -8, 4}, {"ClearHole", -8, 0}, {"TeleportWallPair", 0, -4, 0, {4, 0, 0, 90}}},
+         {0, -4},
+         "A",
+         ShotTurn::Kind::Teleport},
+        {"open crack",
+         {{"Player", -6, 0}, {"ClearHole", -6, 5}, {"DimentionCrack", -2, 0}, {"DimentionCrack", 0, 4}},
+         {-2, 0},
+         "DimentionCrack",
+         ShotTurn::Kind::Warp},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadPlacements(c.stage);
+        WaitUntilReady();
+        Steps(2);  // a crack opens a frame after its partner comes into view
+        engine::GameObject* device = Named(c.device);
+        ASSERT_NE(device, nullptr);
+        const auto* so = device->GetComponent<StageObject>();
+        const engine::Vec2 from = playerObject()->position().xy();
+        const engine::Vec2 dir = (c.aim - from).Normalized();
+        const ShiftBullet::Shape shot = ShiftBullet::ShapeOf(playerObject());
+        ShotMeet meet{device->position().xy(), {}, dir};
+        if (so->ShotIntake() <= 0) {
+            const engine::RaycastHit hit = world.physics().CircleCast(
+                from, shot.radius, dir, shot.reach, static_cast<unsigned>(PredictionLine::kLayerMask));
+            ASSERT_TRUE(hit);
+            ASSERT_EQ(&hit.collider->gameObject(), device);
+            meet = {from + dir * hit.distance, hit.normal, dir};
+        }
+        const ShotTurn turn = so->TurnShot(meet);
+        ASSERT_EQ(turn.kind, c.kind);
+
+        // The shot's flight, frame by frame, until a little after it leaves its first line.
+        std::vector<std::pair<engine::Vec2, engine::Vec2>> flight;
+        LateProbe* probe = AddProbe([&] {
+            const auto bullets = Bullets();
+            if (!bullets.empty()) flight.emplace_back(bullets[0]->position().xy(), Velocity(bullets[0]));
+        });
+        Tap(c.aim);
+        auto off = [&](const std::pair<engine::Vec2, engine::Vec2>& f) {
+            const engine::Vec2 v = f.second.Normalized(), d = f.first - from;
+            return v.x * dir.x + v.y * dir.y < 0.999f || std::abs(d.x * dir.y - d.y * dir.x) > 0.1f;
+        };
+        ASSERT_TRUE(StepUntil(
+            [&] {
+                const auto turned = std::find_if(flight.begin(), flight.end(), off);
+                return turned != flight.end() && flight.end() - turned >= 3;
+            },
+            120))
+            << "the shot never turned";
+        const auto [at, velocity] = *(std::find_if(flight.begin(), flight.end(), off) + 2);
+        const engine::Vec2 heading = velocity.Normalized(), d = at - turn.at;
+        EXPECT_NEAR(heading.x, turn.heading.x, 0.02f);
+        EXPECT_NEAR(heading.y, turn.heading.y, 0.02f);
+        EXPECT_NEAR(d.x * turn.heading.y - d.y * turn.heading.x, 0, 0.05f) << "off the line the device said";
+        EXPECT_GT(d.x * turn.heading.x + d.y * turn.heading.y, -0.05f);
+        world.Destroy(&probe->gameObject());
+    }
 }
 
 }  // namespace
