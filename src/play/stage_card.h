@@ -1,5 +1,6 @@
 #pragma once
-// The card at a stage's start: its set and number, shown for two seconds, then fading.
+// The card at a stage's start: its set and number, shown for two seconds, then fading. It is drawn under
+// every stage object, so that while it shows it hides nothing the player has to read.
 #include "engine/render.h"
 
 namespace swapshot {
@@ -13,7 +14,7 @@ public:
     static constexpr const char* kTypeName = "StageCard";
     const char* TypeName() const override { return kTypeName; }
     static void Register();
-    StageCard() { sortingOrder = 950; }
+    StageCard() { sortingOrder = -1; }  // stage objects draw from 0 up
     void Start() override;
     void Render(engine::Canvas& canvas) override;
     /// Opacity at this many seconds after the start (1 while shown, then fading to 0).
