@@ -7,6 +7,7 @@
 #include "engine/run_state.h"
 #include "engine/world.h"
 #include "objects/player.h"
+#include "objects/tags.h"
 
 namespace swapshot {
 
@@ -25,10 +26,10 @@ void MoveCamera::Init() {
         cstate = CameraState::LookTitle;
         firstTitleScene() = false;
     }
-    objCamera = world().FindWithTag("MainCamera");
-    objPlayer = world().FindWithTag("Player");
+    objCamera = world().FindWithTag(tags::kMainCamera);
+    objPlayer = world().FindWithTag(tags::kPlayer);
     cmpPlayer = objPlayer ? objPlayer->GetComponent<Player>() : nullptr;
-    for (engine::GameObject* o : world().FindGameObjectsWithTag("UnshiftableItem"))
+    for (engine::GameObject* o : world().FindGameObjectsWithTag(tags::kUnshiftableItem))
         if (auto* so = o->GetComponent<StageObject>(); so && so->sotype == SOType::ClearHole) objClearHole = o;
     if (engine::GameObject* hole = objClearHole.get())
         gameObject().SetPosition({hole->position().x, hole->position().y, -10});

@@ -3,6 +3,7 @@
 #include "engine/physics.h"
 #include "engine/registry.h"
 #include "objects/player.h"
+#include "objects/tags.h"
 
 namespace swapshot {
 
@@ -25,7 +26,7 @@ void BlackHole::Update(float) {
 }
 
 void BlackHole::OnTriggerEnter(engine::Collider2D& other) {
-    if (other.gameObject().tag != "Player") return;
+    if (other.gameObject().tag != tags::kPlayer) return;
     // Player's damage rule makes this harmless while a shift is in progress.
     if (Player* player = cmpPlayer.get()) player->TakeDamage(kDamage);
 }

@@ -6,6 +6,7 @@
 #include "engine/registry.h"
 #include "engine/world.h"
 #include "objects/so_manager.h"
+#include "objects/tags.h"
 #include "sound/se_player.h"
 
 namespace swapshot {
@@ -68,7 +69,7 @@ void DimentionCrack::OnTriggerEnter(engine::Collider2D& other) {
     DimentionCrack* pair = PairDC.get();
     if (!pair || !pair->isVisible || !isVisible) return;
     engine::GameObject& object = other.gameObject();
-    if (object.tag != "ShiftableItem" && object.tag != "ShiftableEnemy" && object.tag != "UnshiftableItem") return;
+    if (!tags::IsShiftable(object) && object.tag != tags::kUnshiftableItem) return;
     // The arrival of an object the partner has just sent: it is not sent back.
     if (pair->entered) {
         pair->entered = false;

@@ -2,6 +2,7 @@
 
 #include "engine/physics.h"
 #include "engine/registry.h"
+#include "objects/tags.h"
 #include "sound/se_player.h"
 
 namespace swapshot {
@@ -15,7 +16,7 @@ void ReflectionWall::Init() {
 
 void ReflectionWall::OnCollisionEnter(const engine::Collision& collision) {
     engine::GameObject* other = collision.gameObject;
-    if (!other || other->tag != "UnshiftableItem") return;
+    if (!other || other->tag != tags::kUnshiftableItem) return;
     const auto* so = other->GetComponent<StageObject>();
     if (so && so->GetSOType() == SOType::ShiftBullet) SEPlayer::PlaySE("reflection");
 }

@@ -5,6 +5,7 @@
 #include "engine/physics.h"
 #include "engine/registry.h"
 #include "objects/so_manager.h"
+#include "objects/tags.h"
 #include "sound/se_player.h"
 
 namespace swapshot {
@@ -22,7 +23,7 @@ void SwitchWallButton::Start() {
 
 void SwitchWallButton::OnCollisionEnter(const engine::Collision& collision) {
     engine::GameObject* other = collision.gameObject;
-    if (!other || other->tag == "Block") return;
+    if (!other || other->tag == tags::kBlock) return;
     const auto* so = other->GetComponent<StageObject>();
     if (so && so->GetSOType() == SOType::ShiftBullet) return;
     Switch();

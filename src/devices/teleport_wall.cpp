@@ -2,6 +2,7 @@
 
 #include "engine/physics.h"
 #include "engine/registry.h"
+#include "objects/tags.h"
 
 namespace swapshot {
 
@@ -20,7 +21,7 @@ void TeleportWall::Init() {
 void TeleportWall::OnCollisionEnter(const engine::Collision& collision) {
     engine::GameObject* other = collision.gameObject;
     // Players and enemies are never carried.
-    if (!other || (other->tag != "UnshiftableItem" && other->tag != "ShiftableItem")) return;
+    if (!other || (other->tag != tags::kUnshiftableItem && other->tag != tags::kShiftableItem)) return;
     // Events come after the step, so the body's velocity is the one the contact response left.
     auto* body = other->GetComponent<engine::Rigidbody2D>();
     engine::Vec2 at, velocity;

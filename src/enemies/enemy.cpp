@@ -8,6 +8,7 @@
 #include "engine/resources.h"
 #include "engine/world.h"
 #include "objects/player.h"
+#include "objects/tags.h"
 
 namespace swapshot {
 
@@ -17,7 +18,7 @@ void Enemy::Init() {
     StageObject::Init();
     speed = 2;
     HP = 1;
-    objPlayer = world().FindWithTag("Player");
+    objPlayer = world().FindWithTag(tags::kPlayer);
     cmpPlayer = objPlayer ? objPlayer->GetComponent<Player>() : nullptr;
     StartSequence(AttackSequence());
 }
@@ -66,12 +67,12 @@ engine::GameObject* Enemy::SpawnItem(const engine::TemplateRef& tmpl, engine::Ve
 }
 
 void Enemy::HurtPlayer(engine::GameObject* other, int damage) {
-    if (!other || other->tag != "Player") return;
+    if (!other || other->tag != tags::kPlayer) return;
     if (auto* player = other->GetComponent<Player>()) player->TakeDamage(damage);
 }
 
 void Enemy::HurtEnemy(engine::GameObject* other, int damage) {
-    if (!other || (other->tag != "ShiftableEnemy" && other->tag != "UnshiftableEnemy")) return;
+    if (!other || !tags::IsEnemy(*other)) return;
     if (auto* enemy = other->GetComponent<Enemy>()) enemy->TakeDamage(damage);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/physics.h"
 #include "engine/registry.h"
 #include "engine/world.h"
+#include "objects/tags.h"
 
 namespace swapshot {
 
@@ -43,7 +44,7 @@ engine::Vec3 Ojisan::SpawnPoint() const {
 
 void Ojisan::OnCollisionEnter(const engine::Collision& collision) {
     engine::GameObject* other = collision.gameObject;
-    if (!other || other->tag != "Player") return;
+    if (!other || other->tag != tags::kPlayer) return;
     HurtPlayer(other, 10000);
     CharacterDie();
 }

@@ -7,6 +7,7 @@
 #include "engine/registry.h"
 #include "engine/world.h"
 #include "objects/player.h"
+#include "objects/tags.h"
 
 namespace swapshot {
 
@@ -14,8 +15,8 @@ void PigLazer::Register() { engine::Registry::Get().Register<PigLazer>(kTypeName
 
 void PigLazer::OnTriggerEnter(engine::Collider2D& other) {
     engine::GameObject& entering = other.gameObject();
-    if (entering.tag == "Player")
-        if (engine::GameObject* found = world().FindWithTag("Player"))
+    if (entering.tag == tags::kPlayer)
+        if (engine::GameObject* found = world().FindWithTag(tags::kPlayer))
             if (auto* player = found->GetComponent<Player>()) player->TakeDamage(10000);
     if (auto* so = entering.GetComponent<StageObject>(); so && so->sotype == SOType::ShiftBullet) so->Die();
 }

@@ -3,6 +3,7 @@
 #include "engine/registry.h"
 #include "engine/resources.h"
 #include "engine/world.h"
+#include "objects/tags.h"
 #include "sound/bgm_player.h"
 
 namespace swapshot {
@@ -13,7 +14,7 @@ void MenuController::Register() {
 }
 
 void MenuController::Start() {
-    objPlayer = world().FindWithTag("Player");
+    objPlayer = world().FindWithTag(tags::kPlayer);
     BGMPlayer::FadeinBGM("menu", 0.008f);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/world.h"
 #include "menus/stage_select_hole.h"
 #include "stagecode/data_manager.h"
+#include "stagecode/stage_code_data.h"
 
 namespace swapshot {
 

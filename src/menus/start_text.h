@@ -36,8 +36,6 @@ public:
     static constexpr engine::Vec3 kStartPlace{0, -4.15f, 0};
     /// Seconds (scaled) between "End" appearing and the final hole opening.
     static constexpr float kFinalHoleDelay = 0.3f;
-    /// The final stage.
-    static constexpr int kFinalStageID = 71;
 
     static constexpr const char* kTypeName = "StartText";
     const char* TypeName() const override { return kTypeName; }

@@ -8,7 +8,9 @@
 #include "engine/registry.h"
 #include "engine/world.h"
 #include "menus/start_text.h"
+#include "objects/tags.h"
 #include "stagecode/data_manager.h"
+#include "stagecode/stage_code_data.h"
 
 namespace swapshot {
 
@@ -28,7 +30,7 @@ constexpr engine::Vec3 kTitlePlaces[6] = {
 engine::Vec3 TitleManager::TitlePlace(int set) { return kTitlePlaces[set - 1]; }
 
 void TitleManager::Start() {
-    objPlayer = world().FindWithTag("Player");
+    objPlayer = world().FindWithTag(tags::kPlayer);
     const DataManager& data = DataManager::Instance();
     const int S = data.StageSetNum();
     const int progress = DataManager::LoadProgress();
@@ -49,7 +51,7 @@ void TitleManager::Start() {
     int set = 0;
     if (L >= 10 && L <= 69)
         set = L / 10;
-    else if (progress == 71 && L >= 70 && L <= 79)
+    else if (progress == kFinalStageID && L >= 70 && L <= 79)
         set = 6;
     if (set == 0) return;
     PlacePlayer(set);

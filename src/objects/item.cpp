@@ -3,6 +3,7 @@
 #include "engine/registry.h"
 #include "engine/world.h"
 #include "objects/player.h"
+#include "objects/tags.h"
 
 namespace swapshot {
 
@@ -10,7 +11,7 @@ void Item::Register() { engine::Registry::Get().Register<Item>(kTypeName).Base(S
 
 void Item::Init() {
     StageObject::Init();
-    objPlayer = world().FindWithTag("Player");
+    objPlayer = world().FindWithTag(tags::kPlayer);
     cmpPlayer = objPlayer ? objPlayer->GetComponent<Player>() : nullptr;
 }
 

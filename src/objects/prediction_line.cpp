@@ -7,13 +7,14 @@
 #include "engine/resources.h"
 #include "engine/world.h"
 #include "objects/shift_bullet.h"
+#include "objects/tags.h"
 
 namespace swapshot {
 
 void PredictionLine::Register() { engine::Registry::Get().Register<PredictionLine>(kTypeName); }
 
 void PredictionLine::Start() {
-    player = world().FindWithTag("Player");
+    player = world().FindWithTag(tags::kPlayer);
     line = gameObject().GetComponent<engine::LineRenderer>();
     shotRadius = ShiftBullet::ShapeOf(player.get()).radius;
 }

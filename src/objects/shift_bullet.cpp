@@ -6,6 +6,7 @@
 #include "engine/resources.h"
 #include "engine/world.h"
 #include "objects/player.h"
+#include "objects/tags.h"
 #include "sound/se_player.h"
 
 namespace swapshot {
@@ -71,7 +72,7 @@ void ShiftBullet::OnCollisionEnter(const engine::Collision& collision) {
     // Every contact of the step counts, also after an earlier one has killed the bullet: a shot that
     // touches a wall and a rock at once still swaps. Die keeps the death effect to one.
     if (!other) return;
-    if (other->tag == "ShiftableEnemy" || other->tag == "ShiftableItem") {
+    if (tags::IsShiftable(*other)) {
         if (Player* player = cmpPlayer.get()) player->Shift(other);
     } else {
         SEPlayer::PlaySE("disapear");

@@ -10,7 +10,9 @@
 
 namespace swapshot {
 
-/// Object kinds, compared by value; the numbers are stored in templates and never change.
+/// Object kinds, compared by value; the numbers are stored in templates and never change. A new kind goes
+/// last (kSOTypeCount below is read off the last one) and gets its name in the table in stage_object.cpp,
+/// which the build checks against these numbers.
 enum class SOType : int {
     Unknown = 0,
     Player = 1,
@@ -39,7 +41,8 @@ enum class SOType : int {
     TeleportWall = 24,
     Wall = 25,
 };
-constexpr int kSOTypeCount = 26;
+/// How many kinds there are: one past the last.
+constexpr int kSOTypeCount = static_cast<int>(SOType::Wall) + 1;
 /// The kind's name as written in templates ("Wall"); "" for a number outside the enumeration.
 const char* SOTypeName(SOType type);
 /// The kind named `name`; false when no kind has that name.

@@ -3,13 +3,14 @@
 #include "engine/registry.h"
 #include "engine/world.h"
 #include "objects/player.h"
+#include "objects/tags.h"
 
 namespace swapshot {
 
 void TouchPanel::Register() { engine::Registry::Get().Register<TouchPanel>(kTypeName); }
 
 void TouchPanel::Start() {
-    player_ = world().FindWithTag("Player");
+    player_ = world().FindWithTag(tags::kPlayer);
     cmpPlayer_ = player_ ? player_->GetComponent<Player>() : nullptr;
 }
 

@@ -5,10 +5,12 @@
 #include "engine/registry.h"
 #include "engine/world.h"
 #include "objects/player.h"
+#include "objects/tags.h"
 #include "play/main.h"
 #include "play/stage_record.h"
 #include "sound/bgm_player.h"
 #include "stagecode/data_manager.h"
+#include "stagecode/stage_code_data.h"
 
 namespace swapshot {
 
@@ -27,19 +29,20 @@ void ClearHole::Init() {
 
 void ClearHole::OnTriggerEnter(engine::Collider2D& other) {
     engine::GameObject* entering = EnteringObject(other);
-    if (world().FindWithTag("trialTag")) {
+    if (world().FindWithTag(tags::kTrial)) {
         // Trial play from the editor: the stage goes on; the author only learns it can be cleared.
-        if (entering->tag == "Player") {
+        if (entering->tag == tags::kPlayer) {
             if (auto* player = entering->GetComponent<Player>()) player->isInvulnerable = true;
             engine::Log::Write("Clear!!!!!!!!!");
         }
         return;
     }
-    if (entering->tag != "Player" || hasEnter) return;
+    if (entering->tag != tags::kPlayer || hasEnter) return;
     Spin(*entering);
     hasEnter = true;
     if (auto* player = entering->GetComponent<Player>()) player->isInvulnerable = true;
-    if (DataManager::GetPlayStageData() == 71 && DataManager::LoadProgress() == 71) LoadSceneName = "Message";
+    if (DataManager::GetPlayStageData() == kFinalStageID && DataManager::LoadProgress() == kFinalStageID)
+        LoadSceneName = "Message";
     SetFadeIn();
     if (DataManager::GetPlayStagecodeText() && DataManager::GetPlayStageData() > 0)
         StageRecord::RecordClear(DataManager::GetPlayStageData(), world().time.time);

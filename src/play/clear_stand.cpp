@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/registry.h"
+#include "objects/tags.h"
 
 namespace swapshot {
 
@@ -28,7 +29,7 @@ engine::Vec2 Maths::RoundVector(engine::Vec2 v) { return {RoundHalfEven(v.x), Ro
 void ClearStand::OnCollisionEnter(const engine::Collision& collision) {
     for (size_t i = 0; i < collision.contacts.size(); ++i) {
         const engine::Vec2 n = Maths::RoundVector(collision.normal);
-        if (n == engine::Vec2{0, -1} && collision.gameObject && collision.gameObject->tag == "Player") {
+        if (n == engine::Vec2{0, -1} && collision.gameObject && collision.gameObject->tag == tags::kPlayer) {
             engine::Log::Write("Clear");
             break;
         }

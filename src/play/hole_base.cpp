@@ -4,6 +4,7 @@
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/world.h"
+#include "objects/tags.h"
 #include "sound/bgm_player.h"
 
 namespace swapshot {
@@ -29,7 +30,7 @@ void HoleBase::FindScreenPanel() {
 
 bool HoleBase::FirstPlayerEntry(engine::Collider2D& other) {
     engine::GameObject* entering = EnteringObject(other);
-    if (entering->tag != "Player" || hasEnter) return false;
+    if (entering->tag != tags::kPlayer || hasEnter) return false;
     Spin(*entering);
     hasEnter = true;
     SetFadeIn();

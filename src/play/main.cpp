@@ -9,6 +9,7 @@
 #include "engine/run_state.h"
 #include "engine/world.h"
 #include "objects/player.h"
+#include "objects/tags.h"
 #include "play/stage_card.h"
 #include "play/stage_record.h"
 #include "sound/bgm_player.h"
@@ -35,7 +36,7 @@ void Main::Register() {
 }
 
 void Main::Start() {
-    objPlayer = world().FindWithTag("Player");
+    objPlayer = world().FindWithTag(tags::kPlayer);
     cmpPlayer = objPlayer ? objPlayer->GetComponent<Player>() : nullptr;
     StageRecord::BeginAttempt(world().time.time);
     if (engine::Camera* camera = world().mainCamera(); camera && !camera->gameObject().GetComponent<LookAround>())
@@ -47,7 +48,7 @@ void Main::Start() {
 }
 
 void Main::RemoveShiftBullets() {
-    for (engine::GameObject* o : world().FindGameObjectsWithTag("UnshiftableItem"))
+    for (engine::GameObject* o : world().FindGameObjectsWithTag(tags::kUnshiftableItem))
         if (auto* so = o->GetComponent<StageObject>(); so && so->sotype == SOType::ShiftBullet) so->Die();
 }
 

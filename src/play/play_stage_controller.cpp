@@ -5,6 +5,7 @@
 #include "engine/registry.h"
 #include "engine/world.h"
 #include "objects/player.h"
+#include "objects/tags.h"
 #include "play/tutorial.h"
 #include "sound/bgm_player.h"
 #include "stagecode/data_manager.h"
@@ -18,7 +19,7 @@ void PlayStageController::Register() {
 
 void PlayStageController::Start() {
     BGMPlayer::FadeinBGM("game", 0.008f);
-    if (engine::GameObject* camera = world().FindWithTag("MainCamera")) {
+    if (engine::GameObject* camera = world().FindWithTag(tags::kMainCamera)) {
         MC = camera->GetComponent<MoveCamera>();
         if (MoveCamera* mover = MC.get()) mover->SetState(CameraState::LookClearHole);
     }
@@ -28,7 +29,7 @@ void PlayStageController::Start() {
     if (engine::GameObject* items = world().Find("Items"))
         for (auto& child : items->children())
             if (child->activeSelf()) tutorial->TouchList.emplace_back(child.get());
-    engine::GameObject* player = world().FindWithTag("Player");
+    engine::GameObject* player = world().FindWithTag(tags::kPlayer);
     tutorial->playerComp = player ? player->GetComponent<Player>() : nullptr;
     tutorial->cameraComp = MC;
     tutorial->highlightTemplate = tutorialHighlight;

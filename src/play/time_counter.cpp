@@ -6,13 +6,14 @@
 #include "engine/prefs.h"
 #include "engine/registry.h"
 #include "engine/world.h"
+#include "objects/tags.h"
 
 namespace swapshot {
 
 void TimeCounter::Register() { engine::Registry::Get().Register<TimeCounter>(kTypeName); }
 
 void TimeCounter::Awake() {
-    if (world().FindGameObjectsWithTag("TimeCounter").size() > 1) {
+    if (world().FindGameObjectsWithTag(tags::kTimeCounter).size() > 1) {
         world().Destroy(&gameObject());
         return;
     }

@@ -3,6 +3,7 @@
 #include "engine/physics.h"
 #include "engine/registry.h"
 #include "engine/world.h"
+#include "objects/tags.h"
 #include "play/main.h"
 #include "stagecode/data_manager.h"
 
@@ -16,9 +17,9 @@ void TitleHole::Register() {
 }
 
 void TitleHole::OnTriggerEnter(engine::Collider2D& other) {
-    if (other.gameObject().tag != "Player") return;
+    if (other.gameObject().tag != tags::kPlayer) return;
     if (ResetData) DataManager::SaveProgressZero();
-    if (engine::GameObject* controller = world().FindWithTag("GameController"))
+    if (engine::GameObject* controller = world().FindWithTag(tags::kGameController))
         if (auto* main = controller->GetComponent<Main>()) main->LoadMenu();
 }
 

@@ -6,6 +6,7 @@
 #include "engine/resources.h"
 #include "engine/world.h"
 #include "objects/player.h"
+#include "objects/tags.h"
 #include "stagecode/data_manager.h"
 
 namespace swapshot {
@@ -20,7 +21,7 @@ void Tutorial::Register() {
 
 void Tutorial::Start() {
     if (world().activeSceneName() == "Menu" && DataManager::LoadProgress() == 11) shifting = true;
-    engine::GameObject* player = world().FindWithTag("Player");
+    engine::GameObject* player = world().FindWithTag(tags::kPlayer);
     playerComp = player ? player->GetComponent<Player>() : nullptr;
 }
 

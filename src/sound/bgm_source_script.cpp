@@ -10,7 +10,7 @@ namespace swapshot {
 void BGMSourceScript::Register() { engine::Registry::Get().Register<BGMSourceScript>(kTypeName); }
 
 void BGMSourceScript::Awake() {
-    if (world().FindGameObjectsWithTag("BGMSource").size() > 1) {
+    if (world().FindGameObjectsWithTag(kTag).size() > 1) {
         // The music object of an earlier scene is already playing.
         world().Destroy(&gameObject());
         return;

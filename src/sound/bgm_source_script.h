@@ -8,6 +8,8 @@ namespace swapshot {
 class BGMSourceScript : public engine::Component {
 public:
     static constexpr const char* kTypeName = "BGMSourceScript";
+    /// The tag of the music object kept across scenes.
+    static constexpr const char* kTag = "BGMSource";
     const char* TypeName() const override { return kTypeName; }
     static void Register();
     void Awake() override;

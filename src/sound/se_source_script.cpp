@@ -10,7 +10,7 @@ namespace swapshot {
 void SESourceScript::Register() { engine::Registry::Get().Register<SESourceScript>(kTypeName); }
 
 void SESourceScript::Awake() {
-    if (world().FindGameObjectsWithTag("SESource").size() >= 2) {
+    if (world().FindGameObjectsWithTag(kTag).size() >= 2) {
         world().Destroy(&gameObject());
         return;
     }

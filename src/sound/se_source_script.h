@@ -8,6 +8,8 @@ namespace swapshot {
 class SESourceScript : public engine::Component {
 public:
     static constexpr const char* kTypeName = "SESourceScript";
+    /// The tag of the sound-effect object kept across scenes.
+    static constexpr const char* kTag = "SESource";
     const char* TypeName() const override { return kTypeName; }
     static void Register();
     void Awake() override;

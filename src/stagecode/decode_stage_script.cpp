@@ -8,6 +8,7 @@
 #include "engine/registry.h"
 #include "engine/world.h"
 #include "objects/stage_object.h"
+#include "objects/tags.h"
 #include "stagecode/data_manager.h"
 #include "stagecode/stage_code_data.h"
 #include "stagecode/stage_line_reader.h"
@@ -42,7 +43,7 @@ engine::GameObject* FindOrCreateContainer(engine::World& world, const ObjectData
 }
 
 TextResource DecodeStageScript::ChooseStageCode(engine::World& world) {
-    if (engine::GameObject* trial = world.FindWithTag("trialTag"))
+    if (engine::GameObject* trial = world.FindWithTag(tags::kTrial))
         if (auto* code = trial->GetComponent<TrialCode>()) return {"trial stage code", code->encodetext};
     if (DataManager::GetPlayStagecodeText()) return *DataManager::GetPlayStagecodeText();
     engine::LoadError error;

@@ -6,6 +6,7 @@
 #include "engine/prefs.h"
 #include "engine/registry.h"
 #include "engine/world.h"
+#include "objects/tags.h"
 #include "objects/target_status.h"
 #include "stagecode/stage_code.h"
 #include "stagecode/trial_code.h"
@@ -79,7 +80,7 @@ void EncodeStage::GoTrialStage() {
     const std::optional<std::string> code = CreateStageCode();
     if (!code) return;
     engine::GameObject* trial = world().CreateObject("trialObject");
-    trial->tag = "trialTag";
+    trial->tag = tags::kTrial;
     auto* cmpTrial = trial->AddComponent<TrialCode>();
     cmpTrial->encodetext = *code;
     cmpTrial->parent = &gameObject();

@@ -5,13 +5,14 @@
 #include <string>
 
 #include "engine/object.h"
+#include "objects/tags.h"
 
 namespace swapshot {
 
 class EncodeStage : public engine::Component {
 public:
     /// The tag of the one edit root.
-    static constexpr const char* kTag = "editParentTag";
+    static constexpr const char* kTag = tags::kEditParent;
     /// The longest file name a save accepts (without ".txt").
     static constexpr size_t kMaxFileNameLength = 64;
 

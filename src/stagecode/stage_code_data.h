@@ -10,6 +10,9 @@
 
 namespace swapshot {
 
+/// The final stage: its clear leads to the ending.
+inline constexpr int kFinalStageID = 71;
+
 struct StageSetTexts {
     TextResource Layout;
     std::vector<TextResource> List;

@@ -4,6 +4,7 @@
 
 #include "engine/registry.h"
 #include "engine/world.h"
+#include "objects/tags.h"
 
 namespace swapshot {
 
@@ -12,7 +13,7 @@ void TrialCode::Register() {
 }
 
 void TrialCode::Awake() {
-    if (world().FindGameObjectsWithTag("trialTag").size() > 1) world().Destroy(&gameObject());
+    if (world().FindGameObjectsWithTag(tags::kTrial).size() > 1) world().Destroy(&gameObject());
 }
 
 void TrialCode::OnGUI() {

@@ -29,6 +29,7 @@
 #include "objects/prediction_line.h"
 #include "objects/shift_bullet.h"
 #include "objects/stage_object.h"
+#include "objects/tags.h"
 #include "play/clear_hole.h"
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
@@ -81,7 +82,7 @@ public:
     void Step() { run_->Step(++frame_); }
 
     Player* player() {
-        engine::GameObject* o = world().FindWithTag("Player");
+        engine::GameObject* o = world().FindWithTag(tags::kPlayer);
         if (!o || o->IsDestroying()) return nullptr;
         return o->GetComponent<Player>();
     }
@@ -293,8 +294,6 @@ const StageObject* StageObjectOf(const engine::GameObject* o) {
     return nullptr;
 }
 
-bool IsShiftable(const engine::GameObject& o) { return o.tag == "ShiftableEnemy" || o.tag == "ShiftableItem"; }
-
 /// Where a shot fired now along a heading would end: followed through every redirection the things it meets
 /// make (each says how by its TurnShot), until it strikes something, leaves the screen or runs out of reach.
 /// It only proposes aims; every proposal is then played by the game itself.
@@ -306,7 +305,7 @@ struct ShotPath {
 class ShotTracer {
 public:
     explicit ShotTracer(engine::World& world) : world_(world) {
-        engine::GameObject* player = world.FindWithTag("Player");
+        engine::GameObject* player = world.FindWithTag(tags::kPlayer);
         const ShiftBullet::Shape shot = ShiftBullet::ShapeOf(player);
         if (player) from_ = player->position().xy();
         radius_ = std::max(0.01f, shot.radius);
@@ -358,7 +357,7 @@ public:
                 if (!hit) break;
                 const engine::GameObject& struck = hit.collider->gameObject();
                 path.signature += Id(&struck);
-                if (IsShiftable(struck)) {
+                if (tags::IsShiftable(struck)) {
                     path.target = &struck;
                     return path;
                 }
@@ -421,7 +420,7 @@ std::vector<engine::Vec2> AimsOf(Playthrough& play, bool moving) {
     const engine::Vec2 from = tracer.from();
     world.Walk([&](const engine::GameObject& o) {
         if (!o.activeInHierarchy()) return false;
-        if (IsShiftable(o) && !o.IsDestroying()) {
+        if (tags::IsShiftable(o) && !o.IsDestroying()) {
             const engine::Vec2 p = o.position().xy();
             aims.push_back(p);
             const ShotPath path = tracer.Trace(p - from);

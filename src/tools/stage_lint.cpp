@@ -10,6 +10,7 @@
 #include "engine/world.h"
 #include "objects/shift_bullet.h"
 #include "objects/stage_object.h"
+#include "objects/tags.h"
 #include "play/clear_hole.h"
 #include "stagecode/stage_code_data.h"
 
@@ -40,7 +41,7 @@ std::vector<std::string> LintWorld(const engine::World& world) {
     bool player = false, hole = false;
     world.Walk([&](const engine::GameObject& o) {
         if (!o.activeInHierarchy() || o.IsDestroying()) return false;
-        player = player || o.tag == "Player";
+        player = player || o.tag == tags::kPlayer;
         hole = hole || o.GetComponent<ClearHole>();
         return true;
     });
