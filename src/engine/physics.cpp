@@ -99,8 +99,21 @@ class PhysicsWorld::Listener : public b2ContactListener {
 public:
     explicit Listener(PhysicsWorld& owner) : owner_(owner) {}
 
-    void BeginContact(b2Contact* contact) override { Record(contact, true); }
-    void EndContact(b2Contact* contact) override { Record(contact, false); }
+    void BeginContact(b2Contact* contact) override {
+        if (!owner_.kept_.empty()) {
+            Collider2D* a = ColliderOf(contact->GetFixtureA());
+            Collider2D* b = ColliderOf(contact->GetFixtureB());
+            bool kept = false;
+            for (KeptContact& k : owner_.kept_)
+                if ((k.self.get() == a && k.other.get() == b) || (k.self.get() == b && k.other.get() == a))
+                    kept = k.touching = true;
+            if (kept) return;
+        }
+        Record(contact, true);
+    }
+    void EndContact(b2Contact* contact) override {
+        if (!owner_.hushEnds_) Record(contact, false);
+    }
 
 private:
     void Record(b2Contact* contact, bool begin) {
@@ -197,6 +210,35 @@ void PhysicsWorld::Step(float dt) {
     world_->Step(dt, 8, 3);
     for (auto* body : bodies_)
         if (body) body->AfterStep();
+    // A rebuilt collider's new shapes have met whatever they touch: the contacts they lost end now.
+    for (KeptContact& k : kept_)
+        if (!k.touching && k.self && k.other) {
+            PendingEvent e;
+            e.a = k.self;
+            e.b = k.other;
+            e.begin = false;
+            e.sensor = k.sensor;
+            events_.push_back(std::move(e));
+        }
+    kept_.clear();
+}
+
+void PhysicsWorld::KeepContactsOf(Collider2D& collider) {
+    for (b2Fixture* fixture : collider.fixtures()) {
+        for (b2ContactEdge* edge = fixture->GetBody()->GetContactList(); edge; edge = edge->next) {
+            b2Contact* contact = edge->contact;
+            b2Fixture* fa = contact->GetFixtureA();
+            b2Fixture* fb = contact->GetFixtureB();
+            if (!contact->IsTouching() || (fa != fixture && fb != fixture)) continue;
+            Collider2D* other = ColliderOf(fa == fixture ? fb : fa);
+            if (!other || other == &collider) continue;
+            const bool known = std::any_of(kept_.begin(), kept_.end(), [&](const KeptContact& k) {
+                return k.self.get() == &collider && k.other.get() == other;
+            });
+            if (!known)
+                kept_.push_back({Ref<Collider2D>(&collider), Ref<Collider2D>(other), fa->IsSensor() || fb->IsSensor()});
+        }
+    }
 }
 
 void PhysicsWorld::DispatchEvents() {
@@ -523,8 +565,16 @@ void Collider2D::OnEnable() { Build(); }
 void Collider2D::OnDisable() { DropFixtures(); }
 
 void Collider2D::Rebuild() {
+    if (!isActiveAndEnabled()) {
+        DropFixtures();
+        return;
+    }
+    PhysicsWorld& physics = world().physics();
+    physics.KeepContactsOf(*this);
+    physics.hushEnds_ = true;
     DropFixtures();
-    if (isActiveAndEnabled()) Build();
+    physics.hushEnds_ = false;
+    Build();
 }
 
 void Collider2D::SetTrigger(bool trigger) {

@@ -88,6 +88,14 @@ private:
     void WakeBodiesIn(const b2AABB& box);
     void RegisterBody(Rigidbody2D* body);
     void UnregisterBody(Rigidbody2D* body);
+    /// Before `collider` is rebuilt in place: remembers what it touches and hushes the ends its old shapes
+    /// report, so that what still touches the new shapes is not told of a fresh contact.
+    void KeepContactsOf(Collider2D& collider);
+    struct KeptContact {
+        Ref<Collider2D> self, other;
+        bool sensor = false;
+        bool touching = false;  // the new shapes touch it too
+    };
     struct PendingEvent {
         Ref<Collider2D> a, b;
         bool begin = true;
@@ -102,6 +110,8 @@ private:
     std::vector<Rigidbody2D*> bodies_;  // in registration order; null where a body went
     size_t bodyHoles_ = 0;
     std::vector<PendingEvent> events_;
+    std::vector<KeptContact> kept_;  // contacts of rebuilt colliders, until the next step has seen them
+    bool hushEnds_ = false;
     std::vector<b2AABB> pendingWake_;
     uint16_t masks_[16] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
                            0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
@@ -196,11 +206,14 @@ public:
     Rigidbody2D* attachedRigidbody() const { return body_.get(); }
     /// World-space bounding box (empty when the collider is off).
     bool Bounds(Vec2& lower, Vec2& upper) const;
-    /// Rebuilds the fixtures (after a shape change or a new body above).
+    /// Rebuilds the fixtures (after a shape change or a new body above). What touches both the old and the new
+    /// shapes stays in contact (no exit and no second enter); what touched only the old ones exits after the
+    /// next step.
     void Rebuild();
 
 private:
     friend class Rigidbody2D;
+    friend class PhysicsWorld;
     friend struct Box2DAccess;
     using FixtureList = std::vector<b2Fixture*, PoolAllocator<b2Fixture*>>;
     const FixtureList& fixtures() const { return fixtures_; }

@@ -468,5 +468,36 @@ TEST_F(DevicesTest, AShotGoesOnWhereTheDeviceItMeetsSays) {
     }
 }
 
+// A crack's sensor is rebuilt whenever it closes or opens (its scale changes): an item resting in it is no
+// entering object and is not carried, however often the crack closes and reopens.
+TEST_F(CrackTest, AnItemRestingInACrackIsNotCarriedWhenTheCrackReopens) {
+    LoadCracks(2);
+    const engine::Vec3 player = playerObject()->position();
+    const engine::Vec3 inside{player.x + 4, player.y + 3, 0};
+    const engine::Vec3 partner{player.x + 2, player.y - 3, 0};
+    Place(0, inside);
+    Place(1, {player.x + 60, player.y, 0});  // off screen: both closed
+    ASSERT_FALSE(cracks[0]->open());
+    engine::GameObject* rock = Body("ShiftableItem", SOType::Rock, {inside.x, inside.y}, {0, 0});
+    Steps(3);
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        SCOPED_TRACE(cycle);
+        Place(1, partner);
+        ASSERT_TRUE(cracks[0]->open());
+        Steps(3);
+        Place(1, {player.x + 60, player.y, 0});
+        ASSERT_FALSE(cracks[0]->open());
+        EXPECT_NEAR(rock->position().x, inside.x, 1e-3);
+        EXPECT_NEAR(rock->position().y, inside.y, 1e-3);
+        EXPECT_EQ(CountSounds("warp"), 0);
+    }
+    // Moving out and back in is an entry: carried.
+    Place(1, partner);
+    rock->SetPosition({inside.x - 3, inside.y, 0});
+    Steps(3);
+    rock->GetComponent<engine::Rigidbody2D>()->SetVelocity({4, 0});
+    ASSERT_TRUE(StepUntil([&] { return CountSounds("warp") == 1; }, 60));
+}
+
 }  // namespace
 }  // namespace swapshot::test

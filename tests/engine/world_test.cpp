@@ -4,6 +4,7 @@
 #include <box2d/b2_polygon_shape.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/box2d_access.h"
@@ -418,6 +419,37 @@ TEST(WorldSleepTest, ASensorThatAppearsOnARestingBodyIsNoticed) {
     sensor->Rebuild();
     for (int i = 0; i < 3; ++i) world.Frame(1.0f / 60.0f);
     EXPECT_NE(std::find(gCalls.begin(), gCalls.end(), "resting:TriggerEnter:hole"), gCalls.end());
+}
+
+// A sensor rebuilt in place (here: rescaled) keeps what it still covers in contact: no exit and no second
+// enter for it; what only the old shape covered exits, and what the new shape reaches enters.
+TEST(WorldSleepTest, ARebuiltSensorKeepsTheContactsItStillCovers) {
+    World world;
+    gCalls.clear();
+    auto* sensorObject = world.CreateObject("sensor");
+    AddRecorder(sensorObject, "sensor");
+    auto* sensor = sensorObject->AddComponent<CircleCollider2D>();
+    sensor->isTrigger = true;
+    sensor->radius = 2;
+    sensor->Rebuild();
+    MakeBox(world, "near", {0.3f, 0}, BodyType::Dynamic);
+    MakeBox(world, "edge", {1.8f, 0}, BodyType::Dynamic);
+    auto frames = [&](int n) {
+        gCalls.clear();
+        for (int i = 0; i < n; ++i) world.Frame(1.0f / 60.0f);
+        std::vector<std::string> contacts;
+        for (const std::string& call : gCalls)
+            if (call.find("Trigger") != std::string::npos) contacts.push_back(call);
+        std::sort(contacts.begin(), contacts.end());
+        return contacts;
+    };
+    EXPECT_EQ(frames(3), (std::vector<std::string>{"sensor:TriggerEnter:edge", "sensor:TriggerEnter:near"}));
+    sensorObject->SetLocalScale({0.4f, 0.4f, 0.4f});
+    EXPECT_EQ(frames(3), (std::vector<std::string>{"sensor:TriggerExit:edge"}));
+    sensorObject->SetLocalScale({1, 1, 1});
+    EXPECT_EQ(frames(3), (std::vector<std::string>{"sensor:TriggerEnter:edge"}));
+    sensorObject->SetLocalScale({0.9f, 0.9f, 0.9f});
+    EXPECT_EQ(frames(3), (std::vector<std::string>{}));
 }
 
 }  // namespace
