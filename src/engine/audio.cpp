@@ -4,9 +4,14 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "engine/json_value.h"
 #include "engine/midi.h"
@@ -79,6 +84,137 @@ bool LoadMixer(const char* library) {
 #endif
 }
 
+// A minimal RIFF/WAVE image of the samples, so the mixer converts them to whatever format the device opened in.
+std::vector<uint8_t> WavBytes(const std::vector<int16_t>& samples, int rate) {
+    std::vector<uint8_t> out;
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+    };
+    auto put16 = [&](uint16_t v) {
+        out.push_back(uint8_t(v));
+        out.push_back(uint8_t(v >> 8));
+    };
+    const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
+    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    put32(36 + dataBytes);
+    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    put32(16);
+    put16(1);  // PCM
+    put16(2);  // stereo
+    put32(static_cast<uint32_t>(rate));
+    put32(static_cast<uint32_t>(rate) * 4);
+    put16(4);
+    put16(16);
+    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    put32(dataBytes);
+    for (int16_t s : samples) put16(static_cast<uint16_t>(s));
+    return out;
+}
+
+}  // namespace
+
+struct EffectRender {
+    std::function<std::vector<int16_t>()> render;
+    size_t frames = 0;
+    int rate = 0;
+    bool claimed = false;            // a thread has taken the job (under the renderer's mutex)
+    std::atomic<bool> done = false;  // `wav` is complete
+    std::vector<uint8_t> wav;        // the effect as a WAV image; empty when its recipe failed to render
+};
+
+namespace {
+
+// Renders deferred effects on worker threads, in the order they were queued. The web build has no threads and
+// renders each job as it is queued, which is when the device opens: before the first frame.
+class EffectRenderer {
+public:
+    void Queue(std::shared_ptr<EffectRender> job) {
+#ifdef __EMSCRIPTEN__
+        Claim(*job);
+        Run(*job);
+#else
+        std::lock_guard lock(mutex_);
+        if (job->claimed) return;
+        jobs_.push_back(std::move(job));
+        ++outstanding_;
+        if (workers_.size() < WorkerCount()) workers_.emplace_back([this] { Work(); });
+        wake_.notify_one();
+#endif
+    }
+    // Makes `job` complete: renders it here if no worker has taken it yet, else waits for its worker.
+    void Finish(EffectRender& job) {
+        if (job.done) return;
+        if (Claim(job)) {
+            Run(job);
+            return;
+        }
+        std::unique_lock lock(mutex_);
+        finished_.wait(lock, [&] { return job.done.load(); });
+    }
+    // Waits until every queued job is done.
+    void FinishAll() {
+        std::unique_lock lock(mutex_);
+        finished_.wait(lock, [&] { return outstanding_ == 0; });
+    }
+    // Lets the workers end after the job each is on; jobs not started stay unclaimed for the next Queue.
+    void Stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            jobs_.clear();
+            outstanding_ = 0;
+            wake_.notify_all();
+        }
+        for (auto& worker : workers_) worker.join();
+        workers_.clear();
+        stopping_ = false;
+    }
+
+private:
+    static size_t WorkerCount() {
+        const unsigned cores = std::thread::hardware_concurrency();
+        return std::clamp<size_t>(cores > 1 ? cores - 1 : 1, 1, 4);
+    }
+    bool Claim(EffectRender& job) {
+        std::lock_guard lock(mutex_);
+        if (job.claimed) return false;
+        job.claimed = true;
+        return true;
+    }
+    void Run(EffectRender& job) {
+        std::vector<int16_t> samples = job.render();
+        if (samples.size() == job.frames * 2) job.wav = WavBytes(samples, job.rate);
+        job.render = nullptr;
+        std::lock_guard lock(mutex_);
+        job.done = true;
+        finished_.notify_all();
+    }
+    void Work() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+            if (stopping_) return;
+            std::shared_ptr<EffectRender> job = std::move(jobs_.front());
+            jobs_.pop_front();
+            if (!job->claimed) {
+                job->claimed = true;
+                lock.unlock();
+                Run(*job);
+                lock.lock();
+            }
+            --outstanding_;
+            finished_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_, finished_;
+    std::deque<std::shared_ptr<EffectRender>> jobs_;
+    size_t outstanding_ = 0;  // queued jobs not yet taken off the queue and finished
+    std::vector<std::thread> workers_;
+    bool stopping_ = false;
+};
+
 struct State {
     bool initialized = false;
     bool device = false;
@@ -89,6 +225,8 @@ struct State {
     std::vector<AudioClip*> clips;           // every live clip, so shutdown can free their mixer objects
     std::vector<AudioChannel*> mixerOwners;  // the channel whose effect is on each mixer channel
     AudioChannel* musicOwner = nullptr;      // the channel whose piece is on the music stream
+    EffectRenderer renderer;
+    size_t awaitingMixer = 0;  // deferred effects not yet handed to the mixer (while a device is open)
 };
 
 State& state() {
@@ -168,33 +306,6 @@ int FreeMixerChannel() {
     return count;
 }
 
-// A minimal RIFF/WAVE image of the samples, so the mixer converts them to whatever format the device opened in.
-std::vector<uint8_t> WavBytes(const std::vector<int16_t>& samples, int rate) {
-    std::vector<uint8_t> out;
-    auto put32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
-    };
-    auto put16 = [&](uint16_t v) {
-        out.push_back(uint8_t(v));
-        out.push_back(uint8_t(v >> 8));
-    };
-    const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
-    put32(36 + dataBytes);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    put32(16);
-    put16(1);  // PCM
-    put16(2);  // stereo
-    put32(static_cast<uint32_t>(rate));
-    put32(static_cast<uint32_t>(rate) * 4);
-    put16(4);
-    put16(16);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
-    put32(dataBytes);
-    for (int16_t s : samples) put16(static_cast<uint16_t>(s));
-    return out;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- Audio
@@ -206,6 +317,7 @@ void Audio::Init(bool headless, const char* mixerLibrary) {
     if (!LoadMixer(mixerLibrary ? mixerLibrary : kMixerLibrary)) return;
     if (OpenMixer()) {
         state().device = true;
+        QueueDeferredEffects();
         return;
     }
     std::fprintf(stderr, "audio: no audio device (%s); trying the dummy driver\n", SDL_GetError());
@@ -213,6 +325,7 @@ void Audio::Init(bool headless, const char* mixerLibrary) {
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     if (OpenMixer()) {
         state().device = true;
+        QueueDeferredEffects();
         return;
     }
     std::fprintf(stderr, "audio: the dummy driver failed too (%s); playing silently\n", SDL_GetError());
@@ -220,6 +333,8 @@ void Audio::Init(bool headless, const char* mixerLibrary) {
 
 void Audio::Shutdown() {
     State& s = state();
+    s.renderer.Stop();
+    s.awaitingMixer = 0;
     for (AudioChannel* channel : s.channels) channel->ReleaseMixer();
     for (AudioClip* clip : s.clips) clip->ReleaseMixerObject();
     s.mixerOwners.clear();
@@ -249,6 +364,28 @@ bool Audio::IsMuted() { return state().muted; }
 
 void Audio::Advance(double unscaledSeconds) {
     if (unscaledSeconds > 0 && std::isfinite(unscaledSeconds)) state().clock += unscaledSeconds;
+    AdoptRenderedEffects(false);
+}
+
+void Audio::QueueDeferredEffects() {
+    for (AudioClip* clip : state().clips)
+        if (clip->AwaitsRendering()) {
+            ++state().awaitingMixer;
+            clip->QueueRendering();
+        }
+}
+
+void Audio::FinishRendering() {
+    state().renderer.FinishAll();
+    AdoptRenderedEffects(true);
+}
+
+void Audio::AdoptRenderedEffects(bool wait) {
+    State& s = state();
+    if (!s.device || s.awaitingMixer == 0) return;
+    // A copy: making a mixer object never adds or removes clips, but the list is the clips' own.
+    for (AudioClip* clip : std::vector<AudioClip*>(s.clips))
+        if (clip->render_ && (wait || clip->render_->done)) clip->EnsureMixerObject();
 }
 
 double Audio::Clock() { return state().clock; }
@@ -261,6 +398,7 @@ AudioClip::AudioClip(std::string name_, double lengthSeconds_, Kind kind_)
 }
 
 AudioClip::~AudioClip() {
+    if (render_ && state().device && state().awaitingMixer > 0) --state().awaitingMixer;
     ReleaseMixerObject();
     Forget(state().clips, this);
 }
@@ -286,11 +424,22 @@ std::shared_ptr<AudioClip> AudioClip::Deferred(std::string name, size_t frames, 
                                                std::function<std::vector<int16_t>()> render) {
     rate = std::max(rate, 1);
     std::shared_ptr<AudioClip> clip(new AudioClip(std::move(name), static_cast<double>(frames) / rate, Kind::Effect));
-    clip->render_ = std::move(render);
-    clip->deferredFrames_ = frames;
-    clip->rate_ = rate;
+    clip->render_ = std::make_shared<EffectRender>();
+    clip->render_->render = std::move(render);
+    clip->render_->frames = frames;
+    clip->render_->rate = rate;
+    if (state().device) {
+        ++state().awaitingMixer;
+        clip->QueueRendering();
+    }
     return clip;
 }
+
+bool AudioClip::HasData() const { return !data_.empty() || (render_ && render_->done && !render_->wav.empty()); }
+
+bool AudioClip::AwaitsRendering() const { return render_ && !render_->done; }
+
+void AudioClip::QueueRendering() { state().renderer.Queue(render_); }
 
 std::shared_ptr<AudioClip> AudioClip::FromRecording(std::string name, std::vector<uint8_t> ogg, double lengthSeconds) {
     std::shared_ptr<AudioClip> clip(new AudioClip(std::move(name), std::max(0.0, lengthSeconds), Kind::Music));
@@ -303,12 +452,13 @@ std::shared_ptr<AudioClip> AudioClip::FromRecording(std::string name, std::vecto
 bool AudioClip::EnsureMixerObject() {
     if (HasMixerObject()) return true;
     if (!state().device || mixerRefused_) return false;
-    if (data_.empty() && render_) {
-        std::vector<int16_t> samples = render_();
+    if (render_) {
+        // Done by now unless the effect is played within the moment after the device opened.
+        state().renderer.Finish(*render_);
+        data_ = std::move(render_->wav);
         render_ = nullptr;
-        if (samples.size() == deferredFrames_ * 2) {
-            data_ = WavBytes(samples, rate_);
-        } else {
+        if (state().awaitingMixer > 0) --state().awaitingMixer;
+        if (data_.empty()) {
             mixerRefused_ = true;
             std::fprintf(stderr, "audio: clip \"%s\" could not be rendered\n", name.c_str());
             return false;

@@ -19,7 +19,8 @@ struct _Mix_Music;
 
 namespace engine {
 
-class JsonValue;  // authored JSON (engine/json_value.h, for engine code)
+class JsonValue;      // authored JSON (engine/json_value.h, for engine code)
+struct EffectRender;  // a deferred effect's rendering, shared with the worker thread that does it (audio.cpp)
 
 /// The audio device and the audio clock. Everything here is for the main thread only.
 class Audio {
@@ -43,6 +44,16 @@ public:
     static void Advance(double unscaledSeconds);
     /// Seconds on the audio clock since start-up.
     static double Clock();
+    /// Waits until every effect awaiting its samples has them and its mixer object is made (a device is open).
+    /// Effects are rendered on worker threads from the moment a device opens, and adopted by the mixer at the
+    /// start of a frame (Advance), so no frame renders the effect it plays; this is for tests and tools.
+    static void FinishRendering();
+
+private:
+    // Makes the mixer objects of deferred effects whose rendering is done (of all of them when `wait`).
+    static void AdoptRenderedEffects(bool wait);
+    // Hands the worker threads every live effect still awaiting its samples (a device has just opened).
+    static void QueueDeferredEffects();
 };
 
 /// A sound: an effect (PCM, played on a mixer channel) or a piece of music (MIDI, played on the music stream).
@@ -53,8 +64,9 @@ public:
 
     /// An effect from 16-bit stereo interleaved samples at `rate` frames per second.
     static std::shared_ptr<AudioClip> FromSamples(std::string name, std::vector<int16_t> stereoInterleaved, int rate);
-    /// An effect of `frames` frames whose samples `render` makes the first time a mixer needs them (never when
-    /// headless); its length is known at once, so playing and stopping need no samples.
+    /// An effect of `frames` frames whose samples `render` makes on a worker thread once a device is open (never
+    /// when headless; `render` must be safe to call from any thread); its length is known at once, so playing and
+    /// stopping need no samples. Played before its worker is done, it waits for it (or renders it at once).
     static std::shared_ptr<AudioClip> Deferred(std::string name, size_t frames, int rate,
                                                std::function<std::vector<int16_t>()> render);
     /// A piece of music from Standard MIDI File bytes; `lengthSeconds` is one pass (Midi::Compile computes it).
@@ -74,8 +86,8 @@ public:
     /// Makes the mixer object if a device is open and it does not exist yet (rendering a deferred effect first);
     /// true when it exists afterwards.
     bool EnsureMixerObject();
-    /// Whether the clip's sound data exists (a deferred effect is rendered on its first mixer use).
-    bool HasData() const { return !data_.empty(); }
+    /// Whether the clip's sound data exists (a deferred effect's once its worker has rendered it).
+    bool HasData() const;
     /// The mixer's effect object, or null.
     Mix_Chunk* chunk() const { return chunk_; }
     /// The mixer's music object, or null.
@@ -84,13 +96,14 @@ public:
 private:
     friend class Audio;
     AudioClip(std::string name, double lengthSeconds, Kind kind);
+    // A deferred effect not rendered yet; hands it to the worker threads.
+    bool AwaitsRendering() const;
+    void QueueRendering();
     void ReleaseMixerObject();
 
-    std::vector<uint8_t> data_;  // WAV (effects), SMF or Ogg (music) bytes; the mixer reads music from them
-    bool recording_ = false;     // music as Ogg Vorbis rather than MIDI
-    std::function<std::vector<int16_t>()> render_;  // a deferred effect's samples, until first needed
-    size_t deferredFrames_ = 0;
-    int rate_ = 0;
+    std::vector<uint8_t> data_;             // WAV (effects), SMF or Ogg (music) bytes; the mixer reads music from them
+    bool recording_ = false;                // music as Ogg Vorbis rather than MIDI
+    std::shared_ptr<EffectRender> render_;  // a deferred effect's rendering, until its bytes are taken into data_
     Mix_Chunk* chunk_ = nullptr;
     _Mix_Music* music_ = nullptr;
     bool mixerRefused_ = false;  // the mixer rejected the data once; do not retry every play

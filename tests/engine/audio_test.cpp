@@ -5,11 +5,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "engine/json_value.h"
 #include "engine/midi.h"
@@ -276,9 +280,10 @@ TEST(AudioTest, ClipsSurviveTheDeviceComingAndGoing) {
     EXPECT_FALSE(channel.isPlaying());
 }
 
-// Effects are made from their recipes only when a mixer first plays them; their length is known before, to the
-// frame, so a headless run plays and ends them exactly as a run with sound does.
-TEST(AudioTest, EffectsRenderOnFirstPlayWithTheLengthTheirRecipeGives) {
+// Effects are made from their recipes only once a device opens, on worker threads, so no frame renders the effect
+// it plays; their length is known before, to the frame, so a headless run plays and ends them exactly as a run with
+// sound does.
+TEST(AudioTest, EffectsRenderOffTheFrameLoopOnceADeviceOpens) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     Audio::Init(true);
     const fs::path assets = fs::path(SWAPSHOT_SOURCE_DIR) / "assets";
@@ -299,16 +304,67 @@ TEST(AudioTest, EffectsRenderOnFirstPlayWithTheLengthTheirRecipeGives) {
         EXPECT_FALSE(clip->HasData()) << clip->name << " was rendered without a mixer";
         EXPECT_EQ(FramesPlaying(channel), static_cast<int>(std::ceil(clip->lengthSeconds / kFrame - 1e-9)));
     }
+
+    // Opening the device hands every effect to the workers, and one made while it is open goes to them at once;
+    // all are ready for the mixer before anything plays them.
+    std::vector<std::thread::id> renderedOn;
+    std::mutex renderedOnMutex;
+    auto recorded = [&](const std::string& name) {
+        return AudioClip::Deferred(name, 441, Synth::kSampleRate, [&] {
+            std::lock_guard lock(renderedOnMutex);
+            renderedOn.push_back(std::this_thread::get_id());
+            return std::vector<int16_t>(441 * 2, 100);
+        });
+    };
+    auto before = recorded("before");
     Audio::Init(false);
     ASSERT_TRUE(Audio::HasDevice());
-    const auto& first = effects.entries.front().clip;
-    EXPECT_FALSE(first->HasData());
+    auto after = recorded("after");
+    Audio::FinishRendering();
+    for (const auto& entry : effects.entries) {
+        EXPECT_TRUE(entry.clip->HasData()) << entry.clip->name;
+        EXPECT_TRUE(entry.clip->HasMixerObject()) << entry.clip->name;
+    }
+    EXPECT_TRUE(before->HasMixerObject());
+    EXPECT_TRUE(after->HasMixerObject());
+    ASSERT_EQ(renderedOn.size(), 2u);
+    for (const std::thread::id id : renderedOn) EXPECT_NE(id, std::this_thread::get_id());
     AudioChannel channel;
-    channel.SetClip(first);
+    channel.SetClip(effects.entries.front().clip);
     channel.Play();
-    EXPECT_TRUE(first->HasMixerObject());
     EXPECT_EQ(Mix_Playing(-1), 1);
-    EXPECT_FALSE(effects.entries.back().clip->HasData());
+    Audio::Shutdown();
+}
+
+// A frame's clock step hands the mixer what the workers have finished, and an effect played before its worker is
+// done still plays, with its samples.
+TEST(AudioTest, AnEffectPlayedBeforeItsWorkerIsDoneStillPlays) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    Audio::Init(false);
+    ASSERT_TRUE(Audio::HasDevice());
+    auto quick = AudioClip::Deferred("quick", 441, Synth::kSampleRate, [] { return std::vector<int16_t>(441 * 2); });
+    for (int i = 0; i < 5000 && !quick->HasData(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(quick->HasData());
+    EXPECT_FALSE(quick->HasMixerObject());
+    Audio::Advance(kFrame);
+    EXPECT_TRUE(quick->HasMixerObject());
+
+    std::atomic<bool> release = false;
+    auto slow = AudioClip::Deferred("slow", 441, Synth::kSampleRate, [&] {
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return std::vector<int16_t>(441 * 2, 100);
+    });
+    EXPECT_FALSE(slow->HasData());
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        release = true;
+    });
+    AudioChannel channel;
+    channel.SetClip(slow);
+    channel.Play();
+    releaser.join();
+    EXPECT_TRUE(slow->HasMixerObject());
+    EXPECT_EQ(Mix_Playing(-1), 1);
     Audio::Shutdown();
 }
 
