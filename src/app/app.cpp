@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -71,12 +72,6 @@ std::string CannotWrite(const std::string& path) {
 int StartupError(const std::string& message) {
     std::cerr << "swapshot: " << message << "\n";
     return 2;
-}
-
-std::string KeyName(SDL_Keycode key) {
-    std::string name = SDL_GetKeyName(key);
-    for (auto& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return name;
 }
 
 // Renders the world onto `canvas` at `width` × `height`.
@@ -192,7 +187,9 @@ int RunApp(int argc, char** argv) {
             return StartupError("--stage-file " + options.stageFile + ": the stage file " + problem);
     }
     for (const auto& [option, path] : {std::pair{"--dump", options.dump}, std::pair{"--screenshot", options.screenshot},
-                                       std::pair{"--icon", options.icon}})
+                                       std::pair{"--icon", options.icon},
+
+                                       std::pair{"--frame-times", options.frameTimes}})
         if (!path.empty() && path != "-")
             if (const std::string problem = CannotWrite(path); !problem.empty())
                 return StartupError(std::string(option) + " " + path + ": " + problem);
@@ -215,6 +212,8 @@ int RunApp(int argc, char** argv) {
 // ---- Session ----
 
 Session::Session(const Options& options, std::string dataDir) : options_(options), dataDir_(std::move(dataDir)) {
+    // Checked as writable at start-up, like the dump.
+    if (!options.frameTimes.empty()) frameTimes_.Open(options.frameTimes);
     PrepareGameWorld(world_);
     world_.screenWidth = options.width;
     world_.screenHeight = options.height;
@@ -243,6 +242,10 @@ bool Session::Finish() {
     if (finished_) return true;
     finished_ = true;
     bool written = true;
+    if (!frameTimes_.Close()) {
+        std::cerr << "swapshot: --frame-times " << options_.frameTimes << ": could not write the frame times\n";
+        written = false;
+    }
     if (!options_.record.empty() && !recorder_.WriteRun(options_.record, lastFrame_)) {
         std::cerr << "swapshot: --record " << options_.record << ": could not write the recording\n";
         written = false;
@@ -336,7 +339,15 @@ bool Session::StepHeadless(InputScript& script, long long frame) {
     if (!script.Apply(frame, world_)) return false;
     recorder_.Capture(frame, world_);
     lastFrame_ = frame;
+    const auto start = std::chrono::steady_clock::now();
     StepFrame(world_, options_.dt, options_.dt, nullptr, 0, 0, &pause_);
+    if (frameTimes_.isOpen()) {
+        // No picture: the frame's work, and the time from the end of the last frame to the end of this one.
+        const auto end = std::chrono::steady_clock::now();
+        const auto seconds = [](auto d) { return std::chrono::duration<double>(d).count(); };
+        frameTimes_.Add(frame, seconds(end - start), seconds(end - (lastEnd_ ? *lastEnd_ : start)));
+        lastEnd_ = end;
+    }
     recorder_.AfterFrame(frame, world_, dataDir_);
     return true;
 }
@@ -363,191 +374,6 @@ int Session::RunHeadless(InputScript script) {
             return written ? 0 : 1;
         },
         false);
-}
-
-struct Session::Window {
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    std::unique_ptr<engine::Canvas> canvas;
-    Uint64 frequency = 0;
-    Uint64 last = 0;
-    bool running = true;
-    bool fullscreen = false;
-    long long loopFrame = 0;
-};
-
-int Session::RunWindow(InputScript script) {
-    script_ = std::move(script);
-    // Sound is Audio::Init's own to open: with no usable driver it falls back to the dummy one, then to silence,
-    // and the window opens either way.
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::cerr << "swapshot: cannot open a window: " << SDL_GetError() << "\n";
-        return 1;
-    }
-    TTF_Init();
-    SDL_Window* window = SDL_CreateWindow("swapshot", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
-                                          options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window) {
-        std::cerr << "swapshot: cannot open a window: " << SDL_GetError() << "\n";
-        SDL_Quit();
-        return 1;
-    }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer) {
-        std::cerr << "swapshot: cannot draw into the window: " << SDL_GetError() << "\n";
-        SDL_DestroyWindow(window);
-        SDL_Quit();
-        return 1;
-    }
-    SDL_StartTextInput();
-    engine::Audio::Init(false);
-    int width = options_.width, height = options_.height;
-    SDL_GetRendererOutputSize(renderer, &width, &height);
-    world_.screenWidth = width;
-    world_.screenHeight = height;
-    window_ = std::make_unique<Window>();
-    window_->window = window;
-    window_->renderer = renderer;
-    window_->canvas = std::make_unique<engine::Canvas>(renderer, width, height);
-    engine::Gui::AttachWindow(window);
-    LoadFirstScene();
-    recorder_.AfterFrame(0, world_, dataDir_);
-
-    window_->frequency = SDL_GetPerformanceFrequency();
-    window_->last = SDL_GetPerformanceCounter();
-    auto self = shared_from_this();
-    return RunFrames([self] { return self->WindowFrame(); }, [self] { return self->CloseWindow(); }, true);
-}
-
-bool Session::WindowFrame() {
-    Window& w = *window_;
-    if (!w.running || world_.quitRequested) return false;
-    SDL_Window* window = w.window;
-    SDL_Renderer* renderer = w.renderer;
-    int width = 0, height = 0;
-    world_.input.BeginFrame();
-    int windowW = 1, windowH = 1;
-    SDL_GetWindowSize(window, &windowW, &windowH);
-    SDL_GetRendererOutputSize(renderer, &width, &height);
-    const float sx = static_cast<float>(width) / static_cast<float>(std::max(1, windowW));
-    const float sy = static_cast<float>(height) / static_cast<float>(std::max(1, windowH));
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        switch (event.type) {
-            case SDL_QUIT:
-                w.running = false;
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (event.button.button == SDL_BUTTON_LEFT)
-                    world_.input.Press({event.button.x * sx, event.button.y * sy});
-                else if (event.button.button == SDL_BUTTON_RIGHT)
-                    world_.input.RightPress({event.button.x * sx, event.button.y * sy});
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (event.button.button == SDL_BUTTON_LEFT)
-                    world_.input.Release({event.button.x * sx, event.button.y * sy});
-                else if (event.button.button == SDL_BUTTON_RIGHT)
-                    world_.input.RightRelease({event.button.x * sx, event.button.y * sy});
-                break;
-            case SDL_MOUSEWHEEL:
-                world_.input.wheel += event.wheel.preciseY;
-                break;
-            case SDL_MOUSEMOTION:
-                world_.input.Drag({event.motion.x * sx, event.motion.y * sy});
-                break;
-            case SDL_KEYDOWN:
-                if (event.key.keysym.sym == SDLK_F11 && !event.key.repeat) {
-                    w.fullscreen = !w.fullscreen;
-                    SDL_SetWindowFullscreen(window, w.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-                }
-                if (!event.key.repeat) world_.input.KeyDown(KeyName(event.key.keysym.sym));
-                break;
-            case SDL_KEYUP:
-                world_.input.KeyUp(KeyName(event.key.keysym.sym));
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                // Two fingers look around like the right button; the first finger's press is dropped, so
-                // it never becomes a shot.
-                const int fingers = SDL_GetNumTouchFingers(event.tfinger.touchId);
-                const engine::Vec2 at{event.tfinger.x * static_cast<float>(width),
-                                      event.tfinger.y * static_cast<float>(height)};
-                if (event.type == SDL_FINGERDOWN && fingers >= 2 && !world_.input.twoFingers) {
-                    world_.input.SecondFingerDown(at);
-                } else if (event.type == SDL_FINGERMOTION && world_.input.twoFingers) {
-                    // Each finger's motion counts by its share, so the view follows their middle.
-                    world_.input.rightDelta += engine::Vec2{event.tfinger.dx * static_cast<float>(width),
-                                                            event.tfinger.dy * static_cast<float>(height)} *
-                                               (1.0f / static_cast<float>(fingers));
-                } else if (event.type == SDL_FINGERUP && fingers <= 2) {
-                    world_.input.SecondFingerUp();
-                }
-                break;
-            }
-            case SDL_TEXTINPUT:
-                world_.input.text += event.text.text;
-                break;
-            case SDL_TEXTEDITING:
-                world_.input.composition = event.edit.text;
-                break;
-            case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                    event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-                    world_.SetApplicationPaused(true);
-                    engine::Audio::SetMuted(true);
-                    pause_.Open(world_);
-                } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-                           event.window.event == SDL_WINDOWEVENT_RESTORED) {
-                    world_.SetApplicationPaused(false);
-                    engine::Audio::SetMuted(false);
-                }
-                break;
-            default:
-                break;
-        }
-    }
-    SDL_GetRendererOutputSize(renderer, &width, &height);
-    world_.screenWidth = width;
-    world_.screenHeight = height;
-    ++w.loopFrame;
-    if (!script_.Apply(w.loopFrame, world_)) return false;
-    recorder_.Capture(w.loopFrame, world_);
-    lastFrame_ = w.loopFrame;
-
-    const Uint64 now = SDL_GetPerformanceCounter();
-    const double elapsed = static_cast<double>(now - w.last) / static_cast<double>(w.frequency);
-    w.last = now;
-    // A stalled frame moves the audio clock by a quarter second at most.
-    StepFrame(world_, elapsed, std::min(elapsed, 0.25), w.canvas.get(), width, height, &pause_);
-    if (pause_.TakeFullScreenRequest()) {
-        w.fullscreen = !w.fullscreen;
-        SDL_SetWindowFullscreen(window, w.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    }
-    SDL_RenderPresent(renderer);
-    recorder_.AfterFrame(w.loopFrame, world_, dataDir_);
-
-#ifndef __EMSCRIPTEN__
-    // Pace to 60 Hz when the display does not (no vsync, or a software renderer); a page is paced by its display.
-    const double frameSeconds = 1.0 / 60.0;
-    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(w.frequency);
-    if (spent < frameSeconds) SDL_Delay(static_cast<Uint32>((frameSeconds - spent) * 1000.0));
-#endif
-    return true;
-}
-
-int Session::CloseWindow() {
-    const bool written = Finish();
-    engine::Audio::Shutdown();
-    engine::Gui::DetachWindow();
-    window_->canvas.reset();
-    SDL_DestroyRenderer(window_->renderer);
-    SDL_DestroyWindow(window_->window);
-    window_.reset();
-    TTF_Quit();
-    SDL_Quit();
-    return written ? 0 : 1;
 }
 
 }  // namespace swapshot

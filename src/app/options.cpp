@@ -26,6 +26,7 @@ const char* UsageText() {
            "  --screenshot FILE   save the last frame as a PNG (or its shapes as an SVG: FILE.svg)\n"
            "  --icon FILE         draw the game's icon as a PNG or SVG at --width x --height\n"
            "  --width W, --height H   window or screenshot size (default 1280x720)\n"
+           "  --frame-times FILE  write one line per frame: frame number, work ms, present-to-present ms\n"
            "  --log               echo the debug log to stderr\n"
            "  --solve             find the stage's fewest shots; exit 0 solved, 1 not found, 2 bad input\n"
            "  --max-shots N       deepest search of --solve (default 6)\n"
@@ -113,6 +114,9 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
         } else if (arg == "--icon") {
             if (!value(v)) return false;
             out.icon = v;
+        } else if (arg == "--frame-times") {
+            if (!value(v)) return false;
+            out.frameTimes = v;
         } else if (arg == "--width" || arg == "--height") {
             if (!value(v)) return false;
             if (!ReadLong(v, n) || n < 16 || n > 8192)

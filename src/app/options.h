@@ -20,7 +20,8 @@ struct Options {
     std::string dump;
     std::string record;  // write the run's input here
     std::string screenshot;
-    std::string icon;  // --icon: the game's icon, drawn from its own art, as a PNG or SVG
+    std::string icon;        // --icon: the game's icon, drawn from its own art, as a PNG or SVG
+    std::string frameTimes;  // one line per frame: its number, work ms, present-to-present ms
     int width = 1280, height = 720;
     bool log = false;
     bool help = false, version = false;

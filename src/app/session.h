@@ -1,14 +1,19 @@
 #pragma once
 // One run of the game: the world, its loop (window or headless) and what is written when it ends.
+#include <chrono>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
+#include "app/frame_pacing.h"
 #include "app/input_recorder.h"
 #include "app/input_script.h"
 #include "app/options.h"
 #include "menus/pause_panel.h"
 #include "engine/world.h"
+
+union SDL_Event;
 
 namespace swapshot {
 
@@ -25,7 +30,8 @@ public:
     void LoadFirstScene();
     /// One headless frame of the script's input at the fixed frame time; false when the script says quit.
     bool StepHeadless(InputScript& script, long long frame);
-    /// The window loop, paced at 60 Hz (by the display in a browser page); the script's input arrives with the
+    /// The window loop, paced by the display's vsync, else to the display's rate (60 Hz when it does not say) with
+    /// a precise wait (by the display in a browser page); the script's input arrives with the
     /// player's, frame by frame, and its `quit` closes the window.
     int RunWindow(InputScript script);
     /// The state the dump writes.
@@ -39,8 +45,19 @@ private:
     std::string FirstScene() const;
     /// Writes the screenshot and the dump, however the run ended; false when one could not be written.
     bool Finish();
-    /// One frame of the window loop: events in, StepFrame, the picture shown; false once the run should end.
+    /// One frame of the window loop: events in, the window's size, the script, StepFrame, the picture shown, the
+    /// wait for the next frame; false once the run should end.
     bool WindowFrame();
+    /// Takes every pending window event into the world's input (or the window's own state).
+    void PollWindowEvents();
+    /// One event: the pointer, touch, keys, text, focus, quit.
+    void TranslateWindowEvent(const SDL_Event& event);
+    /// Reads the window's size and pixel scale into the window state and the world.
+    void FollowWindowSize();
+    /// The script's input and the recording for this frame; false when the script says quit.
+    bool PlayScriptFrame(long long frame);
+    /// Waits until the next frame is due, unless the display's vsync paces the loop.
+    void PaceWindow();
     /// Finishes, then closes the window and the devices; the exit status.
     int CloseWindow();
 
@@ -53,6 +70,8 @@ private:
     InputRecorder recorder_;
     InputScript script_;
     std::unique_ptr<Window> window_;
+    FrameTimeLog frameTimes_;                                       // --frame-times
+    std::optional<std::chrono::steady_clock::time_point> lastEnd_;  // of the last headless frame
     long long lastFrame_ = 0;
     bool finished_ = false;
 };

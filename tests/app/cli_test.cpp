@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -110,14 +111,32 @@ std::vector<nlohmann::json> ObjectsAt(const nlohmann::json& dump, const std::str
     return out;
 }
 
+// Checks a --frame-times file: one line per frame played, "FRAME WORK_MS PRESENT_MS", frames counted from 1, times
+// in milliseconds with three decimals, the work never longer than the time between pictures.
+void ExpectFrameTimes(const fs::path& file, int frames) {
+    const auto lines = Lines(ReadFile(file));
+    ASSERT_EQ(static_cast<int>(lines.size()), frames);
+    const std::regex format(R"((\d+) (\d+\.\d{3}) (\d+\.\d{3}))");
+    for (int i = 0; i < frames; ++i) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(lines[i], m, format)) << "line " << i + 1 << ": " << lines[i];
+        EXPECT_EQ(std::stoi(m[1]), i + 1) << lines[i];
+        EXPECT_LE(std::stod(m[2]), std::stod(m[3]) + 0.0015) << lines[i];
+    }
+}
+
 // A window run plays its input script as a headless one does, "quit" included, and opens with no usable sound
-// driver: the game falls back to the dummy one.
+// driver: the game falls back to the dummy one. Both kinds of run log their frame times when asked.
 TEST_F(CliTest, AWindowRunFollowsItsScriptAndOpensWithoutASoundDriver) {
-    const fs::path script = dir / "script.txt", dump = dir / "dump.json";
+    const fs::path script = dir / "script.txt", dump = dir / "dump.json", times = dir / "times.txt";
     WriteFile(script, "30 tapw 0 -8\n90 quit\n");
     const RunResult r =
-        RunWith("SDL_AUDIODRIVER=no-such-driver", "--input '" + script.string() + "' --dump '" + dump.string() + "'");
+        RunWith("SDL_AUDIODRIVER=no-such-driver", "--input '" + script.string() + "' --dump '" + dump.string() +
+                                                      "' --frame-times '" + times.string() + "'");
     ASSERT_EQ(r.status, 0) << r.err;
+    ExpectFrameTimes(times, 89);
+    ASSERT_EQ(Run("--frames 7 --frame-times '" + times.string() + "'").status, 0);
+    ExpectFrameTimes(times, 7);
     EXPECT_NE(r.err.find("trying the dummy driver"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("playing silently"), std::string::npos) << r.err;
     const nlohmann::json d = nlohmann::json::parse(ReadFile(dump));
@@ -163,6 +182,7 @@ TEST_F(CliTest, StartUpErrorsExitWithOneLineNamingTheCulprit) {
         {"--input '" + (dir / "nonsense.txt").string() + "'", {"nonsense.txt:4:", "unknown key \"Nonsense\""}},
         {"--dump '" + (dir / "no/such/dump.json").string() + "'", {"--dump", "does not exist"}},
         {"--screenshot '" + folder + "'", {"--screenshot", "directory"}},
+        {"--frame-times '" + folder + "'", {"--frame-times", "directory"}},
     };
     for (auto& [args, named] : cases) {
         SCOPED_TRACE(args);
