@@ -188,7 +188,6 @@ int RunApp(int argc, char** argv) {
     }
     for (const auto& [option, path] : {std::pair{"--dump", options.dump}, std::pair{"--screenshot", options.screenshot},
                                        std::pair{"--icon", options.icon},
-
                                        std::pair{"--frame-times", options.frameTimes}})
         if (!path.empty() && path != "-")
             if (const std::string problem = CannotWrite(path); !problem.empty())
