@@ -14,7 +14,7 @@ namespace {
 const engine::Color kCleared{0.0f, 0.62f, 0.45f, 1.0f};  // bluish green
 const engine::Color kNext{0.9f, 0.62f, 0.0f, 1.0f};      // orange
 const engine::Color kLock{0.62f, 0.65f, 0.72f, 0.95f};
-const engine::Color kText{0.86f, 0.9f, 1.0f, 0.95f};
+const engine::Color kMarkText{0.86f, 0.9f, 1.0f, 0.95f};
 }  // namespace
 
 void StageMark::Register() {
@@ -63,7 +63,7 @@ void StageMark::Render(engine::Canvas& canvas) {
             canvas.FillCircle(m, 0.26f, kCleared);
             canvas.Line({m.x - 0.13f, m.y}, {m.x - 0.03f, m.y - 0.11f}, 0.07f, {1, 1, 1, 1});
             canvas.Line({m.x - 0.03f, m.y - 0.11f}, {m.x + 0.15f, m.y + 0.12f}, 0.07f, {1, 1, 1, 1});
-            canvas.DrawText(RecordLine(StageID), {c.x, c.y - 1.65f}, 0.34f, kText);
+            canvas.DrawText(RecordLine(StageID), {c.x, c.y - 1.65f}, 0.34f, kMarkText);
             if (auto stars = StageRecord::BestStars(StageID))
                 ClearRecord::DrawStars(canvas, {c.x, c.y - 2.05f}, 0.36f, *stars);
             break;
