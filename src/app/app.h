@@ -7,7 +7,8 @@ namespace swapshot {
 /// Runs the game with the command line; returns the process exit status.
 int RunApp(int argc, char** argv);
 
-/// Checks every template, scene and catalogue under the assets folder; false with "file:line: message".
+/// Checks that every component's base is registered, then every template, scene and catalogue under the
+/// assets folder; false with "file:line: message" (or the component without its base).
 bool CheckAssets(std::string& error);
 
 }  // namespace swapshot

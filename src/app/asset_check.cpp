@@ -3,6 +3,7 @@
 
 #include "app/app.h"
 #include "app/game_components.h"
+#include "engine/registry.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
 #include "sound/bgm_player.h"
@@ -31,6 +32,8 @@ bool CheckStageLayouts(std::string& error) {
 }  // namespace
 
 bool CheckAssets(std::string& error) {
+    if (const std::vector<std::string> missing = engine::Registry::Get().MissingBases(); !missing.empty())
+        return error = missing.front(), false;
     engine::LoadError e;
     if (!std::filesystem::is_directory(engine::Resources::root())) {
         error = engine::Resources::root() + ": the assets folder is missing";

@@ -1,4 +1,5 @@
-// Every game component, as templates and scenes name them: the engine's, then each folder's list, bases first.
+// Every game component, as templates and scenes name them: the engine's, then each folder's list (in any
+// order: a base registered later still lends its fields, and start-up names one never registered).
 #include "app/game_components.h"
 
 #include <nlohmann/json.hpp>

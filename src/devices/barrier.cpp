@@ -7,10 +7,8 @@
 namespace swapshot {
 
 void Barrier::Register() {
-    engine::Registry::Get()
-        .Register<Barrier>(kTypeName)
-        .Base(Item::kTypeName)
-        .Enum("DefendType", &Barrier::DefendType, SOTypeNames());
+    engine::Registry::Get().Register<Barrier>(kTypeName).Base<Item>().Enum("DefendType", &Barrier::DefendType,
+                                                                           SOTypeNames());
 }
 
 void Barrier::OnTriggerEnter(engine::Collider2D& other) {

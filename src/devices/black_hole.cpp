@@ -8,7 +8,7 @@
 namespace swapshot {
 
 void BlackHole::Register() {
-    engine::Registry::Get().Register<BlackHole>(kTypeName).Base(Item::kTypeName).Field("Speed", &BlackHole::Speed);
+    engine::Registry::Get().Register<BlackHole>(kTypeName).Base<Item>().Field("Speed", &BlackHole::Speed);
 }
 
 void BlackHole::Init() {

@@ -4,6 +4,6 @@
 
 namespace swapshot {
 
-void Block::Register() { engine::Registry::Get().Register<Block>(kTypeName).Base(StageObject::kTypeName); }
+void Block::Register() { engine::Registry::Get().Register<Block>(kTypeName).Base<StageObject>(); }
 
 }  // namespace swapshot

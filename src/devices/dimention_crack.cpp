@@ -12,10 +12,8 @@
 namespace swapshot {
 
 void DimentionCrack::Register() {
-    engine::Registry::Get()
-        .Register<DimentionCrack>(kTypeName)
-        .Base(Item::kTypeName)
-        .Field("EnableEffect", &DimentionCrack::EnableEffect);
+    engine::Registry::Get().Register<DimentionCrack>(kTypeName).Base<Item>().Field("EnableEffect",
+                                                                                   &DimentionCrack::EnableEffect);
 }
 
 void DimentionCrack::Init() {

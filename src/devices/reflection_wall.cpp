@@ -7,7 +7,7 @@
 
 namespace swapshot {
 
-void ReflectionWall::Register() { engine::Registry::Get().Register<ReflectionWall>(kTypeName).Base(Block::kTypeName); }
+void ReflectionWall::Register() { engine::Registry::Get().Register<ReflectionWall>(kTypeName).Base<Block>(); }
 
 void ReflectionWall::Init() {
     StageObject::Init();

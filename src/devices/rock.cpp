@@ -5,7 +5,7 @@
 
 namespace swapshot {
 
-void Rock::Register() { engine::Registry::Get().Register<Rock>(kTypeName).Base(Item::kTypeName).Copyable(); }
+void Rock::Register() { engine::Registry::Get().Register<Rock>(kTypeName).Base<Item>().Copyable(); }
 
 void Rock::Init() {
     Item::Init();

@@ -16,7 +16,7 @@ bool Same(engine::Vec3 a, engine::Vec3 b) {
 }  // namespace
 
 void SwitchButtonEnergyBall::Register() {
-    engine::Registry::Get().Register<SwitchButtonEnergyBall>(kTypeName).Base(Item::kTypeName);
+    engine::Registry::Get().Register<SwitchButtonEnergyBall>(kTypeName).Base<Item>();
 }
 
 void SwitchButtonEnergyBall::Init() {

@@ -13,7 +13,7 @@ namespace swapshot {
 void SwitchWall::Register() {
     engine::Registry::Get()
         .Register<SwitchWall>(kTypeName)
-        .Base(Block::kTypeName)
+        .Base<Block>()
         .Field("EnabledStart", &SwitchWall::EnabledStart)
         .Field("BreakEffect", &SwitchWall::BreakEffect)
         .Field("EnergyBall", &SwitchWall::EnergyBall);

@@ -10,9 +10,7 @@
 
 namespace swapshot {
 
-void SwitchWallButton::Register() {
-    engine::Registry::Get().Register<SwitchWallButton>(kTypeName).Base(Item::kTypeName);
-}
+void SwitchWallButton::Register() { engine::Registry::Get().Register<SwitchWallButton>(kTypeName).Base<Item>(); }
 
 void SwitchWallButton::Start() {
     sotype = SOType::SwitchWallButton;

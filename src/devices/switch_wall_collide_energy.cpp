@@ -7,7 +7,7 @@
 namespace swapshot {
 
 void SwitchWallCollideEnergy::Register() {
-    engine::Registry::Get().Register<SwitchWallCollideEnergy>(kTypeName).Base(Item::kTypeName);
+    engine::Registry::Get().Register<SwitchWallCollideEnergy>(kTypeName).Base<Item>();
 }
 
 void SwitchWallCollideEnergy::Init() {

@@ -7,10 +7,8 @@
 namespace swapshot {
 
 void TeleportWall::Register() {
-    engine::Registry::Get()
-        .Register<TeleportWall>(kTypeName)
-        .Base(Block::kTypeName)
-        .Field("PairTeleportWall", &TeleportWall::PairTeleportWall);
+    engine::Registry::Get().Register<TeleportWall>(kTypeName).Base<Block>().Field("PairTeleportWall",
+                                                                                  &TeleportWall::PairTeleportWall);
 }
 
 void TeleportWall::Init() {

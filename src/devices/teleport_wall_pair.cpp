@@ -5,9 +5,7 @@
 
 namespace swapshot {
 
-void TeleportWallPair::Register() {
-    engine::Registry::Get().Register<TeleportWallPair>(kTypeName).Base(Block::kTypeName);
-}
+void TeleportWallPair::Register() { engine::Registry::Get().Register<TeleportWallPair>(kTypeName).Base<Block>(); }
 
 void TeleportWallPair::SetStats(std::span<const int> stats) {
     std::vector<engine::GameObject*> walls;

@@ -7,11 +7,8 @@
 namespace swapshot {
 
 void Wall::Register() {
-    engine::Registry::Get()
-        .Register<Wall>(kTypeName)
-        .Base(Block::kTypeName)
-        .Copyable()
-        .Field("CollideEffect", &Wall::CollideEffect);
+    engine::Registry::Get().Register<Wall>(kTypeName).Base<Block>().Copyable().Field("CollideEffect",
+                                                                                     &Wall::CollideEffect);
 }
 
 void Wall::Init() {

@@ -11,7 +11,7 @@ namespace swapshot {
 void Bullet::Register() {
     engine::Registry::Get()
         .Register<Bullet>(kTypeName)
-        .Base(Item::kTypeName)
+        .Base<Item>()
         .Field("POWER", &Bullet::POWER)
         .Field("SPEED", &Bullet::SPEED);
 }

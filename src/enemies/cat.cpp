@@ -4,6 +4,6 @@
 
 namespace swapshot {
 
-void Cat::Register() { engine::Registry::Get().Register<Cat>(kTypeName).Base(Enemy::kTypeName); }
+void Cat::Register() { engine::Registry::Get().Register<Cat>(kTypeName).Base<Enemy>(); }
 
 }  // namespace swapshot

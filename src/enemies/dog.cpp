@@ -8,7 +8,7 @@
 
 namespace swapshot {
 
-void Dog::Register() { engine::Registry::Get().Register<Dog>(kTypeName).Base(Enemy::kTypeName); }
+void Dog::Register() { engine::Registry::Get().Register<Dog>(kTypeName).Base<Enemy>(); }
 
 void Dog::SetStats(std::span<const int> stats) {
     const long long code = stats.empty() ? 2 : stats[0];

@@ -12,7 +12,7 @@
 
 namespace swapshot {
 
-void Enemy::Register() { engine::Registry::Get().Register<Enemy>(kTypeName).Base(StageObject::kTypeName); }
+void Enemy::Register() { engine::Registry::Get().Register<Enemy>(kTypeName).Base<StageObject>(); }
 
 void Enemy::Init() {
     StageObject::Init();

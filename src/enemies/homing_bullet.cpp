@@ -7,10 +7,8 @@
 namespace swapshot {
 
 void HomingBullet::Register() {
-    engine::Registry::Get()
-        .Register<HomingBullet>(kTypeName)
-        .Base(Item::kTypeName)
-        .Field("BulletSpeed", &HomingBullet::BulletSpeed);
+    engine::Registry::Get().Register<HomingBullet>(kTypeName).Base<Item>().Field("BulletSpeed",
+                                                                                 &HomingBullet::BulletSpeed);
 }
 
 void HomingBullet::Start() {

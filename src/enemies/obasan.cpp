@@ -5,7 +5,7 @@
 
 namespace swapshot {
 
-void Obasan::Register() { engine::Registry::Get().Register<Obasan>(kTypeName).Base(Enemy::kTypeName); }
+void Obasan::Register() { engine::Registry::Get().Register<Obasan>(kTypeName).Base<Enemy>(); }
 
 void Obasan::Init() {
     Enemy::Init();

@@ -10,7 +10,7 @@ namespace swapshot {
 void Ojisan::Register() {
     engine::Registry::Get()
         .Register<Ojisan>(kTypeName)
-        .Base(Enemy::kTypeName)
+        .Base<Enemy>()
         .Field("preBullet", &Ojisan::preBullet)
         .Field("AttackDirection", &Ojisan::AttackDirection)
         .Field("COOLTIME", &Ojisan::COOLTIME);

@@ -9,10 +9,7 @@
 namespace swapshot {
 
 void OjisanBullet::Register() {
-    engine::Registry::Get()
-        .Register<OjisanBullet>(kTypeName)
-        .Base(Bullet::kTypeName)
-        .Field("DELAY", &OjisanBullet::DELAY);
+    engine::Registry::Get().Register<OjisanBullet>(kTypeName).Base<Bullet>().Field("DELAY", &OjisanBullet::DELAY);
 }
 
 void OjisanBullet::Start() {

@@ -9,7 +9,7 @@ namespace swapshot {
 void Oni::Register() {
     engine::Registry::Get()
         .Register<Oni>(kTypeName)
-        .Base(Enemy::kTypeName)
+        .Base<Enemy>()
         .Field("preBullet", &Oni::preBullet)
         .Field("cooltime", &Oni::cooltime);
 }

@@ -17,7 +17,7 @@ Pig* PigOf(const engine::Ref<engine::GameObject>& ref) {
 }  // namespace
 
 void Pig::Register() {
-    engine::Registry::Get().Register<Pig>(kTypeName).Base(Dog::kTypeName).Field("prePigLazer", &Pig::prePigLazer);
+    engine::Registry::Get().Register<Pig>(kTypeName).Base<Dog>().Field("prePigLazer", &Pig::prePigLazer);
 }
 
 void Pig::Init() {

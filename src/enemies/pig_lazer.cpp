@@ -11,7 +11,7 @@
 
 namespace swapshot {
 
-void PigLazer::Register() { engine::Registry::Get().Register<PigLazer>(kTypeName).Base(StageObject::kTypeName); }
+void PigLazer::Register() { engine::Registry::Get().Register<PigLazer>(kTypeName).Base<StageObject>(); }
 
 void PigLazer::OnTriggerEnter(engine::Collider2D& other) {
     engine::GameObject& entering = other.gameObject();

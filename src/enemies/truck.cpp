@@ -5,7 +5,7 @@
 
 namespace swapshot {
 
-void Truck::Register() { engine::Registry::Get().Register<Truck>(kTypeName).Base(Item::kTypeName); }
+void Truck::Register() { engine::Registry::Get().Register<Truck>(kTypeName).Base<Item>(); }
 
 void Truck::Start() {
     rgdTruck = gameObject().GetComponent<engine::Rigidbody2D>();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <utility>
 
@@ -9,6 +11,7 @@
 #include "engine/line_renderer.h"
 #include "engine/registry.h"
 #include "engine/render.h"
+#include "engine/resources.h"
 #include "engine/world.h"
 
 namespace engine {
@@ -531,6 +534,43 @@ void Animator::Evaluate() {
         if (target && !target->IsDestroying())
             Apply(*target, state.tracks[i].property, state.tracks[i].Evaluate(clipTime));
     }
+}
+
+namespace {
+// Animation controllers live in assets/Animations/<name>.json, shared by every animator that plays them.
+std::shared_ptr<const AnimatorController> LoadController(const std::string& name, std::string& error) {
+    static std::map<std::string, std::shared_ptr<const AnimatorController>> cache;
+    const std::string relative = "Animations/" + name + ".json";
+    const std::string key = Resources::PathOf(relative);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    LoadError loadError;
+    const nlohmann::json* j = Resources::Json<nlohmann::json>(relative, &loadError);
+    if (!j) {
+        error = loadError.ToString();
+        return nullptr;
+    }
+    auto controller = std::make_shared<AnimatorController>();
+    if (!AnimatorController::FromJson(*j, *controller, error)) {
+        error = key + ": " + error;
+        return nullptr;
+    }
+    return cache[key] = controller;
+}
+}  // namespace
+
+void Animator::Register() {
+    Registry::Get()
+        .Register<Animator>(kTypeName)
+        .Enum("updateMode", &Animator::updateMode,
+              {{"Normal", static_cast<int>(Animator::UpdateMode::Normal)},
+               {"UnscaledTime", static_cast<int>(Animator::UpdateMode::UnscaledTime)}})
+        .Custom("controller", [](Animator& a, const nlohmann::json& j, FieldContext&, std::string& err) {
+            if (!j.is_string()) return err = "expected an animation name", false;
+            auto controller = LoadController(j.get<std::string>(), err);
+            if (!controller) return false;
+            a.SetController(controller);
+            return true;
+        });
 }
 
 }  // namespace engine

@@ -127,7 +127,10 @@ public:
     UpdateMode updateMode = UpdateMode::Normal;  // which clock drives the state time
 
     /// As a component: an engine part stepped every frame, on the clock its update mode names.
-    const char* TypeName() const override { return "Animator"; }
+    static constexpr const char* kTypeName = "Animator";
+    const char* TypeName() const override { return kTypeName; }
+    /// Registers the type and its template fields.
+    static void Register();
     bool IsBehaviour() const override { return false; }
     bool NeedsFrameSteps() const override { return true; }
     /// Writes the initial state's values at time 0, so the first frame drawn already shows them.

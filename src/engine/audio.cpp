@@ -15,6 +15,7 @@
 
 #include "engine/json_value.h"
 #include "engine/midi.h"
+#include "engine/registry.h"
 #include "engine/resources.h"
 #include "engine/shared_library.h"
 #include "engine/synth.h"
@@ -680,5 +681,7 @@ SoundTable LoadSoundTable(const std::filesystem::path& file, const std::filesyst
     }
     return table;
 }
+
+void AudioSource::Register() { Registry::Get().Register<AudioSource>(kTypeName).Field("loop", &AudioSource::loop); }
 
 }  // namespace engine

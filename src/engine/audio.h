@@ -155,7 +155,10 @@ private:
 class AudioSource : public Component, public AudioChannel {
 public:
     /// As a component: an engine part, no per-frame steps.
-    const char* TypeName() const override { return "AudioSource"; }
+    static constexpr const char* kTypeName = "AudioSource";
+    const char* TypeName() const override { return kTypeName; }
+    /// Registers the type and its template fields.
+    static void Register();
     bool IsBehaviour() const override { return false; }
     /// A disabled or deactivated source falls silent.
     void OnDisable() override { Stop(); }

@@ -1,5 +1,6 @@
 #include "engine/camera.h"
 
+#include "engine/registry.h"
 #include "engine/world.h"
 
 namespace engine {
@@ -43,6 +44,14 @@ Vec3 Camera::ScreenToWorldPoint(Vec2 s, float depth) const {
     const Rect p = pixelRect();
     const Vec2 v{p.width > 0 ? (s.x - p.x) / p.width : 0.5f, p.height > 0 ? 1 - (s.y - p.y) / p.height : 0.5f};
     return ViewportToWorldPoint(v, depth);
+}
+
+void Camera::Register() {
+    Registry::Get()
+        .Register<Camera>(kTypeName)
+        .Field("orthographicSize", &Camera::orthographicSize)
+        .Field("rect", &Camera::rect)
+        .Field("backgroundColor", &Camera::backgroundColor);
 }
 
 }  // namespace engine

@@ -13,7 +13,10 @@ public:
     Color backgroundColor{0.08f, 0.09f, 0.13f, 1};
 
     /// As a component: an engine part, no per-frame steps.
-    const char* TypeName() const override { return "Camera"; }
+    static constexpr const char* kTypeName = "Camera";
+    const char* TypeName() const override { return kTypeName; }
+    /// Registers the type and its template fields.
+    static void Register();
     bool IsBehaviour() const override { return false; }
 
     /// Width ÷ height of the viewport in pixels.

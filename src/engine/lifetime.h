@@ -11,7 +11,10 @@ public:
     bool unscaled = false;
 
     /// As a component: an engine part stepped every frame.
-    const char* TypeName() const override { return "Lifetime"; }
+    static constexpr const char* kTypeName = "Lifetime";
+    const char* TypeName() const override { return kTypeName; }
+    /// Registers the type and its template fields.
+    static void Register();
     bool IsBehaviour() const override { return false; }
     bool NeedsFrameSteps() const override { return true; }
     /// Ages the object (on the unscaled clock when `unscaled`) and destroys it once `seconds` have passed.

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/json_value.h"
+#include "engine/registry.h"
 #include "engine/render.h"
 
 namespace engine {
@@ -250,6 +252,26 @@ void LineRenderer::Render(Canvas& canvas) {
         mesh.Disc(nodes.back().p, nodes.back().halfWidth, nodes.back().color);
     }
     mesh.Draw(canvas.sdl());
+}
+
+void LineRenderer::Register() {
+    Registry::Get()
+        .Register<LineRenderer>(kTypeName)
+        .Base<Renderer>()
+        .Field("positions", &LineRenderer::positions)
+        .Field("useWorldSpace", &LineRenderer::useWorldSpace)
+        .Field("startWidth", &LineRenderer::startWidth)
+        .Field("endWidth", &LineRenderer::endWidth)
+        .Field("startColor", &LineRenderer::startColor)
+        .Field("endColor", &LineRenderer::endColor)
+        .Field("loop", &LineRenderer::loop)
+        .Field("roundCaps", &LineRenderer::roundCaps)
+        .Field("miterLimit", &LineRenderer::miterLimit)
+        .Custom("enabled", [](LineRenderer& l, const nlohmann::json& j, FieldContext&, std::string& err) {
+            if (!j.is_boolean()) return err = "expected true or false", false;
+            l.SetEnabled(j.get<bool>());
+            return true;
+        });
 }
 
 }  // namespace engine

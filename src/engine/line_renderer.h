@@ -21,7 +21,10 @@ public:
     float miterLimit = 3.0f;       // mitre length ÷ half width beyond which a bend is rounded
 
     /// As a component: registered as "LineRenderer".
-    const char* TypeName() const override { return "LineRenderer"; }
+    static constexpr const char* kTypeName = "LineRenderer";
+    const char* TypeName() const override { return kTypeName; }
+    /// Registers the type and its template fields.
+    static void Register();
     /// Draws the line through its points (closed when it loops).
     void Render(Canvas& canvas) override;
 

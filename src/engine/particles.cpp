@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/registry.h"
 #include "engine/world.h"
 
 namespace engine {
@@ -213,6 +214,40 @@ void ParticleSystem::Render(Canvas& canvas) {
             corners.push_back(center + corner.Rotated(turn));
         canvas.FillPolygon(corners, color);
     }
+}
+
+void ParticleSystem::Register() {
+    Registry::Get()
+        .Register<ParticleSystem>(kTypeName)
+        .Base<Renderer>()
+        .Field("duration", &ParticleSystem::duration)
+        .Field("looping", &ParticleSystem::looping)
+        .Field("playOnAwake", &ParticleSystem::playOnAwake)
+        .Field("startLifetime", &ParticleSystem::startLifetime)
+        .Field("lifetimeRandomness", &ParticleSystem::lifetimeRandomness)
+        .Field("startSpeed", &ParticleSystem::startSpeed)
+        .Field("speedRandomness", &ParticleSystem::speedRandomness)
+        .Field("startSize", &ParticleSystem::startSize)
+        .Field("sizeRandomness", &ParticleSystem::sizeRandomness)
+        .Field("endSizeFactor", &ParticleSystem::endSizeFactor)
+        .Field("startColor", &ParticleSystem::startColor)
+        .Field("endColor", &ParticleSystem::endColor)
+        .Field("rateOverTime", &ParticleSystem::rateOverTime)
+        .Field("burstCount", &ParticleSystem::burstCount)
+        .Field("shapeRadius", &ParticleSystem::shapeRadius)
+        .Field("coneAngle", &ParticleSystem::coneAngle)
+        .Field("direction", &ParticleSystem::direction)
+        .Field("gravity", &ParticleSystem::gravity)
+        .Field("drag", &ParticleSystem::drag)
+        .Field("useUnscaledTime", &ParticleSystem::useUnscaledTime)
+        .Field("simulateInWorldSpace", &ParticleSystem::simulateInWorldSpace)
+        .Field("maxParticles", &ParticleSystem::maxParticles)
+        .Field("square", &ParticleSystem::square)
+        .Field("spinSpeed", &ParticleSystem::spinSpeed)
+        .Field("attractorTarget", &ParticleSystem::attractorTarget)
+        .Field("attractorStrength", &ParticleSystem::attractorStrength)
+        .Field("attractorAbsorbRadius", &ParticleSystem::attractorAbsorbRadius)
+        .Field("seed", &ParticleSystem::seed);
 }
 
 }  // namespace engine

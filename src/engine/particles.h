@@ -47,7 +47,10 @@ public:
     int seed = 1;                        // seed of the system's random sequence
 
     /// As a component: an engine part stepped every frame.
-    const char* TypeName() const override { return "ParticleSystem"; }
+    static constexpr const char* kTypeName = "ParticleSystem";
+    const char* TypeName() const override { return kTypeName; }
+    /// Registers the type and its template fields.
+    static void Register();
     bool NeedsFrameSteps() const override { return true; }
     /// Plays when `playOnAwake` is set and code has not taken the effect over.
     void Start() override;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/box2d_access.h"
+#include "engine/registry.h"
 #include "engine/world.h"
 
 namespace engine {
@@ -743,6 +744,55 @@ void EdgeCollider2D::BuildShapes(b2Body* body, const b2FixtureDef& def, const st
         d.shape = &shape;
         body->CreateFixture(&d);
     }
+}
+
+void Rigidbody2D::Register() {
+    // The parts a stage is made of by the thousand are copied from their template's instance.
+    Registry::Get()
+        .Register<Rigidbody2D>(kTypeName)
+        .Copyable()
+        .Enum("bodyType", &Rigidbody2D::bodyType,
+              {{"Dynamic", static_cast<int>(BodyType::Dynamic)},
+               {"Kinematic", static_cast<int>(BodyType::Kinematic)},
+               {"Static", static_cast<int>(BodyType::Static)}})
+        .Field("gravityScale", &Rigidbody2D::gravityScale)
+        .Field("linearDrag", &Rigidbody2D::linearDrag)
+        .Field("angularDrag", &Rigidbody2D::angularDrag)
+        .Field("freezePositionX", &Rigidbody2D::freezePositionX)
+        .Field("freezePositionY", &Rigidbody2D::freezePositionY)
+        .Field("freezeRotation", &Rigidbody2D::freezeRotation)
+        .Field("continuous", &Rigidbody2D::continuous);
+}
+
+void Collider2D::Register() {
+    Registry::Get()
+        .Register<Collider2D>(kTypeName)
+        .Field("isTrigger", &Collider2D::isTrigger)
+        .Field("offset", &Collider2D::offset)
+        .Field("friction", &Collider2D::friction)
+        .Field("bounciness", &Collider2D::bounciness)
+        .Field("bounceThreshold", &Collider2D::bounceThreshold)
+        .Field("density", &Collider2D::density);
+}
+
+void BoxCollider2D::Register() {
+    Registry::Get().Register<BoxCollider2D>(kTypeName).Copyable().Base<Collider2D>().Field("size",
+                                                                                           &BoxCollider2D::size);
+}
+
+void CircleCollider2D::Register() {
+    Registry::Get().Register<CircleCollider2D>(kTypeName).Copyable().Base<Collider2D>().Field(
+        "radius", &CircleCollider2D::radius);
+}
+
+void PolygonCollider2D::Register() {
+    Registry::Get().Register<PolygonCollider2D>(kTypeName).Copyable().Base<Collider2D>().Field(
+        "points", &PolygonCollider2D::points);
+}
+
+void EdgeCollider2D::Register() {
+    Registry::Get().Register<EdgeCollider2D>(kTypeName).Copyable().Base<Collider2D>().Field("points",
+                                                                                            &EdgeCollider2D::points);
 }
 
 }  // namespace engine

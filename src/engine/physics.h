@@ -134,7 +134,10 @@ public:
 
     ~Rigidbody2D() override;
     /// As a component: an engine part; builds its body on Awake, follows OnEnable/OnDisable and moves by code.
-    const char* TypeName() const override { return "Rigidbody2D"; }
+    static constexpr const char* kTypeName = "Rigidbody2D";
+    const char* TypeName() const override { return kTypeName; }
+    /// Registers the type and its template fields.
+    static void Register();
     bool IsBehaviour() const override { return false; }
     unsigned Roles() const override { return kRoleBody; }
     void Awake() override;
@@ -184,6 +187,9 @@ private:
 /// Base of every collider. Without a body on its object or an ancestor, it makes a static body of its own.
 class Collider2D : public Component {
 public:
+    static constexpr const char* kTypeName = "Collider2D";
+    /// Registers the fields every collider has (a base only: templates name the concrete colliders).
+    static void Register();
     bool isTrigger = false;
     Vec2 offset;
     float friction = 0.4f;
@@ -231,7 +237,10 @@ class BoxCollider2D : public Collider2D {
 public:
     Vec2 size{1, 1};
     /// Registered as "BoxCollider2D".
-    const char* TypeName() const override { return "BoxCollider2D"; }
+    static constexpr const char* kTypeName = "BoxCollider2D";
+    const char* TypeName() const override { return kTypeName; }
+    /// Registers the type and its template fields.
+    static void Register();
 
 private:
     void BuildShapes(b2Body* body, const b2FixtureDef& def, const std::function<b2Vec2(Vec2)>& toBody) override;
@@ -241,7 +250,10 @@ class CircleCollider2D : public Collider2D {
 public:
     float radius = 0.5f;
     /// Registered as "CircleCollider2D".
-    const char* TypeName() const override { return "CircleCollider2D"; }
+    static constexpr const char* kTypeName = "CircleCollider2D";
+    const char* TypeName() const override { return kTypeName; }
+    /// Registers the type and its template fields.
+    static void Register();
 
 private:
     void BuildShapes(b2Body* body, const b2FixtureDef& def, const std::function<b2Vec2(Vec2)>& toBody) override;
@@ -252,7 +264,10 @@ class PolygonCollider2D : public Collider2D {
 public:
     std::vector<Vec2> points;
     /// Registered as "PolygonCollider2D".
-    const char* TypeName() const override { return "PolygonCollider2D"; }
+    static constexpr const char* kTypeName = "PolygonCollider2D";
+    const char* TypeName() const override { return kTypeName; }
+    /// Registers the type and its template fields.
+    static void Register();
 
 private:
     void BuildShapes(b2Body* body, const b2FixtureDef& def, const std::function<b2Vec2(Vec2)>& toBody) override;
@@ -263,7 +278,10 @@ class EdgeCollider2D : public Collider2D {
 public:
     std::vector<Vec2> points{{-0.5f, 0}, {0.5f, 0}};
     /// Registered as "EdgeCollider2D".
-    const char* TypeName() const override { return "EdgeCollider2D"; }
+    static constexpr const char* kTypeName = "EdgeCollider2D";
+    const char* TypeName() const override { return kTypeName; }
+    /// Registers the type and its template fields.
+    static void Register();
 
 private:
     void BuildShapes(b2Body* body, const b2FixtureDef& def, const std::function<b2Vec2(Vec2)>& toBody) override;

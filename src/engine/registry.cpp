@@ -31,12 +31,22 @@ Registry& Registry::Get() {
 
 const ComponentType* Registry::Find(const std::string& name) const {
     auto it = types_.find(name);
-    return it == types_.end() ? nullptr : &it->second;
+    return it == types_.end() || !it->second.registered ? nullptr : &it->second;
 }
 
 std::vector<std::string> Registry::Names() const {
     std::vector<std::string> out;
-    for (auto& [name, type] : types_) out.push_back(name);
+    for (auto& [name, type] : types_)
+        if (type.registered) out.push_back(name);
+    return out;
+}
+
+std::vector<std::string> Registry::MissingBases() const {
+    std::vector<std::string> out;
+    for (auto& [name, type] : types_)
+        if (type.registered && type.base && !type.base->registered)
+            out.push_back("component \"" + name + "\" has the base \"" + type.base->name +
+                          "\", which is not registered");
     return out;
 }
 

@@ -89,6 +89,8 @@ struct ComponentType {
     /// Fields whose value can be read once per template; the others are read per instance.
     std::map<std::string, FieldPreparer> preparers;
     const ComponentType* base = nullptr;  // fields of the base type apply too
+    /// Whether the type itself has been registered (an entry may exist first as another type's base).
+    bool registered = false;
     /// The setter of a field of this type or its bases; null when there is none.
     const FieldSetter* FindField(const std::string& field) const;
     /// The once-per-template reader of a field of this type or its bases; null when it is read per instance.
@@ -157,8 +159,10 @@ public:
         };
         return *this;
     }
-    /// Inherits the fields registered for a base type.
-    TypeBuilder& Base(const std::string& baseName);
+    /// Inherits the fields of base class B, whichever of the two is registered first; a base that is never
+    /// registered is named by Registry::MissingBases.
+    template <class B>
+    TypeBuilder& Base();
     /// Instances may be copied from one made once with a template's values instead of being made and set one
     /// field at a time: for types whose construction does nothing but give their members their values.
     TypeBuilder& Copyable() {
@@ -182,6 +186,7 @@ public:
     TypeBuilder<T> Register(const std::string& name) {
         auto& type = types_[name];
         type.name = name;
+        type.registered = true;
         if constexpr (!std::is_abstract_v<T>) type.make = [] { return std::make_unique<T>(); };
         return TypeBuilder<T>(type);
     }
@@ -189,14 +194,26 @@ public:
     const ComponentType* Find(const std::string& name) const;
     /// Every registered type name, sorted.
     std::vector<std::string> Names() const;
+    /// One line for every registered type whose base was never registered: `component "Cat" has the base
+    /// "Enemy", which is not registered`. Empty when every base is there.
+    std::vector<std::string> MissingBases() const;
 
 private:
+    template <class T>
+    friend class TypeBuilder;
+    /// The entry of `name`, made unregistered when there is none yet (its address never changes).
+    ComponentType& Entry(const std::string& name) { return types_[name]; }
+
     std::map<std::string, ComponentType> types_;
 };
 
 template <class T>
-TypeBuilder<T>& TypeBuilder<T>::Base(const std::string& baseName) {
-    type_.base = Registry::Get().Find(baseName);
+template <class B>
+TypeBuilder<T>& TypeBuilder<T>::Base() {
+    static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>, "Base<B>: B must be a base class of T");
+    ComponentType& base = Registry::Get().Entry(B::kTypeName);
+    base.name = B::kTypeName;
+    type_.base = &base;
     return *this;
 }
 

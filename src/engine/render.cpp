@@ -9,6 +9,7 @@
 #include "engine/camera.h"
 #include "engine/gui.h"
 #include "engine/log.h"
+#include "engine/registry.h"
 
 namespace engine {
 
@@ -326,6 +327,42 @@ void ShapeRenderer::Render(Canvas& canvas) {
 void TextRenderer::Render(Canvas& canvas) {
     const Vec2 s = gameObject().lossyScale();
     canvas.DrawText(text, gameObject().position().xy(), height * std::fabs(s.y), color, anchor);
+}
+
+void Renderer::Register() {
+    Registry::Get().Register<Renderer>(kTypeName).Field("sortingOrder", &Renderer::sortingOrder);
+}
+
+void ShapeRenderer::Register() {
+    Registry::Get()
+        .Register<ShapeRenderer>(kTypeName)
+        .Copyable()
+        .Base<Renderer>()
+        .Enum("shape", &ShapeRenderer::shape,
+              {{"Box", static_cast<int>(ShapeRenderer::Shape::Box)},
+               {"Circle", static_cast<int>(ShapeRenderer::Shape::Circle)},
+               {"Polygon", static_cast<int>(ShapeRenderer::Shape::Polygon)},
+               {"Ring", static_cast<int>(ShapeRenderer::Shape::Ring)},
+               {"RoundedBox", static_cast<int>(ShapeRenderer::Shape::RoundedBox)},
+               {"Screen", static_cast<int>(ShapeRenderer::Shape::Screen)}})
+        .Field("size", &ShapeRenderer::size)
+        .Field("radius", &ShapeRenderer::radius)
+        .Field("ringWidth", &ShapeRenderer::ringWidth)
+        .Field("points", &ShapeRenderer::points)
+        .Field("offset", &ShapeRenderer::offset)
+        .Field("color", &ShapeRenderer::color)
+        .Field("outlineColor", &ShapeRenderer::outlineColor)
+        .Field("outlineWidth", &ShapeRenderer::outlineWidth);
+}
+
+void TextRenderer::Register() {
+    Registry::Get()
+        .Register<TextRenderer>(kTypeName)
+        .Base<Renderer>()
+        .Field("text", &TextRenderer::text)
+        .Field("height", &TextRenderer::height)
+        .Field("color", &TextRenderer::color)
+        .Field("anchor", &TextRenderer::anchor);
 }
 
 }  // namespace engine

@@ -106,6 +106,9 @@ private:
 /// Base of everything drawn. Lower sorting orders are drawn first; equal orders in hierarchy order.
 class Renderer : public Component {
 public:
+    static constexpr const char* kTypeName = "Renderer";
+    /// Registers the fields every renderer has (a base only: templates name the concrete renderers).
+    static void Register();
     int sortingOrder = 0;
     /// As a component: an engine part drawn in the render pass.
     bool IsBehaviour() const override { return false; }
@@ -129,7 +132,10 @@ public:
     float outlineWidth = 0;
 
     /// Registered as "ShapeRenderer".
-    const char* TypeName() const override { return "ShapeRenderer"; }
+    static constexpr const char* kTypeName = "ShapeRenderer";
+    const char* TypeName() const override { return kTypeName; }
+    /// Registers the type and its template fields.
+    static void Register();
     /// Draws the shape filled, then its outline when it has one.
     void Render(Canvas& canvas) override;
     /// The outline of the shape in world space.
@@ -145,7 +151,10 @@ public:
     Vec2 anchor{0.5f, 0.5f};
 
     /// Registered as "TextRenderer".
-    const char* TypeName() const override { return "TextRenderer"; }
+    static constexpr const char* kTypeName = "TextRenderer";
+    const char* TypeName() const override { return kTypeName; }
+    /// Registers the type and its template fields.
+    static void Register();
     /// Draws the text at the object's position.
     void Render(Canvas& canvas) override;
 };

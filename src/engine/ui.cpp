@@ -1,6 +1,7 @@
 #include "engine/ui.h"
 
 #include "engine/camera.h"
+#include "engine/registry.h"
 #include "engine/world.h"
 
 namespace engine {
@@ -32,6 +33,19 @@ void UIButton::Render(Canvas& canvas) {
     canvas.FrameRectScreen(r, hover_ ? hoverColor : color, outlineColor);
     const Rect v = canvas.viewport();
     canvas.DrawTextScreen(label, {r.x + r.width * 0.5f, r.y + r.height * 0.5f}, textSize * v.height, textColor);
+}
+
+void UIButton::Register() {
+    Registry::Get()
+        .Register<UIButton>(kTypeName)
+        .Base<Renderer>()
+        .Field("rect", &UIButton::rect)
+        .Field("label", &UIButton::label)
+        .Field("textSize", &UIButton::textSize)
+        .Field("color", &UIButton::color)
+        .Field("hoverColor", &UIButton::hoverColor)
+        .Field("textColor", &UIButton::textColor)
+        .Field("outlineColor", &UIButton::outlineColor);
 }
 
 }  // namespace engine

@@ -21,7 +21,10 @@ public:
 
     UIButton() { sortingOrder = 900; }
     /// As a component: registered as "UIButton", drawn in the render pass and clicked through the world's buttons.
-    const char* TypeName() const override { return "UIButton"; }
+    static constexpr const char* kTypeName = "UIButton";
+    const char* TypeName() const override { return kTypeName; }
+    /// Registers the type and its template fields.
+    static void Register();
     unsigned Roles() const override { return kRoleRenderer | kRoleButton; }
     /// Draws the button (hover colour under the pointer), its frame and its label in screen pixels.
     void Render(Canvas& canvas) override;

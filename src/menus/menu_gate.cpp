@@ -8,7 +8,7 @@
 namespace swapshot {
 
 void MenuGate::Register() {
-    engine::Registry::Get().Register<MenuGate>(kTypeName).Base(Item::kTypeName).Field("StageSet", &MenuGate::StageSet);
+    engine::Registry::Get().Register<MenuGate>(kTypeName).Base<Item>().Field("StageSet", &MenuGate::StageSet);
 }
 
 void MenuGate::Init() { FindScreenPanel(); }

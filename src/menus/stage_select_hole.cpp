@@ -14,7 +14,7 @@ namespace swapshot {
 void StageSelectHole::Register() {
     engine::Registry::Get()
         .Register<StageSelectHole>(kTypeName)
-        .Base(Item::kTypeName)
+        .Base<Item>()
         .Field("preCountBall", &StageSelectHole::preCountBall)
         .Field("LoadSceneName", &StageSelectHole::LoadSceneName)
         .Field("StageID", &StageSelectHole::StageID)

@@ -15,7 +15,7 @@ namespace swapshot {
 void StartText::Register() {
     engine::Registry::Get()
         .Register<StartText>(kTypeName)
-        .Base(Item::kTypeName)
+        .Base<Item>()
         .Field("StageSelectHole", &StartText::StageSelectHole)
         .Field("ArrowID", &StartText::ArrowID);
 }

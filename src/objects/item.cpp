@@ -7,7 +7,7 @@
 
 namespace swapshot {
 
-void Item::Register() { engine::Registry::Get().Register<Item>(kTypeName).Base(StageObject::kTypeName); }
+void Item::Register() { engine::Registry::Get().Register<Item>(kTypeName).Base<StageObject>(); }
 
 void Item::Init() {
     StageObject::Init();

@@ -22,7 +22,7 @@ namespace swapshot {
 void Player::Register() {
     engine::Registry::Get()
         .Register<Player>(kTypeName)
-        .Base(StageObject::kTypeName)
+        .Base<StageObject>()
         .Field("preDieEffect", &Player::preDieEffect)
         .Field("preShiftingPlayer", &Player::preShiftingPlayer)
         .Field("preShiftingTarget", &Player::preShiftingTarget)

@@ -14,7 +14,7 @@ namespace swapshot {
 void ShiftBullet::Register() {
     engine::Registry::Get()
         .Register<ShiftBullet>(kTypeName)
-        .Base(Item::kTypeName)
+        .Base<Item>()
         .Field("LIFESPAN", &ShiftBullet::LIFESPAN)
         .Field("BULLETSPEED", &ShiftBullet::BULLETSPEED)
         .Field("DieEffect", &ShiftBullet::DieEffect);

@@ -15,10 +15,8 @@
 namespace swapshot {
 
 void ClearHole::Register() {
-    engine::Registry::Get()
-        .Register<ClearHole>(kTypeName)
-        .Base(Item::kTypeName)
-        .Field("LoadSceneName", &ClearHole::LoadSceneName);
+    engine::Registry::Get().Register<ClearHole>(kTypeName).Base<Item>().Field("LoadSceneName",
+                                                                              &ClearHole::LoadSceneName);
 }
 
 void ClearHole::Init() {

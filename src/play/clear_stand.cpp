@@ -9,7 +9,7 @@
 
 namespace swapshot {
 
-void ClearStand::Register() { engine::Registry::Get().Register<ClearStand>(kTypeName).Base(Item::kTypeName); }
+void ClearStand::Register() { engine::Registry::Get().Register<ClearStand>(kTypeName).Base<Item>(); }
 
 namespace {
 float RoundHalfEven(float x) {

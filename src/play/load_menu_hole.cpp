@@ -4,7 +4,7 @@
 
 namespace swapshot {
 
-void LoadMenuHole::Register() { engine::Registry::Get().Register<LoadMenuHole>(kTypeName).Base(Item::kTypeName); }
+void LoadMenuHole::Register() { engine::Registry::Get().Register<LoadMenuHole>(kTypeName).Base<Item>(); }
 
 void LoadMenuHole::Init() { FindScreenPanel(); }
 

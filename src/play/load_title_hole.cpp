@@ -5,7 +5,7 @@
 
 namespace swapshot {
 
-void LoadTitleHole::Register() { engine::Registry::Get().Register<LoadTitleHole>(kTypeName).Base(Item::kTypeName); }
+void LoadTitleHole::Register() { engine::Registry::Get().Register<LoadTitleHole>(kTypeName).Base<Item>(); }
 
 void LoadTitleHole::Init() { FindScreenPanel(); }
 

@@ -10,10 +10,7 @@
 namespace swapshot {
 
 void TitleHole::Register() {
-    engine::Registry::Get()
-        .Register<TitleHole>(kTypeName)
-        .Base(Item::kTypeName)
-        .Field("ResetData", &TitleHole::ResetData);
+    engine::Registry::Get().Register<TitleHole>(kTypeName).Base<Item>().Field("ResetData", &TitleHole::ResetData);
 }
 
 void TitleHole::OnTriggerEnter(engine::Collider2D& other) {
