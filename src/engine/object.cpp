@@ -293,6 +293,12 @@ GameObject* GameObject::FindChild(const std::string& childName) const {
 
 std::string GameObject::Path() const { return parent_ ? parent_->Path() + "/" + name : std::string(name); }
 
+void GameObject::StayWithScene() {
+    GameObject* root = this;
+    while (root->parent_) root = root->parent_;
+    root->keepOnLoad_ = false;
+}
+
 void GameObject::DontDestroyOnLoad() {
     GameObject* root = this;
     while (root->parent_) root = root->parent_;

@@ -80,6 +80,9 @@ public:
     virtual void OnApplicationQuit() {}
     /// The active scene changed (after a load).
     virtual void OnActiveSceneChanged() {}
+    /// Scene `next` is about to replace the active one: called before anything of the old scene goes, so a kept
+    /// object can still choose to go with it (GameObject::StayWithScene).
+    virtual void OnSceneLeaving(const std::string& next) {}
     /// The carrying object (or an ancestor) was moved by code; physics parts follow it.
     virtual void OnTransformChanged() {}
 
@@ -299,6 +302,8 @@ public:
 
     /// Keep this root object when another scene loads.
     void DontDestroyOnLoad();
+    /// Undoes DontDestroyOnLoad: this root goes with the scene again.
+    void StayWithScene();
     /// Whether DontDestroyOnLoad was called on this root.
     bool keptAcrossLoads() const { return keepOnLoad_; }
 

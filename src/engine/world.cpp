@@ -649,6 +649,12 @@ int World::activeSceneBuildIndex() const {
 }
 
 void World::DoSceneLoad(const std::string& name) {
+    {
+        const auto& active = Snapshot(kListFrameSteps);
+        std::vector<Ref<Component>> everyone(active.begin(), active.end());
+        for (auto& r : everyone)
+            if (Component* c = r.get(); c && c->isActiveAndEnabled()) c->OnSceneLeaving(name);
+    }
     // Everything of the old scene goes, except what asked to be kept.
     std::vector<Ref<GameObject>> doomed;
     for (auto& root : roots_)

@@ -13,6 +13,7 @@
 #include "play/palette.h"
 #include "sound/bgm_player.h"
 #include "stagecode/data_manager.h"
+#include "stagecode/encode_stage.h"
 
 namespace swapshot {
 
@@ -175,7 +176,9 @@ void PausePanel::Activate(engine::World& world, Control control) {
 bool PausePanel::Step(engine::World& world) {
     engine::Input& input = world.input;
     if (!open_) {
-        if (CanPause(world) && (input.KeyPressed("escape") || input.KeyPressed("p"))) {
+        // In the editor Escape is the editor's own (deselect, back to "Select and move").
+        const bool escape = input.KeyPressed("escape") && !EncodeStage::IsEditingScene(world.activeSceneName());
+        if (CanPause(world) && (escape || input.KeyPressed("p"))) {
             Open(world);
             StripPointer(input);
             return false;

@@ -2,13 +2,16 @@
 
 #include "engine/registry.h"
 #include "engine/world.h"
+#include "stagecode/encode_stage.h"
 
 namespace swapshot {
 
 void Timer::Register() { engine::Registry::Get().Register<Timer>(kTypeName); }
 
 void Timer::Update(float) {
-    if (world().input.KeyPressed("space")) isPaused = !isPaused;
+    // In the editor Space is the grid's key.
+    if (world().input.KeyPressed("space") && !EncodeStage::IsEditingScene(world().activeSceneName()))
+        isPaused = !isPaused;
     world().time.timeScale = isPaused ? 0.0f : 1.0f;
 }
 

@@ -20,6 +20,12 @@ void EncodeStage::Awake() {
     gameObject().DontDestroyOnLoad();
 }
 
+void EncodeStage::OnSceneLeaving(const std::string& next) {
+    if (!IsEditingScene(next)) gameObject().StayWithScene();
+}
+
+bool EncodeStage::IsEditingScene(const std::string& scene) { return scene == "Edit" || scene == "_CreateStage"; }
+
 std::optional<std::string> EncodeStage::CreateStageCode() const {
     std::string text;
     for (const auto& child : gameObject().children()) {

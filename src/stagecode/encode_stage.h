@@ -21,6 +21,12 @@ public:
     static void Register();
     /// Keeps one edit root: a second one removes itself; the one edit root survives scene loads.
     void Awake() override;
+    /// Leaving the editor by any door but a trial (which deactivates the edit root first) ends the edit root
+    /// with the editing scene: nothing of the editor is carried into the title, the stage select or a stage.
+    void OnSceneLeaving(const std::string& next) override;
+
+    /// The scenes the editor works in ("Edit", "_CreateStage"): there Escape and Space are the editor's keys.
+    static bool IsEditingScene(const std::string& scene);
 
     /// The stage code of the edit root's active children, in sibling order; nothing (with a log line) when a
     /// child carries no TargetStatus.

@@ -16,6 +16,12 @@ void TrialCode::Awake() {
     if (world().FindGameObjectsWithTag(tags::kTrial).size() > 1) world().Destroy(&gameObject());
 }
 
+void TrialCode::OnSceneLeaving(const std::string& next) {
+    if (next == "DecodeStage" || next == "Edit") return;  // a retry or a death; "戻る" removes it itself
+    if (engine::GameObject* root = parent.get()) root->StayWithScene();
+    gameObject().StayWithScene();
+}
+
 void TrialCode::OnGUI() {
     if (gameObject().IsDestroying()) return;
     ImGui::SetNextWindowPos(ImVec2(10, 10));

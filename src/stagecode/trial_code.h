@@ -21,6 +21,9 @@ public:
     unsigned Roles() const override { return kRoleGui; }
     /// An earlier trial object stays in charge: a second one removes itself.
     void Awake() override;
+    /// A trial lives only in the play scene: any other scene but the editor's (the pause panel's Title or
+    /// Stage select) ends it, with the edit root it came from, before that scene is built.
+    void OnSceneLeaving(const std::string& next) override;
     /// The "戻る" button at (10, 10), 50 × 30 pixels: back to the editor with the edit root as it was.
     void OnGUI() override;
     /// What the button does: loads "Edit", reactivates the edit root, removes the trial object.

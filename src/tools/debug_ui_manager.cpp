@@ -60,7 +60,8 @@ void DebugUIManager::ResetStageClear() {
 }
 
 void DebugUIManager::OnGUI() {
-    if (!engine::Gui::FrameOpen()) return;  // no ImGui frame outside a --debug run
+    // Only in a --debug run, whatever other panel opens the frame's ImGui frame.
+    if (!Main::DebugControlsOn() || !engine::Gui::FrameOpen()) return;
     // Top left: clear of the title's way into the editor and of the menu's buttons along the bottom.
     ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
     ImGui::Begin("Debug: progress", nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);

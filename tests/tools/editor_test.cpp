@@ -1,6 +1,8 @@
 // The editing tools: the grid, the edit camera, the debug progress controls, and the stage editor itself
 // (undo and redo, validation, the round trip of every shipped stage, a whole scripted session).
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,12 +10,14 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "app/step_frame.h"
 #include "engine/analytics.h"
 #include "engine/camera.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
 #include "objects/target_status.h"
+#include "play/main.h"
 #include "stagecode/data_manager.h"
 #include "stagecode/encode_stage.h"
 #include "stagecode/stage_code_data.h"
@@ -174,6 +178,30 @@ TEST_F(DebugProgressTest, AtTheLastStageStepClearChangesNothingAndAllClearSendsO
     EXPECT_EQ(CountLines("Invalid StageID or StageSet"), 1);
     EXPECT_EQ(DataManager::GetPlayStageData(), 21);
     EXPECT_TRUE(world.sceneLoadPending());
+}
+
+// Another panel on screen opens the frame's ImGui frame; the debug panel still shows only in a --debug run.
+TEST_F(DebugProgressTest, ThePanelShowsOnlyInADebugRunWhateverElseIsOnScreen) {
+    class OtherPanel : public engine::Component {
+    public:
+        const char* TypeName() const override { return "OtherPanel"; }
+        unsigned Roles() const override { return kRoleGui; }
+        void OnGUI() override {
+            ImGui::Begin("Other");
+            ImGui::End();
+        }
+    };
+    world.CreateObject("Other")->AddComponent<OtherPanel>();
+    auto shown = [&](bool debug) {
+        Main::SetDebugControls(debug);
+        world.input.BeginFrame();
+        StepFrame(world, 1.0 / 60);
+        const ImGuiWindow* window = ImGui::FindWindowByName("Debug: progress");
+        return window && window->Active;
+    };
+    EXPECT_FALSE(shown(false));
+    EXPECT_TRUE(shown(true));
+    EXPECT_FALSE(shown(false));
 }
 
 TEST_F(DebugProgressTest, ResetAndSetProgressZeroGoBackToTheFirstStage) {
