@@ -12,15 +12,17 @@ void StageCard::Register() {
     engine::Registry::Get().Register<StageCard>(kTypeName).Field("StageID", &StageCard::StageID);
 }
 
-void StageCard::Start() { shownAt_ = world().time.unscaledTime; }
+void StageCard::Awake() { shownAt_ = world().time.unscaledTime; }
 
 float StageCard::Opacity(double seconds) {
     if (seconds < kShowSeconds) return 1;
     return std::clamp(1.0f - static_cast<float>(seconds - kShowSeconds) / kFadeSeconds, 0.0f, 1.0f);
 }
 
+float StageCard::opacity() const { return Opacity(world().time.unscaledTime - shownAt_); }
+
 void StageCard::Render(engine::Canvas& canvas) {
-    const float a = Opacity(world().time.unscaledTime - shownAt_);
+    const float a = opacity();
     if (a <= 0 || StageID <= 0) return;
     const engine::Rect v = canvas.viewport();
     const float h = v.height * 0.07f;

@@ -15,10 +15,13 @@ public:
     const char* TypeName() const override { return kTypeName; }
     static void Register();
     StageCard() { sortingOrder = -1; }  // stage objects draw from 0 up
-    void Start() override;
+    /// The card is timed from its creation: as a renderer it gets no start hook.
+    void Awake() override;
     void Render(engine::Canvas& canvas) override;
     /// Opacity at this many seconds after the start (1 while shown, then fading to 0).
     static float Opacity(double seconds);
+    /// Its opacity now.
+    float opacity() const;
 
 private:
     double shownAt_ = 0;
