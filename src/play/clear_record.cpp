@@ -11,7 +11,7 @@ namespace swapshot {
 namespace {
 const engine::Color kStar{0.94f, 0.89f, 0.26f, 1.0f};  // the yellow of "CLEAR!"
 const engine::Color kNoStar{0.3f, 0.33f, 0.4f, 0.9f};
-const engine::Color kText{0.86f, 0.9f, 1.0f, 0.95f};
+const engine::Color kRecordText{0.86f, 0.9f, 1.0f, 0.95f};
 }  // namespace
 
 void ClearRecord::Register() { engine::Registry::Get().Register<ClearRecord>(kTypeName); }
@@ -51,7 +51,7 @@ void ClearRecord::Render(engine::Canvas& canvas) {
     std::string line = Line(seconds, shots);
     if (par > 0) line += "  (" + Tr("par") + " " + std::to_string(par) + ")";
     if (stars > 0) DrawStars(canvas, {p.x, p.y + 0.8f}, 1.0f, stars);
-    canvas.DrawText(line, {p.x, p.y - 0.45f}, 0.6f, kText);
+    canvas.DrawText(line, {p.x, p.y - 0.45f}, 0.6f, kRecordText);
 }
 
 }  // namespace swapshot
