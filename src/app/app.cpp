@@ -43,7 +43,10 @@
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
 #include "stagecode/data_manager.h"
+#include "stagecode/decode_stage_script.h"
+#include "stagecode/share_code.h"
 #include "stagecode/stage_code_data.h"
+#include "stagecode/stage_object_data.h"
 
 namespace swapshot {
 
@@ -131,6 +134,38 @@ bool SaveScreenshot(engine::World& world, const PausePanel* pause, const std::st
     return ok;
 }
 
+// The problems the builder finds in a stage code, as one sentence ("" when it builds).
+std::string StageRefusal(const TextResource& stage) {
+    const StageObjectData* catalogue = LoadStageObjectData("Data/StageObjectData");
+    if (!catalogue) return "the object catalogue Data/StageObjectData cannot be read";
+    const std::vector<std::string> problems = BuildProblems(*catalogue, stage);
+    if (problems.empty()) return "";
+    return "the stage builder refuses it (" + problems.front() +
+           (problems.size() > 1 ? "; " + std::to_string(problems.size() - 1) + " more" : "") + ")";
+}
+
+// --share-code FILE: the file's stage code as a share code on stdout.
+int PrintShareCode(const std::string& path) {
+    TextResource stage{path, ""};
+    if (const std::string problem = engine::ReadTextFile(path, stage.text); !problem.empty())
+        return StartupError("--share-code " + path + ": the stage file " + problem);
+    if (stage.text.size() > ShareCode::kMaxStageBytes)
+        return StartupError("--share-code " + path + ": the stage is too large for a share code (at most " +
+                            std::to_string(ShareCode::kMaxStageBytes) + " bytes)");
+    if (const std::string refused = StageRefusal(stage); !refused.empty())
+        return StartupError("--share-code " + path + ": " + refused);
+    std::cout << ShareCode::Encode(stage.text) << "\n";
+    return std::cout ? 0 : 1;
+}
+
+// A share code (or a link holding one) given on the command line, decoded and checked by the builder.
+bool ReadShareCode(const std::string& given, TextResource& stage, std::string& error) {
+    stage = {"share code", ""};
+    if (!ShareCode::Decode(ShareCode::FromPasted(given), stage.text, error)) return false;
+    error = StageRefusal(stage);
+    return error.empty();
+}
+
 }  // namespace
 
 void StepFrame(engine::World& world, double seconds, double audioSeconds, engine::Canvas* canvas, int width, int height,
@@ -186,6 +221,9 @@ int RunApp(int argc, char** argv) {
         if (const std::string problem = engine::ReadTextFile(options.stageFile, stageFile.text); !problem.empty())
             return StartupError("--stage-file " + options.stageFile + ": the stage file " + problem);
     }
+    if (!options.shareCodeFile.empty()) return PrintShareCode(options.shareCodeFile);
+    if (!options.stageCode.empty() && !ReadShareCode(options.stageCode, stageFile, error))
+        return StartupError("--stage-code: " + error);
     for (const auto& [option, path] : {std::pair{"--dump", options.dump}, std::pair{"--screenshot", options.screenshot},
                                        std::pair{"--icon", options.icon},
                                        std::pair{"--frame-times", options.frameTimes}})
@@ -202,7 +240,7 @@ int RunApp(int argc, char** argv) {
 
     auto session = std::make_shared<Session>(options, dataDir);
     if (options.stage) DataManager::SetPlayStageData(*options.stage);
-    if (!options.stageFile.empty()) DataManager::SetPlayStagecodeTextDirect(stageFile);
+    if (!options.stageFile.empty() || !options.stageCode.empty()) DataManager::SetPlayStagecodeTextDirect(stageFile);
 
     if (options.headless) return session->RunHeadless(std::move(script));
     return session->RunWindow(std::move(script));
@@ -233,7 +271,7 @@ void Session::LoadFirstScene() {
 
 std::string Session::FirstScene() const {
     if (!options_.scene.empty()) return options_.scene;
-    if (options_.stage || !options_.stageFile.empty()) return "DecodeStage";
+    if (options_.stage || !options_.stageFile.empty() || !options_.stageCode.empty()) return "DecodeStage";
     return world_.buildOrder().empty() ? "DecodeStage" : world_.buildOrder().front();
 }
 

@@ -7,13 +7,18 @@ namespace swapshot {
 
 const char* UsageText() {
     return "Usage: swapshot [OPTION]...\n"
-           "   or: swapshot --solve (--stage ID | --stage-file PATH) [--max-shots N] [--seconds S] [--threads N]\n"
+           "   or: swapshot --solve (--stage ID | --stage-file PATH | --stage-code CODE) [--max-shots N]\n"
+           "                [--seconds S] [--threads N]\n"
+           "   or: swapshot --share-code FILE\n"
            "   or: swapshot --icon FILE.png|FILE.svg [--width N --height N]\n"
            "\n"
            "  --scene NAME        open this scene first (default: the title world);\n"
-           "                      --scene Edit opens the stage editor (with --stage or --stage-file: that stage)\n"
+           "                      --scene Edit opens the stage editor (with --stage, --stage-file or\n"
+           "                      --stage-code: that stage)\n"
            "  --stage ID          play catalogue stage ID (11 is the first stage)\n"
            "  --stage-file PATH   play the stage code in PATH\n"
+           "  --stage-code CODE   play the stage of a share code (or a link holding one)\n"
+           "  --share-code FILE   print the share code of the stage code in FILE\n"
            "  --assets DIR        read authored data from DIR (default: the game's assets/)\n"
            "  --data-dir DIR      keep progress and records in DIR (default: $XDG_DATA_HOME/swapshot)\n"
            "  --debug             debug controls (keys 0-5 spawn objects, Space pauses, a progress panel)\n"
@@ -82,6 +87,13 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
         } else if (arg == "--stage-file") {
             if (!value(v)) return false;
             out.stageFile = v;
+        } else if (arg == "--stage-code") {
+            if (!value(v)) return false;
+            out.stageCode = v;
+            if (out.stageCode.empty()) return error = "--stage-code needs a share code, not an empty text", false;
+        } else if (arg == "--share-code") {
+            if (!value(v)) return false;
+            out.shareCodeFile = v;
         } else if (arg == "--assets") {
             if (!value(v)) return false;
             out.assets = v;
@@ -151,9 +163,10 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
         out.frames = 1;
         out.framesGiven = true;
     }
-    if (out.stage && !out.stageFile.empty()) return error = "--stage and --stage-file cannot be used together", false;
-    if (out.solve && !out.stage && out.stageFile.empty())
-        return error = "--solve needs --stage ID or --stage-file PATH", false;
+    if ((out.stage ? 1 : 0) + !out.stageFile.empty() + !out.stageCode.empty() > 1)
+        return error = "only one of --stage, --stage-file and --stage-code can be given", false;
+    if (out.solve && !out.stage && out.stageFile.empty() && out.stageCode.empty())
+        return error = "--solve needs --stage ID or --stage-file PATH (or --stage-code CODE)", false;
     return true;
 }
 

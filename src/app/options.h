@@ -9,6 +9,8 @@ struct Options {
     std::string scene;  // empty: the first scene of the build order
     std::optional<int> stage;
     std::string stageFile;
+    std::string stageCode;      // a share code to play (or, with --scene Edit, to edit)
+    std::string shareCodeFile;  // --share-code: print this stage file's share code
     std::string assets;
     std::string dataDir;
     bool debug = false;

@@ -53,7 +53,7 @@ int RunSolve(const Options& options, TextResource stage) {
     engine::Prefs().OpenInMemory();
     engine::AnalyticsService().OpenInMemory();
     int stageID = 0;
-    std::string name = options.stageFile;
+    std::string name = stage.name;
     if (options.stage) {
         stageID = *options.stage;
         stage = *LoadStageCodeData()->StageCode(stageID);

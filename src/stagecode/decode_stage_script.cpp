@@ -1,8 +1,10 @@
 #include "stagecode/decode_stage_script.h"
 
 #include <algorithm>
+#include <iostream>
 #include <map>
 #include <numeric>
+#include <sstream>
 
 #include "engine/log.h"
 #include "engine/registry.h"
@@ -121,6 +123,31 @@ int DecodeStageScript::Build(engine::World& world, const StageObjectData& catalo
         ++built;
     }
     return built;
+}
+
+std::vector<std::string> BuildProblems(const StageObjectData& catalogue, const TextResource& source,
+                                       const std::function<void(engine::World&)>& check) {
+    const size_t logBefore = engine::Log::Lines().size();
+    {
+        // The problems come back as the log's lines; the copy each also writes on stderr is for a real build.
+        std::ostringstream quiet;
+        std::streambuf* const errors = std::cerr.rdbuf(quiet.rdbuf());
+        struct Restore {
+            std::streambuf* errors;
+            ~Restore() { std::cerr.rdbuf(errors); }
+        } restore{errors};
+        engine::World scratch;
+        for (const ObjectData& entry : catalogue.objectList) {
+            if (entry.NoParent) continue;
+            const engine::ObjectTemplate* tmpl =
+                engine::Resources::Template(std::string("Prefab/") + ParentNameText(entry.parentName));
+            if (tmpl && !scratch.Find(tmpl->root.tag)) scratch.CreateObject(tmpl->root.tag);
+        }
+        DecodeStageScript::Build(scratch, catalogue, source);
+        if (check) check(scratch);
+    }
+    const auto& log = engine::Log::Lines();
+    return {log.begin() + static_cast<std::ptrdiff_t>(std::min(logBefore, log.size())), log.end()};
 }
 
 void DecodeStageScript::Awake() {

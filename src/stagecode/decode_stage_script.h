@@ -1,7 +1,9 @@
 #pragma once
 // The play-scene builder: reads the current stage code when the play scene is created and places one
 // catalogue object per line, filed into containers named after their kind.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/object.h"
 #include "stagecode/stage_code.h"
@@ -25,6 +27,12 @@ public:
     /// The stage code the play scene uses: the trial's, else the current stage's, else the first stage.
     static TextResource ChooseStageCode(engine::World& world);
 };
+
+/// What the builder refuses in `source` (its log lines), built in a world of its own with the holders the
+/// containers are filed under; empty when every line builds (nothing is written on stderr). `check`, when given, sees
+/// that world afterwards.
+std::vector<std::string> BuildProblems(const StageObjectData& catalogue, const TextResource& source,
+                                       const std::function<void(engine::World&)>& check = nullptr);
 
 /// The container for a catalogue entry and group id, found by name or made from "Prefab/" + kind.
 /// Null with `error` when the container template is missing or its tag names no object.

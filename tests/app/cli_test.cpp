@@ -14,6 +14,8 @@
 #include <set>
 #include <sstream>
 
+#include "stagecode/share_code.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -444,5 +446,56 @@ TEST_F(CliTest, SolveReportsLintAndWhatItCannotSolve) {
         const RunResult r = Run("--solve " + c.args);
         EXPECT_EQ(r.status, c.status);
         EXPECT_NE((r.out + r.err).find(c.says), std::string::npos) << r.out << r.err;
+    }
+}
+
+// A stage file's share code plays and edits as the file does (the same dump after five frames), and a code that
+// is wrong, or whose stage the builder refuses, stops the start with one line.
+TEST_F(CliTest, ShareCodeTakesAStageFileToPlayAndToTheEditor) {
+    const std::string stageFile = std::string(SWAPSHOT_SOURCE_DIR) + "/assets/stages/set3/35.txt";
+    RunResult r = Run("--share-code '" + stageFile + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(Lines(r.out).size(), 1u) << r.out;
+    const std::string code = Lines(r.out)[0];
+    auto dumpOf = [&](const std::string& args) {
+        const fs::path dump = dir / "dump.json";
+        const RunResult run = Run("--frames 5 " + args + " --dump '" + dump.string() + "'");
+        EXPECT_EQ(run.status, 0) << run.err;
+        nlohmann::json d = nlohmann::json::parse(ReadFile(dump));
+        d.erase("prefs");  // the time played, stored as the run ends
+        d.erase("log");
+        return d;
+    };
+    for (const std::string scene : {"", "--scene Edit "}) {
+        SCOPED_TRACE(scene);
+        const nlohmann::json fromFile = dumpOf(scene + "--stage-file '" + stageFile + "'");
+        EXPECT_EQ(dumpOf(scene + "--stage-code " + code), fromFile);
+        EXPECT_EQ(dumpOf(scene + "--stage-code 'http://127.0.0.1:8765/?code=" + code + "&scene=Edit'"), fromFile);
+    }
+
+    const fs::path refused = dir / "refused.txt";
+    WriteFile(refused, "0 0 0 0\nrock 1 1 0");
+    r = Run("--share-code '" + refused.string() + "'");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("refused.txt: the stage builder refuses it (DecodeStage: line 2:"), std::string::npos)
+        << r.err;
+    // A code of that stage, made all the same, is refused where it is played, as is a wrong code.
+    const struct {
+        std::string code, says;
+    } cases[] = {
+        {code.substr(0, code.size() / 2), "--stage-code: the share code is cut short"},
+        {"QUJD", "--stage-code: this is not a swapshot share code"},
+        {"SW" + code.substr(3), "--stage-code: the share code is"},
+        {swapshot::ShareCode::Encode(ReadFile(refused)), "--stage-code: the stage builder refuses it"},
+    };
+    fs::remove_all(dataDir);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        r = Run("--frames 2 --stage-code '" + c.code + "'");
+        EXPECT_EQ(r.status, 2);
+        ASSERT_EQ(Lines(r.err).size(), 1u) << r.err;
+        EXPECT_EQ(r.err.find("swapshot: " + c.says), 0u) << r.err;
+        EXPECT_FALSE(fs::exists(dataDir));
     }
 }
