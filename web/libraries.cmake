@@ -28,7 +28,9 @@ web_library(SDL2_ttf::SDL2_ttf libSDL2_ttf.a SDL2::SDL2 web::freetype)
 web_library(SDL2_mixer::SDL2_mixer libSDL2_mixer.a SDL2::SDL2)
 web_library(SDL2_image::SDL2_image libSDL2_image.a SDL2::SDL2)
 web_library(box2d::box2d libbox2d.a)
+# Built with zlib's symbol prefix (scripts/web-libs says why): its users compile with it too.
 web_library(ZLIB::ZLIB libz.a)
+set_target_properties(ZLIB::ZLIB PROPERTIES INTERFACE_COMPILE_DEFINITIONS Z_PREFIX)
 
 # Header-only: Debian's nlohmann-json3-dev, seen through a folder that holds nothing else of the host's.
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
