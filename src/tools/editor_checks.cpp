@@ -33,21 +33,9 @@ std::vector<std::string> EditorChecks::Validate(const engine::GameObject& root, 
             hole = hole || status->objecttemplate == "ClearHole";
         }
     }
-    // The real builder, in a world of its own, with the holders the containers are filed under.
-    const size_t logBefore = engine::Log::Lines().size();
-    {
-        engine::World scratch;
-        for (const ObjectData& entry : catalogue->objectList) {
-            if (entry.NoParent) continue;
-            const engine::ObjectTemplate* tmpl =
-                engine::Resources::Template(std::string("Prefab/") + ParentNameText(entry.parentName));
-            if (tmpl && !scratch.Find(tmpl->root.tag)) scratch.CreateObject(tmpl->root.tag);
-        }
-        DecodeStageScript::Build(scratch, *catalogue, {"editor stage", code});
-        placement_ = LintPlacement(scratch);
-    }
-    const auto& log = engine::Log::Lines();
-    for (size_t i = logBefore; i < log.size(); ++i) found.push_back(log[i]);
+    // The real builder, in a world of its own, where the placement is checked too.
+    found = BuildProblems(*catalogue, {"editor stage", code},
+                          [&](engine::World& scratch) { placement_ = LintPlacement(scratch); });
     if (!player) found.push_back("There is no player: nothing can be played.");
     if (!hole) found.push_back("There is no clear hole: the stage can never be cleared.");
     return found;
