@@ -39,6 +39,7 @@
 #include "objects/stage_object.h"
 #include "play/main.h"
 #include "play/palette.h"
+#include "play/stage_record.h"
 #include "play/timer.h"
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
@@ -236,7 +237,12 @@ int RunApp(int argc, char** argv) {
     // Stores: nothing is written until the game itself writes.
     const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
     engine::Prefs().Open(dataDir);
-    engine::AnalyticsService().Open(dataDir);
+    // Saving off: nothing of the data folder is written, events included.
+    if (engine::Prefs().SavingOff())
+        engine::AnalyticsService().OpenInMemory();
+    else
+        engine::AnalyticsService().Open(dataDir);
+    for (const char* folder : {"replays", "Data/StageData"}) engine::Prefs().RemoveLeftoverTemporaries(folder);
 
     auto session = std::make_shared<Session>(options, dataDir);
     if (options.stage) DataManager::SetPlayStageData(*options.stage);
@@ -255,9 +261,11 @@ Session::Session(const Options& options, std::string dataDir) : options_(options
     world_.screenWidth = options.width;
     world_.screenHeight = options.height;
     Main::SetDebugControls(options.debug);
+    StageRecord::SetClearListener(
+        [this](int stageID, const StageClear& clear) { recorder_.WriteClear(stageID, clear, dataDir_); });
 }
 
-Session::~Session() = default;
+Session::~Session() { StageRecord::SetClearListener(nullptr); }
 
 void Session::LoadFirstScene() {
     world_.LoadSceneNow(FirstScene());
@@ -361,9 +369,8 @@ nlohmann::json Session::DumpJson() const {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(dataDir_ + "/Data/StageData", ec)) {
         if (!entry.is_regular_file() || entry.path().extension() != ".txt") continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        saved[entry.path().filename().string()] =
-            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::string text;
+        if (engine::ReadTextFile(entry.path().string(), text).empty()) saved[entry.path().filename().string()] = text;
     }
     j["savedStages"] = std::move(saved);
     j["music"] = {

@@ -1,11 +1,13 @@
 #include "app/input_recorder.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 
+#include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/text_file.h"
 #include "engine/world.h"
 #include "play/stage_record.h"
 #include "stagecode/data_manager.h"
@@ -20,21 +22,22 @@ std::string Point(engine::Vec2 p) {
     return text;
 }
 
-bool WriteFile(const std::string& path, const std::string& text) {
+// Returns errno or 0.
+int WriteFile(const std::string& path, const std::string& text) {
     std::string folder = std::filesystem::path(path).parent_path().string();
     if (folder.empty()) folder = ".";
-    return engine::ReplaceFileAtomically(folder, path, text) == 0;
+    return engine::ReplaceFileAtomically(folder, path, text);
 }
 
-// The first line of a kept best clear says what it scored; a file without one (hand-edited, cut short) has none.
+// The first line of a kept best clear says what it scored; a file without one (hand-edited, cut short, not a
+// regular file) has none.
 std::optional<StageClear> BestHeader(const std::string& path) {
-    std::ifstream in(path);
-    std::string line;
+    std::string text;
+    if (!engine::ReadTextFile(path, text).empty()) return std::nullopt;
+    const std::string line = text.substr(0, text.find('\n'));
     StageClear clear;
     int stage = 0;
-    if (!std::getline(in, line) ||
-        std::sscanf(line.c_str(), "# best clear of stage %d: %d shot", &stage, &clear.shots) != 2)
-        return std::nullopt;
+    if (std::sscanf(line.c_str(), "# best clear of stage %d: %d shot", &stage, &clear.shots) != 2) return std::nullopt;
     const size_t comma = line.find(", ");
     if (comma == std::string::npos || std::sscanf(line.c_str() + comma, ", %f s", &clear.seconds) != 1)
         return std::nullopt;
@@ -72,21 +75,6 @@ void InputRecorder::AfterFrame(long long frame, const engine::World& world, cons
     const auto& scenes = world.scenesLoaded();
     for (; scenesSeen_ < scenes.size(); ++scenesSeen_) {
         const std::string& name = scenes[scenesSeen_];
-        const bool cleared = name == "Clear" || name == "Message";
-        if (cleared && attemptStart_ >= 0 && attemptStage_ > 0) {
-            const std::string folder = dataDir + "/replays/" + std::to_string(attemptStage_);
-            const std::string id = std::to_string(attemptStage_);
-            const std::string play = "play with --stage " + id + " --input FILE\n";
-            WriteFile(folder + "-last.txt", "# stage " + id + ": " + play + attempt_);
-            const StageClear& clear = StageRecord::LastClear();
-            const std::string bestPath = folder + "-best.txt";
-            if (auto best = BestHeader(bestPath); !best || clear.Beats(*best)) {
-                char score[96];
-                std::snprintf(score, sizeof score, "# best clear of stage %d: %d shot%s, %.2f s; ", attemptStage_,
-                              clear.shots, clear.shots == 1 ? "" : "s", static_cast<double>(clear.seconds));
-                WriteFile(bestPath, score + play + attempt_);
-            }
-        }
         attempt_.clear();
         attemptStart_ = -1;
         if (name == "DecodeStage") {
@@ -98,8 +86,30 @@ void InputRecorder::AfterFrame(long long frame, const engine::World& world, cons
     }
 }
 
+void InputRecorder::WriteClear(int stageID, const StageClear& clear, const std::string& dataDir) const {
+    // Saving off (another copy holds the data folder) writes nothing there.
+    if (attemptStart_ < 0 || stageID != attemptStage_ || dataDir.empty() || engine::Prefs().SavingOff()) return;
+    const std::string folder = dataDir + "/replays/" + std::to_string(stageID);
+    const std::string id = std::to_string(stageID);
+    const std::string play = "play with --stage " + id + " --input FILE\n";
+    auto write = [](const std::string& path, const std::string& text) {
+        if (const int err = WriteFile(path, text)) {
+            engine::Prefs().NoteSaveFailure();
+            engine::Log::Write("Replay: could not write " + path + ": " + std::strerror(err));
+        }
+    };
+    const std::string bestPath = folder + "-best.txt";
+    if (auto best = BestHeader(bestPath); !best || clear.Beats(*best)) {
+        char score[96];
+        std::snprintf(score, sizeof score, "# best clear of stage %d: %d shot%s, %.2f s; ", stageID, clear.shots,
+                      clear.shots == 1 ? "" : "s", static_cast<double>(clear.seconds));
+        write(bestPath, score + play + attempt_);
+    }
+    write(folder + "-last.txt", "# stage " + id + ": " + play + attempt_);
+}
+
 bool InputRecorder::WriteRun(const std::string& path, long long lastFrame) const {
-    return WriteFile(path, run_ + std::to_string(lastFrame + 1) + " quit\n");
+    return WriteFile(path, run_ + std::to_string(lastFrame + 1) + " quit\n") == 0;
 }
 
 }  // namespace swapshot

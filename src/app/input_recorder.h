@@ -1,6 +1,6 @@
 #pragma once
 // Writes what the player did as an input script (the --input format): the whole run for --record, and each
-// attempt at a stage, kept in the data folder as "replays/<StageID>-last.txt" after a clear, and as
+// attempt at a stage, kept in the data folder as "replays/<StageID>-last.txt" at a clear, and as
 // "replays/<StageID>-best.txt" when it beats the clear kept there (fewer shots, then a shorter time). An attempt's
 // frames count from the frame its stage was built, so `--stage ID --input FILE` plays it again.
 #include <string>
@@ -13,12 +13,17 @@ class World;
 
 namespace swapshot {
 
+struct StageClear;
+
 class InputRecorder {
 public:
     /// Notes this loop frame's input (after it was filled, before the world runs it).
     void Capture(long long frame, const engine::World& world);
-    /// After the frame: follows scene loads to start, keep or drop stage attempts.
+    /// After the frame: follows scene loads to start or drop stage attempts.
     void AfterFrame(long long frame, const engine::World& world, const std::string& dataDir);
+    /// Keeps the attempt that cleared `stageID` in `dataDir`'s replays (called as the clear is recorded, before
+    /// its records are stored); nothing while saving is off, and a log line for a file that cannot be written.
+    void WriteClear(int stageID, const StageClear& clear, const std::string& dataDir) const;
     /// The whole run so far.
     const std::string& run() const { return run_; }
     /// Writes the whole run to `path`; false when it cannot be written.

@@ -24,8 +24,9 @@ std::string ReadFrame(const std::string& field, long long& frame) {
         frame = value;
         return "";
     }
+    if (ec == std::errc::result_out_of_range && end == field.data() + field.size())
+        return "frame " + field + " is too large";
     if (ParseStageFloat(field)) return "\"" + field + "\" is not a whole frame number";
-    if (ec == std::errc::result_out_of_range) return "frame " + field + " is too large";
     return "a line starts with its frame number, not \"" + field + "\"";
 }
 

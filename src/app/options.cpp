@@ -64,6 +64,13 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
             v = argv[++i];
             return true;
         };
+        // A file or folder: an empty name would otherwise quietly mean none ("--stage-file ''" opened the title).
+        auto path = [&](const char*& v) {
+            if (!value(v)) return false;
+            if (*v) return true;
+            error = std::string(arg) + " needs a file or folder name, not an empty one";
+            return false;
+        };
         const char* v = nullptr;
         long long n = 0;
         if (arg == "--help" || arg == "-h") {
@@ -85,7 +92,7 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
                 return error = "--stage needs a stage ID such as 11, not \"" + std::string(v) + "\"", false;
             out.stage = static_cast<int>(n);
         } else if (arg == "--stage-file") {
-            if (!value(v)) return false;
+            if (!path(v)) return false;
             out.stageFile = v;
         } else if (arg == "--stage-code") {
             if (!value(v)) return false;
@@ -95,11 +102,10 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
             if (!value(v)) return false;
             out.shareCodeFile = v;
         } else if (arg == "--assets") {
-            if (!value(v)) return false;
+            if (!path(v)) return false;
             out.assets = v;
         } else if (arg == "--data-dir") {
-            if (!value(v)) return false;
-            if (!*v) return error = "--data-dir needs a folder, not an empty name", false;
+            if (!path(v)) return false;
             out.dataDir = v;
         } else if (arg == "--frames") {
             if (!value(v)) return false;
@@ -112,16 +118,16 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
             if (!ReadDouble(v, out.dt) || !(out.dt > 0) || out.dt > 1)
                 return error = "--dt needs seconds between 0 and 1, not \"" + std::string(v) + "\"", false;
         } else if (arg == "--input") {
-            if (!value(v)) return false;
+            if (!path(v)) return false;
             out.input = v;
         } else if (arg == "--record") {
-            if (!value(v)) return false;
+            if (!path(v)) return false;
             out.record = v;
         } else if (arg == "--dump") {
-            if (!value(v)) return false;
+            if (!path(v)) return false;
             out.dump = v;
         } else if (arg == "--screenshot") {
-            if (!value(v)) return false;
+            if (!path(v)) return false;
             out.screenshot = v;
         } else if (arg == "--icon") {
             if (!value(v)) return false;
@@ -148,7 +154,7 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
             if (!ReadDouble(v, out.solveSeconds) || !(out.solveSeconds > 0))
                 return error = "--seconds needs a positive number, not \"" + std::string(v) + "\"", false;
         } else if (arg == "--out") {
-            if (!value(v)) return false;
+            if (!path(v)) return false;
             out.out = v;
         } else {
             error = "unknown option \"" + std::string(arg) + "\" (see --help)";

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "engine/log.h"
+#include "engine/prefs.h"
 #include "engine/storage_sync.h"
 
 namespace engine {
@@ -111,7 +112,10 @@ void Analytics::Send(const std::string& name, const std::map<std::string, bool>&
         int err = AppendLine(folder_, path_, line);
         if (!err) SyncStorage();
         lastSendFailed_ = err != 0;
-        if (err) Log::Write("Analytics: could not write " + path_ + ": " + std::strerror(err));
+        if (err) {
+            Prefs().NoteSaveFailure();
+            Log::Write("Analytics: could not write " + path_ + ": " + std::strerror(err));
+        }
     }
     events_->events.push_back(std::move(event));
 }

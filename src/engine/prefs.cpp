@@ -43,8 +43,11 @@ int ReplaceFile(const std::string& folder, const std::string& path, const std::s
     std::filesystem::create_directories(folder, ec);
     if (ec) return ec.value();
 
-    const std::string temporary = path + ".tmp";
-    FILE* file = std::fopen(temporary.c_str(), "we");
+    // A name of this writer's own: two copies of the game, or two writes of one, never share a temporary file.
+    static unsigned long long written = 0;
+    const std::string temporary =
+        path + "." + std::to_string(static_cast<long long>(getpid())) + "-" + std::to_string(++written) + ".tmp";
+    FILE* file = std::fopen(temporary.c_str(), "wxe");
     if (!file) return errno;
     int err = 0;
     if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) err = errno ? errno : EIO;
@@ -85,6 +88,7 @@ void Preferences::Reset() {
     lastWriteFailed_ = false;
     damagedFileInPlace_ = false;
     savingOff_ = false;
+    saveFailed_ = false;
     reportedKeys_.clear();
 }
 
@@ -132,8 +136,7 @@ bool Preferences::LockFolder() {
 
 bool Preferences::Load() {
     // A temporary file left by a process killed mid-save was never committed: the real file is still whole.
-    // Only the copy that holds the folder may say so; another copy's save may be under way.
-    if (!savingOff_) unlink((path_ + ".tmp").c_str());
+    RemoveLeftoverTemporaries("");
 
     std::string text;
     bool missing = false;
@@ -239,8 +242,30 @@ void Preferences::Save() {
     int err = ReplaceFile(folder_, path_, text);
     if (!err) SyncStorage();
     lastWriteFailed_ = err != 0;
-    if (err) Log::Write("Preferences: could not save " + path_ + ": " + std::strerror(err));
+    if (err) {
+        NoteSaveFailure();
+        Log::Write("Preferences: could not save " + path_ + ": " + std::strerror(err));
+    }
 }
+
+int Preferences::RemoveLeftoverTemporaries(const std::string& subfolder) const {
+    // Only the copy that holds the folder writes there; another copy's files are none of its business.
+    if (path_.empty() || savingOff_) return 0;
+    const std::filesystem::path folder =
+        subfolder.empty() ? std::filesystem::path(folder_) : folder_ / std::filesystem::path(subfolder);
+    int removed = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > 4 && name.ends_with(".tmp") && entry.is_regular_file(ec) && unlink(entry.path().c_str()) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
+bool Preferences::SaveFailed() const { return saveFailed_; }
+
+void Preferences::NoteSaveFailure() { saveFailed_ = true; }
 
 void Preferences::Store(const std::string& key, Value value) {
     auto found = values_.find(key);

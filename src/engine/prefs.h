@@ -51,6 +51,13 @@ public:
     bool SavingOff() const { return savingOff_; }
     /// Whether the latest save failed; the values are then kept in memory only.
     bool LastWriteFailed() const { return lastWriteFailed_; }
+    /// Whether any write to the data folder failed since Open: this store's, or one noted by another writer.
+    bool SaveFailed() const;
+    /// Notes that a file the game keeps in the data folder (a replay, an event) could not be written.
+    void NoteSaveFailure();
+    /// Removes the temporary files a writer killed mid-write left in the data folder, or in `subfolder` of it;
+    /// only while this store holds the folder. Returns how many went.
+    int RemoveLeftoverTemporaries(const std::string& subfolder) const;
     /// Plain {"key": value} form of every key, for the game's --dump. `J` is nlohmann::json: the caller
     /// includes <nlohmann/json.hpp> itself.
     template <class J>
@@ -82,11 +89,12 @@ private:
     bool damagedFileInPlace_ = false;
     int lockFd_ = -1;
     bool savingOff_ = false;
+    bool saveFailed_ = false;
     mutable std::set<std::string> reportedKeys_;  // keys of the wrong type already reported
 };
 
 /// Writes `text` to `path` in `folder` (created when missing) so that a reader sees either the old file or the
-/// whole new one, never a mix. Returns errno or 0.
+/// whole new one, never a mix, through a temporary file named for this process and write. Returns errno or 0.
 int ReplaceFileAtomically(const std::string& folder, const std::string& path, const std::string& text);
 
 /// The game's one preference store.

@@ -30,6 +30,7 @@ void StageRecord::RecordClear(int stageID, double gameTime) {
     const float seconds = static_cast<float>(gameTime - begin_);
     lastClear_ = {shots_, seconds, StarsOf(stageID, shots_)};
     if (stageID <= 0) return;
+    if (listener_) listener_(stageID, lastClear_);
     if (auto best = BestTime(stageID); !best || seconds < *best)
         engine::Prefs().SetFloat(BestTimeKey(stageID), seconds);
     if (auto fewest = FewestShots(stageID); !fewest || shots_ < *fewest)

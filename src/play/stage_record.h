@@ -2,6 +2,7 @@
 // The current attempt at a stage (when it began, shots fired) and each stage's records, stored per StageID:
 // "BestTime<ID>" (seconds of game time from the stage's start to the clear), "FewestShots<ID>" and
 // "BestStars<ID>" (the most stars a clear earned, 1 to 3).
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -33,6 +34,10 @@ public:
     static void RecordClear(int stageID, double gameTime);
     /// The last recorded clear of this run.
     static const StageClear& LastClear() { return lastClear_; }
+    /// Called with each recorded clear of a stage, before its records are stored: whoever keeps the clear's
+    /// replay writes it there, so a record never outlives its replay. Empty: none.
+    using ClearListener = std::function<void(int stageID, const StageClear& clear)>;
+    static void SetClearListener(ClearListener listener) { listener_ = std::move(listener); }
 
     static std::optional<float> BestTime(int stageID);
     static std::optional<int> FewestShots(int stageID);
@@ -48,6 +53,7 @@ private:
     static inline int shots_ = 0;
     static inline StageClear lastClear_;
     static inline bool recorded_ = false;
+    static inline ClearListener listener_;
 };
 
 }  // namespace swapshot

@@ -75,6 +75,9 @@ bool EncodeStage::CreateStageCode(const std::string& filename, std::string* mess
     if (!code) return fail("no stage code was made: a placed object carries no TargetStatus");
     const std::string path = StageFilePath(filename);
     if (path.empty()) return fail("IOException: there is no data folder to save into");
+    if (engine::Prefs().SavingOff())
+        return fail("IOException: another copy of the game is using the data folder; saving is off, " + path +
+                    " was not written");
     const std::string folder = engine::Prefs().Folder() + "/Data/StageData";
     if (int err = engine::ReplaceFileAtomically(folder, path, *code))
         return fail("IOException: " + path + ": " + std::strerror(err));

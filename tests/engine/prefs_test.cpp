@@ -356,6 +356,22 @@ private:
     sighandler_t previousHandler_;
 };
 
+// Each write goes through a temporary file of its own: one another writer has under way (the old shared name, or
+// another process's) is never truncated or renamed into place.
+TEST_F(PrefsTest, AWriteNeverTouchesAnotherWritersTemporaryFile) {
+    Preferences prefs;
+    ASSERT_TRUE(prefs.Open(folder.path()));
+    for (const char* name : {"prefs.json.tmp", "prefs.json.1-1.tmp"}) WriteBytes(folder / name, "another writer's");
+    prefs.SetInt("Progress", 12);
+    ASSERT_EQ(engine::ReplaceFileAtomically(folder.path(), folder / "replay.txt", "mine"), 0);
+    for (const char* name : {"prefs.json.tmp", "prefs.json.1-1.tmp"})
+        EXPECT_EQ(ReadBytes(folder / name), "another writer's") << name;
+    EXPECT_EQ(ReadBytes(folder / "replay.txt"), "mine");
+    Preferences reopened;
+    reopened.Open(folder.path());
+    EXPECT_EQ(reopened.GetInt("Progress"), 12);
+}
+
 TEST_F(PrefsTest, SaveCutShortKeepsTheOldFileWhole) {
     Preferences prefs;
     ASSERT_TRUE(prefs.Open(folder.path()));
