@@ -225,9 +225,9 @@ int RunApp(int argc, char** argv) {
     if (!options.shareCodeFile.empty()) return PrintShareCode(options.shareCodeFile);
     if (!options.stageCode.empty() && !ReadShareCode(options.stageCode, stageFile, error))
         return StartupError("--stage-code: " + error);
-    for (const auto& [option, path] : {std::pair{"--dump", options.dump}, std::pair{"--screenshot", options.screenshot},
-                                       std::pair{"--icon", options.icon},
-                                       std::pair{"--frame-times", options.frameTimes}})
+    for (const auto& [option, path] :
+         {std::pair{"--dump", options.dump}, std::pair{"--screenshot", options.screenshot},
+          std::pair{"--icon", options.icon}, std::pair{"--frame-times", options.frameTimes}})
         if (!path.empty() && path != "-")
             if (const std::string problem = CannotWrite(path); !problem.empty())
                 return StartupError(std::string(option) + " " + path + ": " + problem);
@@ -381,6 +381,7 @@ nlohmann::json Session::DumpJson() const {
 bool Session::StepHeadless(InputScript& script, long long frame) {
     world_.input.BeginFrame();
     if (!script.Apply(frame, world_)) return false;
+    controller_.Apply(world_, pause_.open(), static_cast<float>(options_.dt), options_.debug);
     recorder_.Capture(frame, world_);
     lastFrame_ = frame;
     const auto start = std::chrono::steady_clock::now();

@@ -58,7 +58,9 @@ void InputRecorder::Capture(long long frame, const engine::World& world) {
         Line(frame, "press " + Point(input.pointer));
     } else if (input.pointerReleased) {
         Line(frame, "release " + Point(input.pointer));
-    } else if (input.pointer.x != lastPointer_.x || input.pointer.y != lastPointer_.y) {
+    } else if ((input.pointer.x != lastPointer_.x || input.pointer.y != lastPointer_.y) &&
+               input.lastDevice == engine::Input::Device::Pointer) {
+        // (The keys' and the controller's aim moves the pointer every frame; their shots are written as taps.)
         Line(frame, "move " + Point(input.pointer));
     }
     if (input.pointerPressed && input.pointerReleased) Line(frame, "release " + Point(input.pointer));

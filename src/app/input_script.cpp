@@ -131,6 +131,32 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
         } else if (verb == "text") {
             e.kind = InputEvent::Kind::Text;
             std::getline(fields >> std::ws, e.text);
+        } else if (verb == "pad") {
+            std::string what, state;
+            ok = static_cast<bool>(fields >> what >> e.text);
+            if (ok && what == "button") {
+                e.kind = InputEvent::Kind::PadButton;
+                ok = static_cast<bool>(fields >> state) && (state == "down" || state == "up");
+                e.down = state == "down";
+                if (ok && SDL_GameControllerGetButtonFromString(e.text.c_str()) == SDL_CONTROLLER_BUTTON_INVALID) {
+                    error = name + ":" + std::to_string(number) + ": unknown controller button \"" + e.text + "\"";
+                    return false;
+                }
+            } else if (ok && what == "axis") {
+                e.kind = InputEvent::Kind::PadAxis;
+                ok = static_cast<bool>(fields >> e.at.x) && e.at.x >= -1 && e.at.x <= 1;
+                if (ok && SDL_GameControllerGetAxisFromString(e.text.c_str()) == SDL_CONTROLLER_AXIS_INVALID) {
+                    error = name + ":" + std::to_string(number) + ": unknown controller axis \"" + e.text + "\"";
+                    return false;
+                }
+            } else {
+                ok = false;
+            }
+            if (!ok) {
+                error = name + ":" + std::to_string(number) +
+                        ": pad needs \"button NAME down|up\" or \"axis NAME VALUE\" (VALUE from -1 to 1)";
+                return false;
+            }
         } else if (verb == "quit")
             e.kind = InputEvent::Kind::Quit;
         else {
@@ -214,6 +240,15 @@ bool InputScript::Apply(long long frame, engine::World& world) {
                 break;
             case InputEvent::Kind::Text:
                 input.text += e.text;
+                break;
+            case InputEvent::Kind::PadButton:
+                if (e.down)
+                    input.PadButtonDown(e.text);
+                else
+                    input.PadButtonUp(e.text);
+                break;
+            case InputEvent::Kind::PadAxis:
+                input.PadAxis(e.text, e.at.x);
                 break;
             case InputEvent::Kind::Quit:
                 break;

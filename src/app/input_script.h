@@ -11,6 +11,8 @@
 //   key NAME                             a key down at FRAME, up at FRAME+1; "ctrl+z", "ctrl+shift+z" hold
 //                                        the modifiers with it
 //   text STRING                          typed text (the rest of the line)
+//   pad button NAME down|up              a game controller's button, by SDL's name (a, b, start, dpup…)
+//   pad axis NAME VALUE                  a controller axis (leftx, lefty: −1..1; righttrigger: 0..1)
 //   quit                                 stop before FRAME runs
 #include <string>
 #include <vector>
@@ -39,6 +41,8 @@ struct InputEvent {
         Key,
         KeyUp,
         Text,
+        PadButton,
+        PadAxis,
         Quit
     };
     Kind kind = Kind::Press;
@@ -46,6 +50,7 @@ struct InputEvent {
     long long frame = 0;
     engine::Vec2 at;
     std::string text;
+    bool down = false;  // PadButton: pressed (else released); PadAxis keeps its value in at.x
 };
 
 class InputScript {

@@ -6,12 +6,13 @@
 #include <optional>
 #include <string>
 
+#include "app/controller_input.h"
 #include "app/frame_pacing.h"
 #include "app/input_recorder.h"
 #include "app/input_script.h"
 #include "app/options.h"
-#include "menus/pause_panel.h"
 #include "engine/world.h"
+#include "menus/pause_panel.h"
 
 union SDL_Event;
 
@@ -69,6 +70,7 @@ private:
     PausePanel pause_;
     InputRecorder recorder_;
     InputScript script_;
+    ControllerInput controller_;  // the controller and the aiming keys, as the pointer
     std::unique_ptr<Window> window_;
     FrameTimeLog frameTimes_;                                       // --frame-times
     std::optional<std::chrono::steady_clock::time_point> lastEnd_;  // of the last headless frame

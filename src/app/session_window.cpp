@@ -12,6 +12,7 @@
 #include "app/step_frame.h"
 #include "engine/audio.h"
 #include "engine/gui.h"
+#include "engine/log.h"
 #include "engine/render.h"
 
 namespace swapshot {
@@ -92,6 +93,10 @@ int Session::RunWindow(InputScript script) {
     window_ = std::make_unique<Window>();
     Window& w = *window_;
     SDL_StartTextInput();
+    // Controllers are a bonus: without the subsystem the game plays by pointer and keys as before. The mappings
+    // are SDL's own database; each controller present or plugged in later arrives as an "added" event.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        engine::Log::Write(std::string("No game controllers: ") + SDL_GetError());
     engine::Audio::Init(false);
     w.window = window;
     w.renderer = renderer;
@@ -190,6 +195,13 @@ void Session::TranslateWindowEvent(const SDL_Event& event) {
             }
             break;
         }
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+            ControllerEvent(event, input);
+            break;
         case SDL_TEXTINPUT:
             input.text += event.text.text;
             break;
@@ -225,6 +237,7 @@ void Session::FollowWindowSize() {
 
 bool Session::PlayScriptFrame(long long frame) {
     if (!script_.Apply(frame, world_)) return false;
+    controller_.Apply(world_, pause_.open(), static_cast<float>(1.0 / 60.0), options_.debug);
     recorder_.Capture(frame, world_);
     lastFrame_ = frame;
     return true;

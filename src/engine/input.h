@@ -1,6 +1,7 @@
 #pragma once
 // Input for one frame: mouse and touch as one pointer, the right button, keys and text entry.
 // The app (or the headless input script) fills it before the frame; game code only reads it.
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -31,6 +32,16 @@ struct Input {
     /// Text typed this frame (UTF-8), and the text being composed by an input method.
     std::string text;
     std::string composition;
+    /// A game controller: the left stick (each axis −1..1, y down as SDL reports it), the right trigger (0..1)
+    /// and the buttons by SDL's names ("a", "b", "start", "dpup", "leftshoulder").
+    Vec2 padStick;
+    float padTrigger = 0;
+    std::set<std::string> padPressed;  // went down this frame
+    std::set<std::string> padHeld;
+    /// What the player touched last: the pointer (mouse or touch), the keys, or a game controller. Prompts
+    /// follow it, and the keys and the controller aim only while they are the last used.
+    enum class Device { Pointer, Keys, Pad };
+    Device lastDevice = Device::Pointer;
 
     /// Whether the key went down this frame (SDL key names, lower case: "escape", "left ctrl", "z").
     bool KeyPressed(const std::string& name) const { return keysPressed.count(name) > 0; }
@@ -44,6 +55,10 @@ struct Input {
     }
     /// Either Shift key held.
     bool ShiftHeld() const { return KeyHeld("left shift") || KeyHeld("right shift"); }
+    /// Whether the controller button went down this frame (SDL's names: "a", "start", "dpleft").
+    bool PadPressed(const std::string& name) const { return padPressed.count(name) > 0; }
+    /// Whether the controller button is down now.
+    bool PadHeld(const std::string& name) const { return padHeld.count(name) > 0; }
 
     /// Clears the per-frame edges, keeps what is held.
     void BeginFrame() {
@@ -53,17 +68,20 @@ struct Input {
         wheel = 0;
         keysPressed.clear();
         keysReleased.clear();
+        padPressed.clear();
         text.clear();
     }
     /// The pointer (left button or finger) goes down at a screen pixel.
     void Press(Vec2 at) {
         pointer = at;
+        lastDevice = Device::Pointer;
         if (!pointerHeld) pointerPressed = true;
         pointerHeld = true;
     }
     /// The pointer is lifted at a screen pixel.
     void Release(Vec2 at) {
         pointer = at;
+        lastDevice = Device::Pointer;
         if (pointerHeld) pointerReleased = true;
         pointerHeld = false;
     }
@@ -77,6 +95,27 @@ struct Input {
     /// A key goes up.
     void KeyUp(const std::string& name) {
         if (keysHeld.erase(name)) keysReleased.insert(name);
+    }
+    /// A controller button goes down.
+    void PadButtonDown(const std::string& name) {
+        if (!padHeld.count(name)) padPressed.insert(name);
+        padHeld.insert(name);
+        lastDevice = Device::Pad;
+    }
+    /// A controller button goes up.
+    void PadButtonUp(const std::string& name) { padHeld.erase(name); }
+    /// A controller axis moves ("leftx", "lefty": −1..1; "righttrigger": 0..1); other axes are not used.
+    void PadAxis(const std::string& name, float value) {
+        if (name == "leftx")
+            padStick.x = value;
+        else if (name == "lefty")
+            padStick.y = value;
+        else if (name == "righttrigger")
+            padTrigger = value;
+        else
+            return;
+        // A resting stick's noise does not take the aim from the mouse.
+        if (std::fabs(value) > 0.3f) lastDevice = Device::Pad;
     }
     /// The right button (or a second finger) goes down at a screen pixel.
     void RightPress(Vec2 at) {
@@ -112,6 +151,7 @@ struct Input {
     void Drag(Vec2 to) {
         if (rightHeld) rightDelta += to - pointer;
         pointer = to;
+        lastDevice = Device::Pointer;
     }
 };
 

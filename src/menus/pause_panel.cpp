@@ -123,6 +123,37 @@ void PausePanel::Open(const engine::World& world) {
     if (!CanPause(world)) return;
     open_ = true;
     pressedControl_ = -1;
+    focus_ = -1;  // the pointer opened it; the keys' focus shows once a key moves it
+}
+
+void PausePanel::StepKeys(engine::World& world) {
+    const engine::Input& input = world.input;
+    const int count = static_cast<int>(std::size(kControls));
+    const bool back = (input.KeyPressed("tab") && input.ShiftHeld()) || input.KeyPressed("up");
+    const bool next = (input.KeyPressed("tab") && !input.ShiftHeld()) || input.KeyPressed("down");
+    if (back || next) {
+        if (focus_ < 0) {
+            focus_ = 0;
+        } else {
+            // Retry is offered in a stage only; the focus passes over it elsewhere.
+            do focus_ = (focus_ + (next ? 1 : count - 1)) % count;
+            while (kControls[focus_] == Control::Retry && !InStage(world));
+        }
+        return;
+    }
+    if (focus_ < 0) return;
+    const Control focused = kControls[focus_];
+    // On a volume row the left and right keys turn the level down and up.
+    const bool volume = focused == Control::MusicDown || focused == Control::MusicUp ||
+                        focused == Control::EffectsDown || focused == Control::EffectsUp;
+    if (volume && (input.KeyPressed("left") || input.KeyPressed("right"))) {
+        const bool music = focused == Control::MusicDown || focused == Control::MusicUp;
+        const bool up = input.KeyPressed("right");
+        Activate(world, music ? (up ? Control::MusicUp : Control::MusicDown)
+                              : (up ? Control::EffectsUp : Control::EffectsDown));
+    } else if (input.KeyPressed("return") || input.KeyPressed("keypad enter") || input.KeyPressed("space")) {
+        Activate(world, focused);
+    }
 }
 
 bool PausePanel::TakeFullScreenRequest() {
@@ -180,6 +211,7 @@ bool PausePanel::Step(engine::World& world) {
         const bool escape = input.KeyPressed("escape") && !EncodeStage::IsEditingScene(world.activeSceneName());
         if (CanPause(world) && (escape || input.KeyPressed("p"))) {
             Open(world);
+            focus_ = 0;  // opened from the keys (or a controller's Start): Enter resumes
             StripPointer(input);
             return false;
         }
@@ -210,6 +242,7 @@ bool PausePanel::Step(engine::World& world) {
     } else if (InStage(world) && input.KeyPressed("r")) {
         Activate(world, Control::Retry);
     } else {
+        StepKeys(world);
         auto hit = [&]() -> int {
             for (Control c : kControls)
                 if (Inside(ControlRect(world, c), input.pointer)) return static_cast<int>(c);
@@ -250,6 +283,15 @@ void PausePanel::Render(engine::Canvas& canvas, const engine::World& world) cons
         const engine::Rect r = ControlRect(world, c);
         canvas.FrameRectScreen(r, kButton, enabled ? kOutline : kFaint);
         canvas.DrawTextScreen(label, center(r), textH, enabled ? kText : kFaint);
+        if (focus_ >= 0 && kControls[focus_] == c) {
+            // The keys' focus: an orange frame just outside the control.
+            const float m = std::max(2.0f, gap * 0.4f);
+            const engine::Rect f{r.x - 2 * m, r.y - 2 * m, r.width + 4 * m, r.height + 4 * m};
+            canvas.FillRectScreen({f.x, f.y, f.width, m}, kAccent);
+            canvas.FillRectScreen({f.x, f.y + f.height - m, f.width, m}, kAccent);
+            canvas.FillRectScreen({f.x, f.y, m, f.height}, kAccent);
+            canvas.FillRectScreen({f.x + f.width - m, f.y, m, f.height}, kAccent);
+        }
     };
     button(Control::Resume, Tr("resume"));
     button(Control::Retry, Tr("retry"), InStage(world));

@@ -48,12 +48,15 @@ public:
 
 private:
     void Activate(engine::World& world, Control control);
+    /// Tab, Shift+Tab and the arrow keys move the focus; Enter or Space works the focused control.
+    void StepKeys(engine::World& world);
     static bool CanPause(const engine::World& world);
     static bool InStage(const engine::World& world);
 
     bool open_ = false;
     bool capturing_ = false;  // a press began on the pause button
     int pressedControl_ = -1;
+    int focus_ = -1;  // the control the keys (Tab, arrows, Enter) work; -1: none shown until a key moves it
     bool fullScreenRequest_ = false;
 };
 
