@@ -237,6 +237,8 @@ int RunApp(int argc, char** argv) {
     // Stores: nothing is written until the game itself writes.
     const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
     engine::Prefs().Open(dataDir);
+    // A save (a death's count, a clear's progress) never holds up the frame that makes it.
+    engine::Prefs().SaveInBackground(true);
     // Saving off: nothing of the data folder is written, events included.
     if (engine::Prefs().SavingOff())
         engine::AnalyticsService().OpenInMemory();
@@ -287,6 +289,7 @@ bool Session::Finish() {
     if (finished_) return true;
     finished_ = true;
     bool written = true;
+    engine::Prefs().Flush();
     if (!frameTimes_.Close()) {
         std::cerr << "swapshot: --frame-times " << options_.frameTimes << ": could not write the frame times\n";
         written = false;

@@ -1,11 +1,14 @@
 #pragma once
 // The preference store: typed ints, floats and strings kept in one JSON file, prefs.json, in the data folder.
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <variant>
 
 namespace engine {
+
+class BackgroundFileWriter;  // the thread a store saves on (prefs.cpp)
 
 /// A typed key-value store. Every change is written to disk at once, atomically and durably; nothing here throws.
 ///
@@ -13,7 +16,7 @@ namespace engine {
 ///   {"Progress": {"type": "int", "value": 12}, "BGMVolume": {"type": "float", "value": 0.5}}
 class Preferences {
 public:
-    Preferences() = default;
+    Preferences();
     Preferences(const Preferences&) = delete;
     Preferences& operator=(const Preferences&) = delete;
     ~Preferences();
@@ -49,8 +52,18 @@ public:
 
     /// Whether another copy of the game holds the data folder, so nothing is saved.
     bool SavingOff() const { return savingOff_; }
-    /// Whether the latest save failed; the values are then kept in memory only.
-    bool LastWriteFailed() const { return lastWriteFailed_; }
+    /// Whether the latest save failed; the values are then kept in memory only. Waits for a background write.
+    bool LastWriteFailed() {
+        Flush();
+        return lastWriteFailed_;
+    }
+    /// Saves on a thread of the store's own from now on, so a change never waits for the disk: each save's text is
+    /// made at once and written there, atomically and durably as ever, the latest text winning when saves come
+    /// faster than the disk takes them. A failure is logged on the game's thread at the next change or Flush.
+    /// Natively only (the browser build has no threads and saves at once).
+    void SaveInBackground(bool on);
+    /// Waits until every save made so far is on disk, and logs any that failed.
+    void Flush();
     /// Whether any write to the data folder failed since Open: this store's, or one noted by another writer.
     bool SaveFailed() const;
     /// Notes that a file the game keeps in the data folder (a replay, an event) could not be written.
@@ -80,6 +93,7 @@ private:
     bool SetAside(const std::string& reason);
     int MoveDamagedFile(std::string& aside);
     void Save();
+    void TakeBackgroundResults();
 
     std::map<std::string, Value> values_;
     std::string folder_;
@@ -90,7 +104,8 @@ private:
     int lockFd_ = -1;
     bool savingOff_ = false;
     bool saveFailed_ = false;
-    mutable std::set<std::string> reportedKeys_;  // keys of the wrong type already reported
+    mutable std::set<std::string> reportedKeys_;    // keys of the wrong type already reported
+    std::unique_ptr<BackgroundFileWriter> writer_;  // while saving in the background
 };
 
 /// Writes `text` to `path` in `folder` (created when missing) so that a reader sees either the old file or the

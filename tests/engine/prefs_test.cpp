@@ -336,6 +336,36 @@ TEST_F(PrefsTest, FolderThatCannotBeCreatedFailsEachSaveWithOneLine) {
     EXPECT_EQ(Log::Lines(), std::vector<std::string>({line, line}));
 }
 
+// Saving in the background: each change returns at once; the file holds the latest values once the writes are done,
+// at the latest when the store is flushed or destroyed, and a failed write is logged on the game's thread.
+TEST_F(PrefsTest, BackgroundSavesKeepTheLatestValuesAndReportFailures) {
+    {
+        Preferences prefs;
+        ASSERT_TRUE(prefs.Open(folder.path()));
+        prefs.SaveInBackground(true);
+        for (int i = 1; i <= 200; ++i) prefs.SetInt("DieCount", i);
+        prefs.SetString("Name", "late");
+    }  // destroyed with writes perhaps pending
+    Preferences reread;
+    ASSERT_TRUE(reread.Open(folder.path()));
+    EXPECT_EQ(reread.GetInt("DieCount"), 200);
+    EXPECT_EQ(reread.GetString("Name"), "late");
+    EXPECT_FALSE(fs::exists(folder / "prefs.json.tmp"));
+    reread.SaveInBackground(true);
+    reread.SetInt("DieCount", 201);
+    reread.Flush();
+    EXPECT_EQ(json::parse(ReadBytes(folder / "prefs.json"))["DieCount"]["value"], 201);
+
+    WriteBytes(folder / "blocker", "a file where the data folder should go");
+    Preferences blocked;
+    ASSERT_TRUE(blocked.Open(folder / "blocker/data"));
+    blocked.SaveInBackground(true);
+    blocked.SetString("Name", "kept");
+    EXPECT_TRUE(blocked.LastWriteFailed());
+    EXPECT_EQ(blocked.GetString("Name"), "kept");
+    EXPECT_EQ(Log::Lines(), std::vector<std::string>({SaveFailureLine(blocked.Path(), ENOTDIR)}));
+}
+
 // Makes every regular file write past limit bytes fail with EFBIG, as a full disk would stop a save midway.
 class FileSizeLimit {
 public:
