@@ -36,7 +36,7 @@ void StageEditor::Start() {
     opened_ = true;
     const auto& chosen = DataManager::GetPlayStagecodeText();
     if (chosen && Loader()) {
-        Loader()->MakeFromCode(*chosen);
+        Load(*chosen);
         // A stage of the stage select keeps its place, for the check of its fewest shots.
         const StageCodeData* stages = LoadStageCodeData();
         const auto listed = stages ? stages->StageCode(DataManager::GetPlayStageData()) : std::nullopt;

@@ -48,6 +48,9 @@ public:
     // ---- operations (the controls call these; so do tests) ----
     /// Replaces the stage with `text` through the editor loader; an undoable change.
     bool Open(const TextResource& text);
+    /// Opens a stage file through the game's file reader (a regular file of at most 4 MB; a byte-order mark is
+    /// skipped; a FIFO or a device is refused without waiting on it).
+    bool OpenFile(const std::string& path);
     /// Opens stage `stageID` of the stage select, keeping its place for the check of its fewest shots.
     bool OpenStage(int stageID);
     /// Places a copy of catalogue entry `objectIndex` at `at` (snapped when snapping is on) and selects it.
@@ -111,6 +114,9 @@ private:
     EncodeStage* Encoder() const;
     MakingFromText* Loader() const;
     void ApplyHistory(const std::string* code);
+    /// Replaces the placed objects with `text`'s; what the loader refused becomes `problems` and holds back a
+    /// save until the author saves anyway. False when something was refused.
+    bool Load(const TextResource& text);
     /// The panel of the stage as a whole: undo and redo, open, save and play, the checks.
     void DrawStagePanel();
     /// The selection and hover boxes, the placing ghost and the hint line.
@@ -127,6 +133,8 @@ private:
     Pending pending_ = Pending::None;
     std::string fileName_ = "mystage";
     std::string openPath_;
+    /// The stage opened without some of its lines (empty: none was left out).
+    std::string notLoaded_;
     int openStageID_ = 11;
     // The view, kept across a trial.
     bool haveView_ = false, restoreView_ = false;

@@ -3,9 +3,9 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <fstream>
 
 #include "engine/log.h"
+#include "engine/text_file.h"
 #include "stagecode/encode_stage.h"
 #include "stagecode/making_from_text.h"
 #include "stagecode/stage_code_data.h"
@@ -14,23 +14,14 @@
 
 namespace swapshot {
 
-namespace {
-
-constexpr size_t kMaxOpenBytes = 1 << 20;  // a stage code is a few hundred bytes; refuse anything huge
-
-std::string ReadStageFile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return error = path + ": cannot be read", std::string();
+bool StageEditor::OpenFile(const std::string& path) {
     std::string text;
-    char buffer[4096];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        text.append(buffer, static_cast<size_t>(in.gcount()));
-        if (text.size() > kMaxOpenBytes) return error = path + ": too large for a stage code", std::string();
+    if (const std::string problem = engine::ReadTextFile(path, text); !problem.empty()) {
+        message = "Not opened: " + (path.empty() ? problem : path + " " + problem) + ".";
+        return false;
     }
-    return text;
+    return Open({path, text});
 }
-
-}  // namespace
 
 bool StageEditor::OpenStage(int stageID) {
     const StageCodeData* stages = LoadStageCodeData();
@@ -44,23 +35,28 @@ bool StageEditor::OpenStage(int stageID) {
     return whole;
 }
 
-bool StageEditor::Open(const TextResource& text) {
+bool StageEditor::Load(const TextResource& text) {
     MakingFromText* loader = Loader();
     if (!loader) return false;
+    // What the loader refuses it says in the log, a line each.
+    const size_t logBefore = engine::Log::Lines().size();
+    const int made = loader->MakeFromCode(text);
+    const auto& log = engine::Log::Lines();
+    problems.assign(log.begin() + static_cast<std::ptrdiff_t>(std::min(logBefore, log.size())), log.end());
+    notLoaded_ = problems.empty() ? std::string() : text.name;
+    message = problems.empty() ? "opened " + text.name
+                               : "opened " + text.name + " without some of its lines: " + std::to_string(made) +
+                                     " objects were made (see the problems below); a save writes only those";
+    return problems.empty();
+}
+
+bool StageEditor::Open(const TextResource& text) {
+    if (!Loader()) return false;
     selected_ = nullptr;
     checks_.SetStage(0);
-    const size_t lines = SplitStageLines(text.text).size();
-    const int made = loader->MakeFromCode(text);
+    const bool whole = Load(text);
     Commit();
     FrameStage();
-    const bool whole = text.text.empty() || made == static_cast<int>(lines);
-    message = whole ? "opened " + text.name
-                    : "opened " + text.name + " up to line " + std::to_string(made) + " (see the problem below)";
-    problems.clear();
-    if (!whole) {
-        const auto& log = engine::Log::Lines();
-        if (!log.empty()) problems.push_back(log.back());
-    }
     return whole;
 }
 
@@ -72,6 +68,9 @@ bool StageEditor::Save(const std::string& filename, bool anyway) {
         return false;
     }
     problems = Validate();
+    if (!notLoaded_.empty())
+        problems.insert(problems.begin(),
+                        "Some lines of " + notLoaded_ + " were not loaded: a save writes the stage without them.");
     if (!problems.empty() && !anyway) {
         message = "Not saved yet: the stage has problems.";
         pending_ = Pending::Save;
@@ -82,6 +81,7 @@ bool StageEditor::Save(const std::string& filename, bool anyway) {
     std::string result;
     const bool ok = encoder && encoder->CreateStageCode(filename, &result);
     message = ok ? result : "Not saved: " + result;
+    if (ok) notLoaded_.clear();  // the author chose the shorter stage
     return ok;
 }
 
@@ -115,14 +115,7 @@ void StageEditor::DrawStagePanel() {
     ImGui::SetNextItemWidth(-92);
     InputString("##file", openPath_, 1024);
     ImGui::SameLine();
-    if (ImGui::Button("Open file")) {
-        std::string error;
-        const std::string text = ReadStageFile(openPath_, error);
-        if (error.empty())
-            Open({openPath_, text});
-        else
-            message = error;
-    }
+    if (ImGui::Button("Open file")) OpenFile(openPath_);
 
     Heading("save and play");
     ImGui::SetNextItemWidth(-70);

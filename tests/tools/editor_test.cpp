@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,6 +86,34 @@ TEST_F(GridAndCameraTest, GridLinesLieOnHalfUnitsAcrossTheViewWithOneMoreRightAn
     EXPECT_FLOAT_EQ(xs.back(), 8.5f);
     EXPECT_FLOAT_EQ(ys.front(), -5.5f);
     EXPECT_FLOAT_EQ(ys.back(), 5.5f);
+}
+
+// Far from the origin the grid stays on half units while a float can hold them, and is left out beyond that or
+// when the view spans more lines than a screen has pixels; it never runs away.
+TEST_F(GridAndCameraTest, GridLinesAtAnyCoordinateAreBoundedAndOnHalfUnitsWhereTheyAreDrawn) {
+    struct Case {
+        engine::Vec3 at;
+        float size;
+        bool drawn;
+    } cases[] = {
+        {{1000.25f, -500, -10}, 5, true}, {{-3000000, 2000000, -10}, 5, true}, {{34000000, 0, -10}, 5, false},
+        {{0, -17000000, -10}, 5, false},  {{0, 0, -10}, 1e9f, false},          {{1e30f, 1e30f, -10}, 5, false},
+    };
+    for (const Case& c : cases) {
+        camera->gameObject().SetPosition(c.at);
+        camera->orthographicSize = c.size;
+        const auto lines = DrawGrid::Lines(*camera);
+        EXPECT_EQ(!lines.empty(), c.drawn) << c.at.x << " " << c.at.y;
+        EXPECT_LE(lines.size(), 4096u);
+        for (const auto& [from, to] : lines) {
+            const float v = from.x == to.x ? from.x : from.y;
+            EXPECT_EQ(v - std::floor(v), 0.5f) << v;
+        }
+        if (c.drawn) {
+            EXPECT_GE(lines.size(), 17u + 11u);  // 16 by 10 units of view
+            EXPECT_LE(lines.size(), 18u + 12u);
+        }
+    }
 }
 
 TEST_F(GridAndCameraTest, SpaceReleasesFlipTheGridAndChangeBlockedSetsIt) {
@@ -309,6 +338,71 @@ TEST_F(StageEditorTest, ABadLineIsReportedWithItsLineAndTheLinesBeforeItStay) {
     EXPECT_EQ(editor->Code(), "0 0 0 0");
     ASSERT_EQ(editor->problems.size(), 1u);
     EXPECT_NE(editor->problems[0].find("line 2"), std::string::npos) << editor->problems[0];
+}
+
+// A stage handed over on the command line is opened as "Open file" opens one: what was refused is listed (a
+// bad line, a fifth object in one unit square, lines past 2,000), and a save asks before it writes the shorter
+// stage.
+TEST_F(StageEditorTest, LinesRefusedFromTheCommandLineAreShownAndASaveAsksFirst) {
+    std::string many;
+    for (int i = 0; i < 2001; ++i)
+        many += std::to_string(Index("Wall")) + " " + std::to_string(i % 40) + " " + std::to_string(i / 40) + " 0\n";
+    struct Case {
+        std::string text;
+        size_t problems;
+    } cases[] = {
+        {"0 0 0 0\n1 2 x 0\n3 1 1 0", 1},
+        {"0 0 0 0\n1 3 3 0\n1 3 3 0\n1 3 3 0\n1 3 3 0\n1 3 3 0", 1},
+        {many, 1},
+        {"0 0 0 0\n1 2 2 0", 0},
+    };
+    for (const Case& c : cases) {
+        if (engine::GameObject* root = world.FindWithTag(EncodeStage::kTag)) {  // a fresh editor for each
+            world.Destroy(root);
+            world.EndFrame();
+        }
+        DataManager::SetPlayStagecodeTextDirect({"cmd.txt", c.text});
+        StageEditor* editor = OpenEditor();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->problems.size(), c.problems) << c.text.substr(0, 40) << "\n"
+                                                       << nlohmann::json(editor->problems).dump();
+        if (!c.problems) continue;
+        EXPECT_NE(editor->message.find("without some of its lines"), std::string::npos) << editor->message;
+        EXPECT_FALSE(editor->Save("cut"));
+        EXPECT_FALSE(fs::exists(dataDir / "Data/StageData/cut.txt"));
+        ASSERT_FALSE(editor->problems.empty());
+        EXPECT_NE(editor->problems[0].find("cmd.txt were not loaded"), std::string::npos) << editor->problems[0];
+        EXPECT_TRUE(editor->Save("cut", true));
+        EXPECT_TRUE(fs::exists(dataDir / "Data/StageData/cut.txt"));
+        fs::remove(dataDir / "Data/StageData/cut.txt");
+    }
+}
+
+// "Open file" reads as the rest of the game reads files: a byte-order mark is skipped, a FIFO is refused at
+// once (no writer ever comes), a folder or a missing file is named.
+TEST_F(StageEditorTest, OpenFileReadsThroughTheGamesFileReader) {
+    StageEditor* editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    fs::create_directories(dataDir);
+    std::ofstream(dataDir / "bom.txt") << "\xEF\xBB\xBF"
+                                       << "0 0 0 0\n1 2 2 0";
+    ASSERT_EQ(mkfifo((dataDir / "fifo").c_str(), 0600), 0);
+    struct Case {
+        fs::path path;
+        bool opened;
+        const char* said;
+    } cases[] = {
+        {dataDir / "bom.txt", true, "opened"},
+        {dataDir / "fifo", false, "Not opened"},
+        {dataDir, false, "Not opened"},
+        {dataDir / "missing.txt", false, "is missing"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(editor->OpenFile(c.path.string()), c.opened) << c.path;
+        EXPECT_NE(editor->message.find(c.said), std::string::npos) << editor->message;
+    }
+    Step();
+    EXPECT_EQ(editor->Code(), "0 0 0 0\n1 2 2 0");
 }
 
 // Every shipped stage opened in the editor and encoded again gives its own lines back; a line without status
