@@ -324,9 +324,17 @@ void ShapeRenderer::Render(Canvas& canvas) {
     if (outlineWidth > 0) canvas.StrokePolyline(outline, outlineWidth, outlineColor, true);
 }
 
+namespace {
+TextLocalizer gLocalizer = nullptr;
+}  // namespace
+
+void SetTextLocalizer(TextLocalizer localizer) { gLocalizer = localizer; }
+
+std::string LocalizedText(const std::string& text) { return gLocalizer ? gLocalizer(text) : text; }
+
 void TextRenderer::Render(Canvas& canvas) {
     const Vec2 s = gameObject().lossyScale();
-    canvas.DrawText(text, gameObject().position().xy(), height * std::fabs(s.y), color, anchor);
+    canvas.DrawText(LocalizedText(text), gameObject().position().xy(), height * std::fabs(s.y), color, anchor);
 }
 
 void Renderer::Register() {

@@ -142,7 +142,14 @@ public:
     std::vector<Vec2> WorldOutline() const;
 };
 
-/// A text label in world space.
+/// How written texts (text labels, button labels) reach the screen: the game turns them into the player's
+/// language. Unset, they show as written.
+using TextLocalizer = std::string (*)(const std::string& text);
+void SetTextLocalizer(TextLocalizer localizer);
+/// `text` as the player reads it.
+std::string LocalizedText(const std::string& text);
+
+/// A text label in world space; its text is shown in the player's language (LocalizedText).
 class TextRenderer : public Renderer {
 public:
     std::string text;

@@ -32,7 +32,8 @@ void UIButton::Render(Canvas& canvas) {
     const Rect r = PixelRect();
     canvas.FrameRectScreen(r, hover_ ? hoverColor : color, outlineColor);
     const Rect v = canvas.viewport();
-    canvas.DrawTextScreen(label, {r.x + r.width * 0.5f, r.y + r.height * 0.5f}, textSize * v.height, textColor);
+    canvas.DrawTextScreen(LocalizedText(label), {r.x + r.width * 0.5f, r.y + r.height * 0.5f}, textSize * v.height,
+                          textColor);
 }
 
 void UIButton::Register() {

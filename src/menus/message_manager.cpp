@@ -25,15 +25,7 @@ engine::Animator* AnimatorOf(const engine::Ref<engine::GameObject>& object) {
 }
 }  // namespace
 
-void MessageManager::Start() {
-    // The ending speaks English to a player who chose English.
-    world().Walk([](const engine::GameObject& o) {
-        if (auto* label = const_cast<engine::GameObject&>(o).GetComponent<engine::TextRenderer>())
-            label->text = EndingText(label->text);
-        return true;
-    });
-    SetMessage(1);
-}
+void MessageManager::Start() { SetMessage(1); }
 
 void MessageManager::SetMessage(int number) {
     if (engine::Animator* anim = AnimatorOf(MessageAnim)) anim->SetInteger("MessageNum", number);

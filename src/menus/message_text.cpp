@@ -46,7 +46,7 @@ void MessageText::Start() {
     auto* label = gameObject().GetComponent<engine::TextRenderer>();
     if (!label) return;
     label->text = Text(Message, engine::Prefs().GetFloat("elapsedTime", 0), engine::Prefs().GetInt("DieCount", 0),
-                       LanguageChosen() && CurrentLanguage() == Language::English);
+                       CurrentLanguage() == Language::English);
 }
 
 }  // namespace swapshot

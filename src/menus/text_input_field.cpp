@@ -9,6 +9,7 @@
 #include "engine/camera.h"
 #include "engine/registry.h"
 #include "engine/world.h"
+#include "play/language.h"
 
 namespace swapshot {
 
@@ -150,7 +151,7 @@ void TextInputField::Render(engine::Canvas& canvas) {
     float x = r.x + (r.width - textWidth - composingWidth) * 0.5f;
     const float midY = r.y + r.height * 0.5f;
     if (text.empty() && composing.empty() && !placeholder.empty())
-        canvas.DrawTextScreen(placeholder, {r.x + r.width * 0.5f, midY}, height, placeholderColor);
+        canvas.DrawTextScreen(Localize(placeholder), {r.x + r.width * 0.5f, midY}, height, placeholderColor);
     if (!text.empty()) canvas.DrawTextScreen(text, {x, midY}, height, textColor, {0, 0.5f});
     x += textWidth;
     if (!composing.empty()) {

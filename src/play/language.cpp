@@ -1,8 +1,7 @@
 #include "play/language.h"
 
 #include <cstdlib>
-#include <map>
-#include <utility>
+#include <unordered_map>
 
 #include "engine/prefs.h"
 
@@ -16,57 +15,81 @@ bool LocaleIsJapanese() {
     return false;
 }
 
-const std::map<std::string, std::pair<std::string, std::string>>& Table() {
-    static const std::map<std::string, std::pair<std::string, std::string>> table = {
-        {"paused", {"Paused", "ポーズ"}},
-        {"resume", {"Resume", "つづける"}},
-        {"retry", {"Retry", "やりなおす"}},
-        {"stageSelect", {"Stage select", "ステージ選択"}},
-        {"title", {"Title", "タイトル"}},
-        {"music", {"Music", "音楽"}},
-        {"effects", {"Effects", "効果音"}},
-        {"language", {"Language", "言語"}},
-        {"languageName", {"English", "日本語"}},
-        {"fullScreen", {"Full screen", "フルスクリーン"}},
-        {"palette", {"Colours", "色"}},
-        {"paletteStandard", {"Standard", "標準"}},
-        {"paletteHighContrast", {"High contrast", "ハイコントラスト"}},
-        {"next", {"Next", "次へ"}},
-        {"tapToContinue", {"Tap to continue", "タップでつづける"}},
-        {"stage", {"Stage", "ステージ"}},
-        {"set", {"Set", "セット"}},
-        {"best", {"Best", "ベスト"}},
-        {"shot", {"shot", "発"}},
-        {"shots", {"shots", "発"}},
-        {"secondsUnit", {"s", "秒"}},
-        {"par", {"par", "パー"}},
-    };
-    return table;
+// Add a row for every new text the player reads; tests/play/language_test.cpp checks that every text written into
+// the assets has one and that the code asks only for rows that exist.
+constexpr ScreenText kScreenTexts[] = {
+    // The pause panel.
+    {"paused", "Paused", "ポーズ"},
+    {"resume", "Resume", "つづける"},
+    {"retry", "Retry", "やりなおす"},
+    {"stageSelect", "Stage select", "ステージ選択"},
+    {"title", "Title", "タイトル"},
+    {"music", "Music", "音楽"},
+    {"effects", "Effects", "効果音"},
+    {"language", "Language", "言語"},
+    {"languageName", "English", "日本語"},
+    {"fullScreen", "Full screen", "フルスクリーン"},
+    {"palette", "Colours", "色"},
+    {"paletteStandard", "Standard", "標準"},
+    {"paletteHighContrast", "High contrast", "ハイコントラスト"},
+    // The stage card, the Clear screen and the records.
+    {"stage", "Stage", "ステージ"},
+    {"set", "Set", "セット"},
+    {"clear", "CLEAR!", "クリア！"},
+    {"wellShifted", "well shifted", "みごとなシフト"},
+    {"next", "Next", "次へ"},
+    {"tapToContinue", "Tap to continue", "タップでつづける"},
+    {"best", "Best", "ベスト"},
+    {"shot", "shot", "発"},
+    {"shots", "shots", "発"},
+    {"secondsUnit", "s", "秒"},
+    {"par", "par", "パー"},
+    // The title world and the stage select world.
+    {"gameName", "swapshot", "swapshot"},
+    {"titleHint", "tap a rock to swap places with it", "岩をタップして入れかわろう"},
+    {"tap", "TAP", "タップ"},
+    {"tapHere", "TAP HERE", "ここをタップ"},
+    {"start", "Start", "スタート"},
+    {"stageWord", "stage", "ステージ"},
+    {"end", "End", "エンド"},
+    {"titleSet", "SET {n}", "セット{n}"},
+    {"setNumber", "Set {n}", "セット{n}"},
+    {"stageEditor", "Stage editor", "ステージエディタ"},
+    // The ending.
+    {"endingCongratulations", "Congratulations!", "おめでとうございます！"},
+    {"endingAllCleared", "You have cleared every stage.", "すべてのステージをクリアしました。"},
+    {"endingInThisWorld", "In this world you", "あなたはこの世界で"},
+    {"endingMeanwhile", "\n\n\n\nand meanwhile", "\n\n\n\nその間に、"},
+    {"endingAmazing", "Amazing!", "すごい！"},
+    {"endingNoDeath", "You cleared it without a single death!", "一度も死なずにクリアしました！"},
+    {"endingAskName", "Please tell us your name", "あなたの名前を教えてください"},
+    {"endingNeverDied", "\n\n\n\nwithout dying even once.", "\n\n\n\n一度も死ぬことなく。"},
+    {"endingThanks", "Thank you for playing!", "遊んでくれてありがとう！"},
+    {"namePlaceholder", "name", "なまえ"},
+    {"confirm", "OK", "決定"},
+};
+
+// Each row by its key, and by each of its forms.
+struct Index {
+    std::unordered_map<std::string, const ScreenText*> byKey, byForm;
+    Index() {
+        for (const ScreenText& row : kScreenTexts) {
+            byKey.emplace(row.key, &row);
+            byForm.emplace(row.english, &row);
+            byForm.emplace(row.japanese, &row);
+        }
+    }
+};
+const Index& TheIndex() {
+    static const Index index;
+    return index;
 }
 
-// The ending's texts and their English; the ending's number lines are made by MessageText.
-const std::map<std::string, std::string>& EndingTable() {
-    static const std::map<std::string, std::string> table = {
-        {"おめでとうございます！", "Congratulations!"},
-        {"すべてのステージをクリアしました。", "You have cleared every stage."},
-        {"あなたはこの世界で", "In this world you"},
-        {"\n\n\n\nその間に、", "\n\n\n\nand meanwhile"},
-        {"すごい！", "Amazing!"},
-        {"一度も死なずにクリアしました！", "You cleared it without a single death!"},
-        {"あなたの名前を教えてください", "Please tell us your name"},
-        {"\n\n\n\n一度も死ぬことなく。", "\n\n\n\nwithout dying even once."},
-        {"遊んでくれてありがとう！", "Thank you for playing!"},
-    };
-    return table;
+const char* FormOf(const ScreenText& row) {
+    return CurrentLanguage() == Language::Japanese ? row.japanese : row.english;
 }
 
 }  // namespace
-
-std::string EndingText(const std::string& japanese) {
-    if (!LanguageChosen() || CurrentLanguage() != Language::English) return japanese;
-    auto it = EndingTable().find(japanese);
-    return it == EndingTable().end() ? japanese : it->second;
-}
 
 Language CurrentLanguage() {
     const std::string stored = engine::Prefs().GetString("Language", "");
@@ -79,12 +102,30 @@ void SetLanguage(Language language) {
     engine::Prefs().SetString("Language", language == Language::Japanese ? "ja" : "en");
 }
 
-bool LanguageChosen() { return engine::Prefs().HasKey("Language"); }
+std::span<const ScreenText> ScreenTexts() { return kScreenTexts; }
 
 std::string Tr(const std::string& key) {
-    auto it = Table().find(key);
-    if (it == Table().end()) return "";
-    return CurrentLanguage() == Language::Japanese ? it->second.second : it->second.first;
+    const auto& byKey = TheIndex().byKey;
+    auto it = byKey.find(key);
+    return it == byKey.end() ? "" : FormOf(*it->second);
+}
+
+std::string Localize(const std::string& text) {
+    if (text.empty()) return text;
+    const auto& byForm = TheIndex().byForm;
+    if (auto it = byForm.find(text); it != byForm.end()) return FormOf(*it->second);
+    // A number in the text: the row that holds "{n}" in its place.
+    const size_t first = text.find_first_of("0123456789");
+    if (first == std::string::npos) return text;
+    const size_t last = text.find_first_not_of("0123456789", first);
+    const std::string number = text.substr(first, last == std::string::npos ? std::string::npos : last - first);
+    std::string pattern = text;
+    pattern.replace(first, number.size(), "{n}");
+    auto it = byForm.find(pattern);
+    if (it == byForm.end()) return text;
+    std::string out = FormOf(*it->second);
+    if (const size_t at = out.find("{n}"); at != std::string::npos) out.replace(at, 3, number);
+    return out;
 }
 
 }  // namespace swapshot

@@ -1,7 +1,9 @@
 #pragma once
-// The player's language for the texts around play (pause panel, clear screen, stage cards): English or
-// Japanese, stored as "Language" ("en" / "ja"); without a stored choice, Japanese when the system locale
-// is Japanese, otherwise English.
+// The player's language, English or Japanese, stored as "Language" ("en" / "ja"); without a stored choice,
+// Japanese when the system locale is Japanese, otherwise English. Every text the player reads is a row of one
+// table, in both languages: code asks for a row by its key (Tr); texts written into scenes and templates (text
+// labels, button labels) are turned into the player's language as they are drawn (Localize).
+#include <span>
 #include <string>
 
 namespace swapshot {
@@ -12,11 +14,21 @@ enum class Language { English, Japanese };
 Language CurrentLanguage();
 /// Stores the choice.
 void SetLanguage(Language language);
-/// True when the player chose a language (the ending keeps its own texts otherwise).
-bool LanguageChosen();
-/// The text for `key` in the current language ("" for an unknown key).
+
+/// One on-screen text in both languages. "{n}" stands for a whole number written into the text ("SET {n}"
+/// reads "SET 3"). A row whose two forms are the same says the text reads the same in both (a name).
+struct ScreenText {
+    const char* key;
+    const char* english;
+    const char* japanese;
+};
+/// Every text the player reads, in both languages.
+std::span<const ScreenText> ScreenTexts();
+
+/// The text of row `key` in the current language ("" for an unknown key).
 std::string Tr(const std::string& key);
-/// An ending text (written in Japanese) in English when the player chose English; otherwise unchanged.
-std::string EndingText(const std::string& japanese);
+/// A text written in either language's form, in the current language; a text that is no row's stays as it is
+/// (numbers, arrows, what the player typed).
+std::string Localize(const std::string& text);
 
 }  // namespace swapshot

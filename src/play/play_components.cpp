@@ -5,6 +5,7 @@
 #include "play/clear_hole.h"
 #include "play/clear_record.h"
 #include "play/clear_stand.h"
+#include "play/language.h"
 #include "play/load_menu_hole.h"
 #include "play/load_title_hole.h"
 #include "play/main.h"
@@ -19,6 +20,7 @@
 namespace swapshot {
 
 void RegisterPlayComponents() {
+    engine::SetTextLocalizer(&Localize);  // written texts show in the player's language
     ClearHole::Register();
     LoadMenuHole::Register();
     LoadTitleHole::Register();

@@ -2,6 +2,7 @@
 // the name logo the title shows afterwards. Scenes are the shipped ones.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -19,6 +20,7 @@
 #include "menus/message_text.h"
 #include "menus/no_death_clear_manager.h"
 #include "menus/text_input_field.h"
+#include "play/language.h"
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
 #include "support/stage_world.h"
@@ -69,7 +71,9 @@ protected:
         Frame([&](engine::Input& in) { in.Release(at); });
     }
 
+    /// The ending after a final clear; in Japanese unless the test set the language first.
     void LoadMessages(int deaths) {
+        if (!engine::Prefs().HasKey("Language")) SetLanguage(Language::Japanese);
         engine::Prefs().SetInt("DieCount", deaths);
         engine::Prefs().SetFloat("elapsedTime", 125.5f);
         world.LoadSceneNow("Message");
@@ -126,6 +130,45 @@ TEST_F(EndingTest, WithDeathsTheTapsLeadThroughTheRecordsBackToTheTitle) {
     Frames(61);
     EXPECT_EQ(world.activeSceneName(), "Title");
     EXPECT_EQ(ClearEvents(), std::vector<std::string>{"death_clear"});
+}
+
+// The ending reads in the language the rest of the game shows: English with no choice stored on an English
+// system, name box and records included.
+TEST_F(EndingTest, TheEndingReadsInTheLanguageTheGameShows) {
+    const char* locale = std::getenv("LANG");
+    const std::string saved = locale ? locale : "";
+    for (const char* name : {"LC_ALL", "LC_MESSAGES"}) unsetenv(name);
+    setenv("LANG", "en_US.UTF-8", 1);
+    for (const bool chosen : {false, true}) {
+        SCOPED_TRACE(chosen ? "Japanese chosen" : "no choice, English system");
+        engine::Prefs().OpenInMemory();
+        if (chosen) SetLanguage(Language::Japanese);
+        if (!chosen) engine::Prefs().SetString("Language", "");
+        LoadMessages(3);
+        Settle();
+        Tap();
+        Frames(2);
+        std::vector<std::string> shown;
+        world.Walk([&](const engine::GameObject& o) {
+            if (auto* t = o.GetComponent<engine::TextRenderer>()) shown.push_back(engine::LocalizedText(t->text));
+            if (auto* b = o.GetComponent<engine::UIButton>()) shown.push_back(engine::LocalizedText(b->label));
+            if (auto* f = o.GetComponent<TextInputField>()) shown.push_back(Localize(f->placeholder));
+            return true;
+        });
+        ASSERT_GT(shown.size(), 10u);
+        for (const std::string& text : shown) {
+            SCOPED_TRACE(text);
+            EXPECT_FALSE(chosen ? HasLatinLetters(text) : HasJapaneseLetters(text));
+        }
+        const auto* time = engine::ResolvePath(world, nullptr, "/Ending/Messages/Msg2/Time");
+        EXPECT_EQ(time->GetComponent<engine::TextRenderer>()->text.rfind(chosen ? "\n\n2分" : "\n\nspent 2 min", 0), 0u)
+            << time->GetComponent<engine::TextRenderer>()->text;
+    }
+    if (locale) {
+        setenv("LANG", saved.c_str(), 1);
+    } else {
+        unsetenv("LANG");
+    }
 }
 
 TEST_F(EndingTest, WithoutDeathsTheNameIsAskedForAndRecorded) {

@@ -1,5 +1,7 @@
 #include "stage_world.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -66,6 +68,24 @@ void StageWorldTest::TearDown() {
     engine::ResetRunState();
     engine::Prefs().OpenInMemory();
     engine::Resources::SetRoot(RepoAssets());
+}
+
+bool HasLatinLetters(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](unsigned char c) { return std::isalpha(c) && c < 0x80; });
+}
+
+bool HasJapaneseLetters(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const int length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        char32_t code = length == 1 ? c : c & (0x3F >> (length - 1));
+        for (int k = 1; k < length && i + k < text.size(); ++k) code = (code << 6) | (text[i + k] & 0x3F);
+        i += length;
+        const bool kana = code >= 0x3040 && code <= 0x30FF, kanji = code >= 0x4E00 && code <= 0x9FFF;
+        const bool wideLetter = (code >= 0xFF21 && code <= 0xFF3A) || (code >= 0xFF41 && code <= 0xFF5A);
+        if (kana || kanji || wideLetter) return true;
+    }
+    return false;
 }
 
 void StageWorldTest::UseFixtureAssets(const std::string& folder) { engine::Resources::SetRoot(FixturePath(folder)); }

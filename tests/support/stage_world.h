@@ -56,6 +56,11 @@ std::string FixturePath(const std::string& relative);
 /// Reads a whole file; empty when it is missing.
 std::string ReadFile(const std::string& path);
 
+/// Whether `text` holds a Latin letter (a-z, A-Z).
+bool HasLatinLetters(const std::string& text);
+/// Whether `text` holds a Japanese letter: kana, kanji or a full-width Latin letter.
+bool HasJapaneseLetters(const std::string& text);
+
 /// Calls `onLate` in its late step: after every per-frame step of the frame, before the frame's physics,
 /// so a test sees what the behaviours left before a physics step moves anything.
 class LateProbe : public engine::Component {
