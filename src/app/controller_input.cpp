@@ -31,7 +31,7 @@ bool AnyPressed(const engine::Input& input, std::initializer_list<const char*> k
 }
 
 // The controller's menu buttons as the keys the screens read.
-void PadButtonsAsKeys(engine::Input& input, bool panelOpen, bool aimingWorld) {
+void PadButtonsAsKeys(engine::Input& input, bool panelOpen, bool aimingWorld, bool focusedButton) {
     auto key = [&](const char* button, const char* name) {
         if (input.PadPressed(button)) input.keysPressed.insert(name);
     };
@@ -41,8 +41,8 @@ void PadButtonsAsKeys(engine::Input& input, bool panelOpen, bool aimingWorld) {
     key("dpdown", "down");
     key("dpleft", "left");
     key("dpright", "right");
-    // A fires where there is a player to aim; elsewhere (a panel, the Clear screen) it is Enter.
-    if (panelOpen || !aimingWorld) key("a", "return");
+    // A fires where there is a player to aim; elsewhere (a panel, the Clear screen, a focused button) it is Enter.
+    if (panelOpen || !aimingWorld || focusedButton) key("a", "return");
 }
 
 // The player the aim turns around, when this world is one that a tap plays and the player can be aimed.
@@ -91,11 +91,20 @@ void ControllerInput::Apply(engine::World& world, bool panelOpen, float seconds,
     engine::Input& input = world.input;
     engine::GameObject* player = panelOpen ? nullptr : AimedPlayer(world);
     engine::Camera* camera = world.mainCamera();
-    PadButtonsAsKeys(input, panelOpen, player && camera);
+    PadButtonsAsKeys(input, panelOpen, player && camera, world.focusedButton() != nullptr);
 
     if (!player || !camera) {
         if (aiming_) input.pointerHeld = false;
         aiming_ = false;
+        // Screens that a tap moves on (Clear, the ending's messages): Enter, Space or A with no button focused
+        // is a tap in the middle of the view.
+        const bool go = AnyPressed(input, {"return", "keypad enter"}) || (!debug && input.KeyPressed("space"));
+        if (camera && !panelOpen && go && !world.focusedButton() && world.activeSceneName() != "Edit") {
+            const engine::Rect view = camera->pixelRect();
+            input.pointer = {view.x + view.width * 0.5f, view.y + view.height * 0.5f};
+            input.pointerPressed = input.pointerReleased = true;
+            input.pointerHeld = false;
+        }
         return;
     }
     const engine::Vec3 here = player->position();
@@ -103,7 +112,9 @@ void ControllerInput::Apply(engine::World& world, bool panelOpen, float seconds,
     // Which device aims: the keys and the controller take the aim from the pointer when they are used.
     const float ccw = AnyHeld(input, {"left", "a", "up", "w"}) ? 1.0f : 0.0f;
     const float cw = AnyHeld(input, {"right", "d", "down", "s"}) ? 1.0f : 0.0f;
-    const bool fireKey = AnyPressed(input, {"return", "keypad enter"}) || (!debug && input.KeyPressed("space"));
+    // A button the keys' focus is on takes Enter (and A) instead of a shot.
+    const bool fireKey = !world.focusedButton() &&
+                         (AnyPressed(input, {"return", "keypad enter"}) || (!debug && input.KeyPressed("space")));
     if (input.lastDevice == Device::Pointer && (input.pointerPressed || input.pointerHeld)) pointerUsed_ = true;
     if (ccw + cw > 0 || fireKey) {
         if (input.lastDevice == Device::Pointer && pointerUsed_) {
@@ -129,7 +140,7 @@ void ControllerInput::Apply(engine::World& world, bool panelOpen, float seconds,
         const engine::Vec2 aim = stick.x != 0 || stick.y != 0 ? stick : pad;
         if (aim.x != 0 || aim.y != 0) angle_ = std::atan2(aim.y, aim.x) * engine::kRadToDeg;
         const bool triggerDown = input.padTrigger > 0.5f;
-        fire = fire || input.PadPressed("a") || (triggerDown && !triggerDown_);
+        fire = fire || (input.PadPressed("a") && !world.focusedButton()) || (triggerDown && !triggerDown_);
         triggerDown_ = triggerDown;
     } else {
         const float speed = input.ShiftHeld() ? kFineTurnSpeed : kTurnSpeed;

@@ -35,11 +35,16 @@ public:
     Rect PixelRect() const;
     /// Called by the world before the frame's steps: takes the pointer when it is over the button.
     void TakePointer();
+    /// Whether the keys' focus is on the button (drawn with a frame of the hover colour's outline).
+    void SetFocused(bool focused) { focused_ = focused; }
+    /// Clicked this frame by the keys (Enter on the focused button).
+    void Click() { clicked_ = true; }
 
 private:
     bool clicked_ = false;
     bool hover_ = false;
     bool pressedHere_ = false;
+    bool focused_ = false;
 };
 
 }  // namespace engine

@@ -431,11 +431,32 @@ void World::RunUI() {
     else
         Gui::SkipFrame();
     const auto& buttons = Snapshot(kListButtons);
+    std::vector<UIButton*> live;
     for (size_t i = 0; i < buttons.size(); ++i) {
         Component* c = buttons[i];
-        if (c->enabled() && !c->removed_) static_cast<UIButton*>(c)->TakePointer();
+        if (!c->enabled() || c->removed_) continue;
+        static_cast<UIButton*>(c)->TakePointer();
+        live.push_back(static_cast<UIButton*>(c));
     }
+    // The keys' focus: Tab (Shift+Tab back) or a controller's shoulder buttons step through the buttons on
+    // screen, Enter clicks the focused one.
+    UIButton* focused = focusedButton();
+    auto at = std::find(live.begin(), live.end(), focused);
+    if (at == live.end()) focused = nullptr;
+    const bool back = (input.KeyPressed("tab") && input.ShiftHeld()) || input.PadPressed("leftshoulder");
+    const bool next = (input.KeyPressed("tab") && !input.ShiftHeld()) || input.PadPressed("rightshoulder");
+    if ((back || next) && !live.empty()) {
+        const long n = static_cast<long>(live.size());
+        long i = focused ? at - live.begin() : (back ? 0 : -1);
+        i = ((back ? i - 1 : i + 1) % n + n) % n;
+        focused = live[static_cast<size_t>(i)];
+    }
+    focusedButton_ = focused;
+    for (UIButton* button : live) button->SetFocused(button == focused);
+    if (focused && (input.KeyPressed("return") || input.KeyPressed("keypad enter"))) focused->Click();
 }
+
+UIButton* World::focusedButton() const { return static_cast<UIButton*>(focusedButton_.get()); }
 
 void World::RunStarts() {
     const auto& active = Snapshot(kListFrameSteps);

@@ -25,6 +25,7 @@ namespace engine {
 class PhysicsWorld;
 class Camera;
 class Canvas;
+class UIButton;
 
 /// Frame timing. The world applies the time scale once per frame; game code only reads these.
 struct Time {
@@ -111,6 +112,8 @@ public:
     // ---- cameras ----
     /// The enabled camera tagged "MainCamera" (else the first camera), remembered until the tree changes.
     Camera* mainCamera() const;
+    /// The on-screen button the keys' focus is on (Tab steps it, Enter clicks it); null when none is.
+    UIButton* focusedButton() const;
     int screenWidth = 1280, screenHeight = 720;
 
     // ---- scenes ----
@@ -246,7 +249,9 @@ private:
     GameObject* orderHead_ = nullptr;
     GameObject* orderTail_ = nullptr;
     mutable Index byName_, byTag_;
-    mutable Ref<Camera> mainCamera_;  // the last answer of mainCamera(), good until the tree changes
+    mutable Ref<Camera> mainCamera_;
+    Ref<Component> focusedButton_;  // the keys' focus among the on-screen buttons  // the last answer of mainCamera(),
+                                    // good until the tree changes
     mutable bool mainCameraKnown_ = false;
     std::vector<Ref<GameObject>> pendingDestroy_;
     std::vector<Ref<Component>> pendingRemoval_;  // removed components, taken off their objects at the end of the frame

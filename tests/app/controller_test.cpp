@@ -89,6 +89,13 @@ TEST_F(ControllerPlayTest, TheKeysTurnTheAimFineWithShiftAndEnterFires) {
     EXPECT_NEAR(AimAngle(), 0, 0.5f);
     StepTo(750);
     EXPECT_TRUE(Cleared()) << "Enter fired at the rock and the swap put the player in the hole";
+    EXPECT_EQ(session->world().activeSceneName(), "Clear");
+    // On the Clear screen Enter is the tap that goes on.
+    input = InputScript();
+    std::string error;
+    ASSERT_TRUE(input.Parse("760 key return\n", "keys.txt", error)) << error;
+    StepTo(790);
+    EXPECT_NE(session->world().activeSceneName(), "Clear");
 }
 
 // The pause panel is worked without a pointer: Escape (a controller's Start) opens it with Resume focused, the
@@ -109,6 +116,27 @@ TEST_F(ControllerPlayTest, ThePausePanelIsWorkedByKeysOrTheController) {
         StepTo(260);
         EXPECT_EQ(session->world().activeSceneName(), "Title") << "Resume, Retry, Stage select, then Title:\n"
                                                                << script;
+    }
+}
+
+// Tab (or a controller's right shoulder) puts the keys' focus on an on-screen button; Enter (A) clicks it
+// instead of firing: the title's "Stage editor" button opens the editor.
+TEST_F(ControllerPlayTest, TabFocusesAButtonThatEnterClicks) {
+    for (const char* script : {"200 key tab\n210 key return\n",
+                               "200 pad button rightshoulder down\n201 pad button rightshoulder up\n"
+                               "210 pad button a down\n211 pad button a up\n"}) {
+        Options options;
+        options.headless = true;
+        session = std::make_unique<Session>(options, std::string());
+        frames = 0;
+        input = InputScript();
+        std::string error;
+        ASSERT_TRUE(input.Parse(script, "tab.txt", error)) << error;
+        session->LoadFirstScene();
+        StepTo(205);
+        ASSERT_NE(session->world().focusedButton(), nullptr) << script;
+        StepTo(230);
+        EXPECT_EQ(session->world().activeSceneName(), "Edit") << script;
     }
 }
 
