@@ -44,8 +44,7 @@ public:
         }();
         (void)once;
         // Effects requests and log lines would otherwise pile up over a long run.
-        engine::ResetRunState();
-        engine::Log::Clear();
+        engine::StartFreshRun();
         session_ = std::make_unique<swapshot::Session>(swapshot::Options{}, std::string());
         swapshot::DataManager::SetPlayStageData(11);
         world().LoadSceneNow("DecodeStage");

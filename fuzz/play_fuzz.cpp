@@ -16,9 +16,9 @@
 #include "engine/prefs.h"
 #include "engine/resources.h"
 #include "engine/run_state.h"
-#include "stagecode/data_manager.h"
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
+#include "stagecode/data_manager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = [] {
@@ -51,10 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!input.Parse(script, "fuzz taps", error)) __builtin_trap();  // the taps above are always well formed
 
     // Every input starts from the same state: empty stores, an empty log.
-    engine::Log::Clear();
-    engine::Prefs().OpenInMemory();
-    engine::AnalyticsService().OpenInMemory();
-    engine::ResetRunState();
+    engine::StartFreshRun();
     swapshot::DataManager::SetPlayStagecodeTextDirect({options.stageFile, code});
     {
         swapshot::Session session(options, "");

@@ -3,6 +3,8 @@
 // same numbers in every build (standard library distributions differ between libstdc++ and libc++).
 #include <cstdint>
 
+#include "engine/run_state.h"
+
 namespace engine {
 
 /// splitmix64: a small generator whose sequence is fixed by its seed alone.
@@ -34,18 +36,22 @@ private:
     std::uint64_t state_;
 };
 
+/// The game's random stream. It is part of the run's state: a new run (ResetRunState) starts it again from
+/// the game's seed.
 class Random {
 public:
+    static constexpr std::uint64_t kSeed = 20261223u;
+
     /// A whole number from `min` to `max - 1`.
     static int Range(int min, int max) { return Generator().Range(min, max); }
     /// Restarts the game's random stream (replays and tests start from a known seed).
     static void Seed(unsigned seed) { Generator().Seed(seed); }
 
 private:
-    static SplitMix64& Generator() {
-        static SplitMix64 generator(20261223u);
-        return generator;
-    }
+    struct Stream {
+        SplitMix64 generator{kSeed};
+    };
+    static SplitMix64& Generator() { return RunState<Stream>().generator; }
 };
 
 }  // namespace engine

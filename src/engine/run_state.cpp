@@ -1,5 +1,9 @@
 #include "engine/run_state.h"
 
+#include "engine/analytics.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+
 namespace engine {
 
 std::vector<std::unique_ptr<RunStateStore::Slot>>& RunStateStore::Slots() {
@@ -9,6 +13,13 @@ std::vector<std::unique_ptr<RunStateStore::Slot>>& RunStateStore::Slots() {
 
 void RunStateStore::ResetAll() {
     for (auto& slot : Slots()) slot->Reset();
+}
+
+void StartFreshRun() {
+    ResetRunState();
+    Log::Clear();
+    Prefs().OpenInMemory();
+    AnalyticsService().OpenInMemory();
 }
 
 }  // namespace engine

@@ -47,4 +47,9 @@ T& RunState() {
 /// Puts all state that lasts the run back to the state of a new run.
 inline void ResetRunState() { RunStateStore::ResetAll(); }
 
+/// Starts a run as a new process would, for every harness that plays many runs in one process (the solver,
+/// the tests, the fuzzers, the benches): the run's state back to its start (the random stream with it), the
+/// debug log empty, and the preference and analytics stores empty and in memory, so that nothing is written.
+void StartFreshRun();
+
 }  // namespace engine

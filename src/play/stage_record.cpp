@@ -1,6 +1,7 @@
 #include "play/stage_record.h"
 
 #include "engine/prefs.h"
+#include "engine/run_state.h"
 #include "stagecode/stage_code_data.h"
 
 namespace swapshot {
@@ -17,26 +18,30 @@ int StageRecord::StarsOf(int stageID, int shots) {
     return par ? StarsFor(shots, *par) : 0;
 }
 
+StageRecord::Attempt& StageRecord::Now() { return engine::RunState<Attempt>(); }
+
 void StageRecord::BeginAttempt(double gameTime) {
-    begin_ = gameTime;
-    shots_ = 0;
-    recorded_ = false;
+    Attempt& now = Now();
+    now.begin = gameTime;
+    now.shots = 0;
+    now.recorded = false;
 }
 
 void StageRecord::RecordClear(int stageID, double gameTime) {
+    Attempt& now = Now();
     // One clear an attempt: the hole may report the player more than once.
-    if (recorded_) return;
-    recorded_ = true;
-    const float seconds = static_cast<float>(gameTime - begin_);
-    lastClear_ = {shots_, seconds, StarsOf(stageID, shots_)};
+    if (now.recorded) return;
+    now.recorded = true;
+    const float seconds = static_cast<float>(gameTime - now.begin);
+    now.lastClear = {now.shots, seconds, StarsOf(stageID, now.shots)};
     if (stageID <= 0) return;
-    if (listener_) listener_(stageID, lastClear_);
+    if (listener_) listener_(stageID, now.lastClear);
     if (auto best = BestTime(stageID); !best || seconds < *best)
         engine::Prefs().SetFloat(BestTimeKey(stageID), seconds);
-    if (auto fewest = FewestShots(stageID); !fewest || shots_ < *fewest)
-        engine::Prefs().SetInt(FewestShotsKey(stageID), shots_);
-    if (auto stars = BestStars(stageID); lastClear_.stars > 0 && (!stars || lastClear_.stars > *stars))
-        engine::Prefs().SetInt(BestStarsKey(stageID), lastClear_.stars);
+    if (auto fewest = FewestShots(stageID); !fewest || now.shots < *fewest)
+        engine::Prefs().SetInt(FewestShotsKey(stageID), now.shots);
+    if (auto stars = BestStars(stageID); now.lastClear.stars > 0 && (!stars || now.lastClear.stars > *stars))
+        engine::Prefs().SetInt(BestStarsKey(stageID), now.lastClear.stars);
 }
 
 std::optional<float> StageRecord::BestTime(int stageID) {

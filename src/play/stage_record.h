@@ -28,12 +28,12 @@ class StageRecord {
 public:
     /// A stage was built: the attempt's clock starts at `gameTime`, with no shots.
     static void BeginAttempt(double gameTime);
-    static void CountShot() { ++shots_; }
-    static int Shots() { return shots_; }
+    static void CountShot() { ++Now().shots; }
+    static int Shots() { return Now().shots; }
     /// Stores the attempt ending at `gameTime` as a clear of `stageID` where it beats the records.
     static void RecordClear(int stageID, double gameTime);
     /// The last recorded clear of this run.
-    static const StageClear& LastClear() { return lastClear_; }
+    static const StageClear& LastClear() { return Now().lastClear; }
     /// Called with each recorded clear of a stage, before its records are stored: whoever keeps the clear's
     /// replay writes it there, so a record never outlives its replay. Empty: none.
     using ClearListener = std::function<void(int stageID, const StageClear& clear)>;
@@ -49,10 +49,15 @@ public:
     static std::string BestStarsKey(int stageID) { return "BestStars" + std::to_string(stageID); }
 
 private:
-    static inline double begin_ = 0;
-    static inline int shots_ = 0;
-    static inline StageClear lastClear_;
-    static inline bool recorded_ = false;
+    /// The run's attempt and last clear, kept in the run's state.
+    struct Attempt {
+        double begin = 0;
+        int shots = 0;
+        StageClear lastClear;
+        bool recorded = false;
+    };
+    static Attempt& Now();
+    /// The session's listener: wiring of the process, not state of the run.
     static inline ClearListener listener_;
 };
 

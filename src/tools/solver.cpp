@@ -21,7 +21,6 @@
 #include "engine/camera.h"
 #include "engine/log.h"
 #include "engine/physics.h"
-#include "engine/random.h"
 #include "engine/resources.h"
 #include "engine/run_state.h"
 #include "engine/world.h"
@@ -62,9 +61,7 @@ class Playthrough {
 public:
     Playthrough(const TextResource& stage, int stageID, const SolverRunMaker& makeRun) {
         // Everything the game keeps for a whole run starts over, as in a fresh process.
-        engine::Random::Seed(20261223u);
-        engine::ResetRunState();
-        engine::Log::Clear();
+        engine::StartFreshRun();
         if (stageID)
             DataManager::SetPlayStageData(stageID);
         else

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/random.h"
+
 namespace {
 
 struct Stage {
@@ -31,6 +35,22 @@ TEST(RunState, OneValuePerTypeUntilTheResetPutsEveryValueBack) {
     EXPECT_FALSE(engine::RunState<Stage>().code);
     EXPECT_TRUE(engine::RunState<Sounds>().requests.empty());
     EXPECT_TRUE(engine::RunState<Sounds>().flag) << "back to the member's own first value";
+}
+
+TEST(RunState, AFreshRunDrawsTheSameRandomNumbersAndStartsWithEmptyStores) {
+    auto draw = [] {
+        std::vector<int> drawn;
+        for (int i = 0; i < 8; ++i) drawn.push_back(engine::Random::Range(0, 1000));
+        return drawn;
+    };
+    engine::StartFreshRun();
+    const std::vector<int> first = draw();
+    engine::Prefs().SetInt("Progress", 23);
+    engine::Log::Write("from the last run");
+    engine::StartFreshRun();
+    EXPECT_EQ(draw(), first);
+    EXPECT_FALSE(engine::Prefs().HasKey("Progress"));
+    EXPECT_TRUE(engine::Log::Lines().empty());
 }
 
 }  // namespace

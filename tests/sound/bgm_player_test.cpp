@@ -31,16 +31,14 @@ protected:
     void SetUp() override {
         RegisterTestComponents();
         engine::Resources::SetRoot(RepoAssets());
-        engine::Prefs().OpenInMemory();
+        engine::StartFreshRun();
         engine::Audio::Init(true);
-        engine::ResetRunState();
         musicObject = MakeMusicObject();
         ASSERT_NE(BGMPlayer::GetAudioSource(), nullptr) << "the music object did not register its channel";
     }
 
     void TearDown() override {
-        engine::ResetRunState();
-        engine::Prefs().OpenInMemory();
+        engine::StartFreshRun();
         engine::Resources::SetRoot(RepoAssets());
     }
 

@@ -27,17 +27,15 @@ protected:
     void SetUp() override {
         RegisterTestComponents();
         engine::Resources::SetRoot(RepoAssets());
-        engine::Prefs().OpenInMemory();
+        engine::StartFreshRun();
         engine::Audio::Init(true);
-        engine::ResetRunState();
         soundObject = MakeSoundObject();
         ASSERT_EQ(SEPlayer::GetAudioObject(), soundObject) << "the sound object did not register";
         ASSERT_NE(SEPlayer::GetSEData(), nullptr);
     }
 
     void TearDown() override {
-        engine::ResetRunState();
-        engine::Prefs().OpenInMemory();
+        engine::StartFreshRun();
         engine::Resources::SetRoot(RepoAssets());
     }
 

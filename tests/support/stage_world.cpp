@@ -58,15 +58,13 @@ std::string ReadFile(const std::string& path) {
 void StageWorldTest::SetUp() {
     RegisterTestComponents();
     engine::Resources::SetRoot(RepoAssets());
-    engine::Log::Clear();
-    engine::ResetRunState();
+    engine::StartFreshRun();
     StatsProbe::statsLog.clear();
 }
 
 void StageWorldTest::TearDown() {
     world.time.timeScale = 1;
-    engine::ResetRunState();
-    engine::Prefs().OpenInMemory();
+    engine::StartFreshRun();
     engine::Resources::SetRoot(RepoAssets());
 }
 

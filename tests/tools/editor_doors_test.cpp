@@ -85,9 +85,7 @@ const std::map<Room, std::vector<std::pair<Door, Room>>> kDoors = {
 class Game {
 public:
     Game() {
-        engine::ResetRunState();
-        engine::Prefs().OpenInMemory();
-        engine::AnalyticsService().OpenInMemory();
+        engine::StartFreshRun();
         PrepareGameWorld(world);
     }
     ~Game() { engine::ResetRunState(); }
