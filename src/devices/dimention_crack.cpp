@@ -1,5 +1,7 @@
 #include "devices/dimention_crack.h"
 
+#include <algorithm>
+
 #include "engine/camera.h"
 #include "engine/particles.h"
 #include "engine/physics.h"
@@ -23,20 +25,70 @@ void DimentionCrack::Init() {
         for (engine::GameObject* crack : SOManager::FindStageObjects(items, SOType::DimentionCrack))
             DCs.emplace_back(crack);
     sotype = SOType::DimentionCrack;
+    order = -1;
+    for (size_t i = 0; i < DCs.size(); ++i)
+        if (DCs[i].get() == &gameObject()) order = static_cast<int>(i);
+    first = DCs.empty() ? nullptr : DCs.front()->GetComponent<DimentionCrack>();
     engine::GameObject* first =
         SOManager::FindStageObject(gameObject().parent(), SOType::DimentionCrack, &gameObject());
     PairDimentionCrack = first;
     PairDC = first ? first->GetComponent<DimentionCrack>() : nullptr;
 }
 
+const std::vector<engine::Ref<DimentionCrack>>& DimentionCrack::CracksInView() {
+    DimentionCrack* keeper = first.get();
+    if (!keeper) keeper = this;
+    Census& c = keeper->census;
+    engine::Camera* camera = world().mainCamera();
+    if (!camera) {
+        c.near.clear();  // no camera: no crack is visible
+        c.frame = -1;
+        return c.near;
+    }
+    const engine::Vec3 a = camera->ViewportToWorldPoint({0, 0}), b = camera->ViewportToWorldPoint({1, 1});
+    const engine::Vec2 lower{std::min(a.x, b.x), std::min(a.y, b.y)}, upper{std::max(a.x, b.x), std::max(a.y, b.y)};
+    const long long frame = world().time.frameCount;
+    if (c.frame == frame && c.view[0] == lower && c.view[1] == upper) return c.near;
+    auto widen = [](engine::Vec2* box, engine::Vec2 lo, engine::Vec2 hi) {
+        box[0] = {std::min(box[0].x, lo.x), std::min(box[0].y, lo.y)};
+        box[1] = {std::max(box[1].x, hi.x), std::max(box[1].y, hi.y)};
+    };
+    if (c.frame != frame) {
+        if (c.frame == frame - 1) {
+            c.lastFrame[0] = c.thisFrame[0];
+            c.lastFrame[1] = c.thisFrame[1];
+        } else {
+            c.lastFrame[0] = lower;
+            c.lastFrame[1] = upper;
+        }
+        c.thisFrame[0] = lower;
+        c.thisFrame[1] = upper;
+    }
+    widen(c.thisFrame, lower, upper);
+    c.frame = frame;
+    c.view[0] = lower;
+    c.view[1] = upper;
+    engine::Vec2 box[2] = {c.thisFrame[0], c.thisFrame[1]};
+    widen(box, c.lastFrame[0], c.lastFrame[1]);
+    c.near.clear();
+    for (engine::Collider2D* collider : world().physics().CollidersNear(box[0], box[1]))
+        if (auto* crack = collider->gameObject().GetComponent<DimentionCrack>();
+            crack && crack->order >= 0 && crack->first.get() == first.get())
+            c.near.emplace_back(crack);
+    std::sort(c.near.begin(), c.near.end(), [](const auto& x, const auto& y) { return x->order < y->order; });
+    c.near.erase(
+        std::unique(c.near.begin(), c.near.end(), [](const auto& x, const auto& y) { return x.get() == y.get(); }),
+        c.near.end());
+    return c.near;
+}
+
 int DimentionCrack::SetPairDC() {
+    // As over every crack of the stage in order: those out of every view this frame and the last are not visible.
     int count = 0;
-    for (auto& ref : DCs) {
-        engine::GameObject* crack = ref.get();
-        if (!crack || crack == &gameObject()) continue;
-        auto* other = crack->GetComponent<DimentionCrack>();
-        if (!other || !other->isVisible) continue;
-        PairDimentionCrack = crack;
+    for (auto& ref : CracksInView()) {
+        DimentionCrack* other = ref.get();
+        if (!other || other == this || !other->isVisible) continue;
+        PairDimentionCrack = &other->gameObject();
         PairDC = other;
         ++count;
     }

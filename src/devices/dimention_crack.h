@@ -39,7 +39,21 @@ public:
     DimentionCrack* partner() const { return PairDC.get(); }
 
 private:
+    // The cracks the camera may show, found through the physics broad phase when the view changes and shared by
+    // the stage's cracks (the first crack keeps it), in the cracks' order: a crack looks only at these for its
+    // partner, not at every crack of the stage. The box is the views of this frame and the last, since a crack's
+    // flag may still be the one it set last frame.
+    struct Census {
+        long long frame = -1;
+        engine::Vec2 view[2]{};                       // the view the list was made for, lower and upper corner
+        engine::Vec2 thisFrame[2]{}, lastFrame[2]{};  // the views seen in this frame and the last
+        std::vector<engine::Ref<DimentionCrack>> near;
+    };
+    const std::vector<engine::Ref<DimentionCrack>>& CracksInView();
     void Burst();
+    Census census;
+    engine::Ref<DimentionCrack> first;  // the crack that keeps the census (DCs' first)
+    int order = -1;                     // place in DCs
 
     bool entered = false;
     engine::Ref<engine::GameObject> enteredObject;

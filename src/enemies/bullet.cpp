@@ -5,6 +5,8 @@
 #include "enemies/enemy.h"
 #include "engine/physics.h"
 #include "engine/registry.h"
+#include "engine/world.h"
+#include "stagecode/decode_stage_script.h"
 
 namespace swapshot {
 
@@ -14,6 +16,24 @@ void Bullet::Register() {
         .Base<Item>()
         .Field("POWER", &Bullet::POWER)
         .Field("SPEED", &Bullet::SPEED);
+}
+
+bool StageLeash::Broken(engine::GameObject& projectile, const engine::GameObject* player) {
+    if (!looked_) {
+        looked_ = true;
+        if (engine::GameObject* builder = projectile.world().Find(DecodeStageScript::kObjectName))
+            builder_ = builder->GetComponent<DecodeStageScript>();
+        if (DecodeStageScript* builder = builder_.get()) builder->AddProjectile(projectile);
+    }
+    const DecodeStageScript* builder = builder_.get();
+    if (!builder) return false;
+    StageArea reach = builder->area;
+    if (player) reach.Add(player->position().xy());
+    return reach.FarOutside(projectile.position().xy(), kReach);
+}
+
+void Bullet::Update(float) {
+    if (leash.Broken(gameObject(), objPlayer.get())) Die();
 }
 
 void Bullet::OnCollisionEnter(const engine::Collision& collision) {

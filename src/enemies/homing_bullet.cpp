@@ -19,6 +19,10 @@ void HomingBullet::Start() {
 void HomingBullet::Update(float dt) {
     engine::Rigidbody2D* body = rgdHomingBullet.get();
     engine::GameObject* player = objPlayer.get();
+    if (leash.Broken(gameObject(), player)) {
+        Die();
+        return;
+    }
     // Forces wait for the next physics step; piled up over a frozen shift they would fling the bullet.
     if (!body || !player || dt <= 0) return;
     body->AddForce((player->position().xy() - gameObject().position().xy()) * BulletSpeed);

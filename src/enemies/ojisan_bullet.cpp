@@ -26,7 +26,8 @@ engine::Sequence OjisanBullet::DelayFire() {
     SOstate = "WaitingForFire";
 }
 
-void OjisanBullet::Update(float) {
+void OjisanBullet::Update(float dt) {
+    Bullet::Update(dt);
     engine::Rigidbody2D* body = this->body.get();
     if (SOstate == "WaitingForFire" && body && body->simulated()) {
         body->AddForce(engine::Vec2{-1, 0} * static_cast<float>(SPEED));

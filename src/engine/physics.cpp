@@ -415,6 +415,25 @@ std::vector<Collider2D*> PhysicsWorld::OverlapPoint(Vec2 point, unsigned layerMa
     return query.found;
 }
 
+std::vector<Collider2D*> PhysicsWorld::CollidersNear(Vec2 lower, Vec2 upper) {
+    struct Query : b2QueryCallback {
+        std::vector<Collider2D*> found;
+        bool ReportFixture(b2Fixture* fixture) override {
+            // A collider's fixtures come one after another (one per shape, made together).
+            if (Collider2D* c = ColliderOf(fixture); c && (found.empty() || found.back() != c)) found.push_back(c);
+            return true;
+        }
+    } query;
+    b2AABB box;
+    box.lowerBound = ToB2(lower);
+    box.upperBound = ToB2(upper);
+    if (!Finite(box.lowerBound) || !Finite(box.upperBound)) return {};
+    world_->QueryAABB(&query, box);
+    std::sort(query.found.begin(), query.found.end());
+    query.found.erase(std::unique(query.found.begin(), query.found.end()), query.found.end());
+    return query.found;
+}
+
 // ---- Rigidbody2D ----
 
 Rigidbody2D::~Rigidbody2D() {

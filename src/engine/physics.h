@@ -69,6 +69,9 @@ public:
     RaycastHit CircleCast(Vec2 origin, float radius, Vec2 direction, float distance, unsigned layerMask = 0xFFFFFFFFu);
     /// Every non-sensor collider overlapping the point whose layer is in the mask.
     std::vector<Collider2D*> OverlapPoint(Vec2 point, unsigned layerMask = 0xFFFFFFFFu);
+    /// Every collider, sensors included, whose bounds in the broad phase (a little wider than its shapes) meet
+    /// the box from `lower` to `upper`; each once.
+    std::vector<Collider2D*> CollidersNear(Vec2 lower, Vec2 upper);
 
     /// Whether colliders on layers `a` and `b` touch at all (all pairs do unless set otherwise).
     void SetLayersCollide(int a, int b, bool collide);

@@ -57,7 +57,28 @@ TextResource DecodeStageScript::ChooseStageCode(engine::World& world) {
     return data->StageCodeText[0].List[0];
 }
 
-int DecodeStageScript::Build(engine::World& world, const StageObjectData& catalogue, const TextResource& source) {
+const StageArea* DecodeStageScript::AreaIn(const engine::World& world) {
+    engine::GameObject* builder = world.Find(kObjectName);
+    auto* script = builder ? builder->GetComponent<DecodeStageScript>() : nullptr;
+    return script ? &script->area : nullptr;
+}
+
+void DecodeStageScript::AddProjectile(engine::GameObject& projectile) {
+    projectiles_.emplace_back(&projectile);
+    while (!projectiles_.empty() && (!projectiles_.front() || projectiles_.front()->IsDestroying()))
+        projectiles_.pop_front();
+    if (projectiles_.size() > kMaxProjectiles) {
+        // Those that ended out of turn are dropped now and then, so the list stays near the number in flight.
+        std::erase_if(projectiles_, [](const auto& ref) { return !ref || ref->IsDestroying(); });
+        while (projectiles_.size() > kMaxProjectiles) {
+            world().Destroy(projectiles_.front().get());
+            projectiles_.pop_front();
+        }
+    }
+}
+
+int DecodeStageScript::Build(engine::World& world, const StageObjectData& catalogue, const TextResource& source,
+                             StageArea* area) {
     const std::vector<std::string_view> lines = StageCodeBounds::Lines(source);
     StageCodeBounds bounds;
     bounds.Expect(lines.size());
@@ -120,6 +141,7 @@ int DecodeStageScript::Build(engine::World& world, const StageObjectData& catalo
             return built;
         }
         so->SetStats(line.status);
+        if (area) area->Add({line.x, line.y});
         ++built;
     }
     return built;
@@ -157,7 +179,8 @@ void DecodeStageScript::Awake() {
         engine::Log::Write(error.ToString());
         return;
     }
-    Build(world(), *catalogue, ChooseStageCode(world()));
+    area = {};
+    Build(world(), *catalogue, ChooseStageCode(world()), &area);
 }
 
 }  // namespace swapshot

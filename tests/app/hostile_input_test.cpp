@@ -215,6 +215,21 @@ const Hostile kHostile[] = {
          EXPECT_EQ(o.dump["prefs"]["FewestShots11"], 1);
          EXPECT_EQ(ReadFile(o.data / "replays" / "11-best.txt").rfind("# best clear of stage 11: 1 shot, ", 0), 0u);
      }},
+    {"1,998 shooters",
+     [](const fs::path& d) {
+         // Oni (catalogue index 9) in a column facing open space, the player and the hole at the range's ends.
+         std::string code = "0 -10000 0 0\n3 10000 0 0";
+         for (int i = 0; i < 1998; ++i) code += "\n9 0 " + std::to_string(i) + " 0";
+         WriteFile(d / "oni.txt", code);
+     },
+     // 20 s: each Oni has fired ten bullets, none of which meets anything.
+     "--stage-file DIR/oni.txt --frames 1200", 0,
+     [](const Outcome& o) {
+         int bullets = 0;
+         for (const auto& object : o.dump["objects"]) bullets += object["name"] == "Bullet";
+         EXPECT_GT(bullets, 400);
+         EXPECT_LE(bullets, 512) << "at most 512 in flight";
+     }},
     {"an empty stage file name", nullptr, "--stage-file '' --frames 5", 2,
      [](const Outcome& o) { EXPECT_NE(o.err.find("--stage-file needs a file or folder name"), std::string::npos); }},
     {"a frame number past any count",

@@ -384,6 +384,23 @@ TEST_F(ShootersTest, OniFiresAtInitThenEveryCooltimeOnTheSideFixedAtTheStart) {
     EXPECT_GT(At(PlainBullets().back()).x, 0.5f) << "a later bullet appeared on the first side";
 }
 
+// Bullets live until they meet something, but one that flies far out past everything of the stage and the player
+// (16 units) can meet nothing any more and ends: a stage of shooters never fills the world with them.
+TEST_F(ShootersTest, ABulletEndsFarOutsideTheStage) {
+    // The player up and to the left: the bullets leave on the left, under it. The clear hole at (-9, 7) is the
+    // stage's leftmost object.
+    Load({{"Player", -1, 6}, {"Oni", 0, 0}});
+    Step();
+    ASSERT_EQ(PlainBullets().size(), 1u);
+    const engine::Ref<engine::GameObject> first = &PlainBullets()[0]->gameObject();
+    // At 1 unit a second: alive until 16 units beyond x = -9.
+    ASSERT_TRUE(StepUntil([&] { return !first || first->position().x < -24.9f; }, 1800));
+    ASSERT_TRUE(first) << "ended too early";
+    Steps(12);
+    EXPECT_FALSE(first) << "still there at x = " << first->position().x;
+    EXPECT_FALSE(PlainBullets().empty()) << "later bullets fly on";
+}
+
 TEST_F(ShootersTest, OjisanFirstShotAfterCooltimeBeyondItsBoxAndTheBulletLaunchesLeftAfterDelay) {
     // The template's COOLTIME is 3, its box 0.8 wide, its bullets' DELAY 1.5; it fires toward −x.
     Load({{"Player", -12, 5}, {"Ojisan", 2, 1}});
