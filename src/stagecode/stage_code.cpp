@@ -211,12 +211,16 @@ std::vector<std::string_view> StageCodeBounds::Lines(const TextResource& source)
     return SplitStageLines(text.substr(0, end - 1));
 }
 
-bool StageCodeBounds::Admit(const TextResource& source, int lineNumber, float x, float y) {
+long long StageCodeBounds::SpotOf(float x, float y) {
     // Squares are counted in a range far wider than any stage; beyond it everything shares the edge squares.
     auto square = [](float v) {
         return static_cast<long long>(std::floor(std::clamp(v / kSpotSize, -1.0e6f, 1.0e6f)));
     };
-    int& count = CountAt(square(x) * 4000003LL + square(y));
+    return square(x) * 4000003LL + square(y);
+}
+
+bool StageCodeBounds::Admit(const TextResource& source, int lineNumber, float x, float y) {
+    int& count = CountAt(SpotOf(x, y));
     if (count >= kMaxOnOneSpot) {
         // One line per spot: a pile of thousands says so once.
         if (count++ == kMaxOnOneSpot)

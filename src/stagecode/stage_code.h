@@ -71,6 +71,8 @@ public:
     /// The first kMaxLines lines of the code (SplitStageLines: views into `source`), with the log line when there
     /// are more.
     static std::vector<std::string_view> Lines(const TextResource& source);
+    /// The unit square an object at x, y is counted on (squares far beyond any stage share the edge ones).
+    static long long SpotOf(float x, float y);
     /// Whether one more object may be placed at x, y; false with the log line for `lineNumber`.
     bool Admit(const TextResource& source, int lineNumber, float x, float y);
     /// Makes room for `count` objects, so admitting them does not regrow the table.

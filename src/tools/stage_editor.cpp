@@ -106,9 +106,29 @@ engine::Vec2 StageEditor::Snapped(engine::Vec2 at) const {
     return snap ? engine::Vec2{std::round(at.x), std::round(at.y)} : at;
 }
 
+bool StageEditor::RoomAt(engine::Vec2 at, const engine::GameObject* except) const {
+    const long long spot = StageCodeBounds::SpotOf(at.x, at.y);
+    int there = 0;
+    for (const auto& child : gameObject().children())
+        if (child.get() != except && child->activeSelf() && !child->IsDestroying()) {
+            const engine::Vec3 p = child->position();
+            there += StageCodeBounds::SpotOf(p.x, p.y) == spot;
+        }
+    return there < StageCodeBounds::kMaxOnOneSpot;
+}
+
+std::string StageEditor::PileRefusal() {
+    return "A unit square holds at most " + std::to_string(StageCodeBounds::kMaxOnOneSpot) +
+           " objects (the game builds no more there).";
+}
+
 engine::GameObject* StageEditor::Place(int objectIndex, engine::Vec2 at) {
     MakingFromText* loader = Loader();
     if (!loader) return nullptr;
+    if (!RoomAt(Snapped(at), nullptr)) {
+        message = PileRefusal();
+        return nullptr;
+    }
     StageCodeLine line;
     line.objectIndex = objectIndex;
     const engine::Vec2 p = Snapped(at);
@@ -219,22 +239,36 @@ void StageEditor::Update(float) {
             dragging_ = hit;
             const engine::Vec3 p = hit->position();
             dragOffset_ = engine::Vec2{p.x, p.y} - at;
-            dragMoved_ = false;
+            dragFrom_ = {p.x, p.y};
+            pressedAt_ = input.pointer;
+            dragStarted_ = dragMoved_ = false;
         } else if (paletteIndex >= 0) {
             Place(paletteIndex, at);
         } else {
             selected_ = nullptr;
         }
     }
+    // A click selects; only a pointer that goes a few pixels from its press drags (and snaps).
+    constexpr float kDragPixels = 4;
     if (engine::GameObject* moving = dragging_.get(); moving && (input.pointerHeld || input.pointerReleased)) {
-        const engine::Vec3 before = moving->position();
-        MoveTo(moving, at + dragOffset_);
-        const engine::Vec3 after = moving->position();
-        dragMoved_ = dragMoved_ || before.x != after.x || before.y != after.y;
+        dragStarted_ = dragStarted_ || (input.pointer - pressedAt_).Length() >= kDragPixels;
+        if (dragStarted_) {
+            const engine::Vec3 before = moving->position();
+            MoveTo(moving, at + dragOffset_);
+            const engine::Vec3 after = moving->position();
+            dragMoved_ = dragMoved_ || before.x != after.x || before.y != after.y;
+        }
     }
-    if (!input.pointerHeld && dragging_.get()) {
+    if (engine::GameObject* moved = dragging_.get(); !input.pointerHeld && moved) {
         dragging_ = nullptr;
-        if (dragMoved_) Commit();
+        const engine::Vec3 p = moved->position();
+        if (dragMoved_ && !RoomAt({p.x, p.y}, moved)) {
+            // The game builds at most four objects on one unit square: the fifth goes back where it was.
+            moved->SetPosition({dragFrom_.x, dragFrom_.y, 0});
+            message = PileRefusal();
+        } else if (dragMoved_) {
+            Commit();
+        }
     }
 
     if ((input.KeyPressed("delete") || input.KeyPressed("backspace")) && selected_.get()) Delete(selected_.get());

@@ -114,6 +114,9 @@ private:
     EncodeStage* Encoder() const;
     MakingFromText* Loader() const;
     void ApplyHistory(const std::string* code);
+    /// Whether the unit square of `at` has room for one more object besides `except`.
+    bool RoomAt(engine::Vec2 at, const engine::GameObject* except) const;
+    static std::string PileRefusal();
     /// Replaces the placed objects with `text`'s; what the loader refused becomes `problems` and holds back a
     /// save until the author saves anyway. False when something was refused.
     bool Load(const TextResource& text);
@@ -128,7 +131,8 @@ private:
     engine::Ref<engine::GameObject> selected_;
     engine::Ref<engine::GameObject> dragging_;
     engine::Vec2 dragOffset_;
-    bool dragMoved_ = false;
+    engine::Vec2 dragFrom_, pressedAt_;
+    bool dragStarted_ = false, dragMoved_ = false;
     bool opened_ = false;
     Pending pending_ = Pending::None;
     std::string fileName_ = "mystage";

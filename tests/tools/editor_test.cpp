@@ -265,6 +265,15 @@ protected:
         Step();
         return world.FindObjectOfType<StageEditor>();
     }
+    // The pointer through the editor's camera: pressed on one world point, moved to another in a few frames,
+    // released there (from == to: a click).
+    void Drag(engine::Vec2 from, engine::Vec2 to) {
+        engine::Camera* camera = world.mainCamera();
+        auto screen = [&](engine::Vec2 p) { return camera->WorldToScreenPoint({p.x, p.y, 0}); };
+        Step([&](engine::Input& in) { in.Press(screen(from)); });
+        for (int i = 1; i <= 3; ++i) Step([&](engine::Input& in) { in.Drag(screen(from + (to - from) * (i / 3.0f))); });
+        Step([&](engine::Input& in) { in.Release(screen(to)); });
+    }
     static int Index(const std::string& templateName) {
         const StageObjectData* catalogue = LoadStageObjectData("Data/StageObjectData");
         return catalogue ? catalogue->IndexOf(templateName) : -1;
@@ -304,6 +313,46 @@ TEST_F(StageEditorTest, UndoAndRedoWalkEveryChangeBackToTheOpeningState) {
     editor->Undo();
     editor->Place(Index("Wall"), {0, 0});
     EXPECT_FALSE(editor->CanRedo());
+}
+
+// With Snap on a click on a half-unit object selects it and changes nothing; a drag moves it onto whole units.
+TEST_F(StageEditorTest, AClickSelectsAndOnlyADragMoves) {
+    StageEditor* editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    const std::string wall = std::to_string(Index("Wall"));
+    ASSERT_TRUE(editor->Open({"half.txt", wall + " 0.5 0.5 0"}));
+    Step();
+    editor->snap = true;
+    Drag({0.5f, 0.5f}, {0.5f, 0.5f});
+    ASSERT_NE(editor->selected(), nullptr);
+    EXPECT_EQ(editor->Code(), wall + " 0.5 0.5 0");
+    ASSERT_TRUE(editor->Undo());  // the only step is the opening
+    EXPECT_FALSE(editor->CanUndo());
+    ASSERT_TRUE(editor->Redo());
+    Step();
+    Drag({0.5f, 0.5f}, {2.6f, 0.5f});
+    EXPECT_EQ(editor->Code(), wall + " 3 1 0");
+}
+
+// The game builds at most four objects on one unit square; the editor keeps the author to that, so undo and
+// redo give back exactly what was there.
+TEST_F(StageEditorTest, AFifthObjectOnOneSquareIsRefusedAndUndoRedoKeepThePile) {
+    StageEditor* editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->snap = true;
+    for (int x = -2; x <= 2; ++x) ASSERT_NE(editor->Place(Index("Wall"), {x * 2.0f, -3}), nullptr);
+    Step();
+    for (int x = -2; x <= 2; ++x) Drag({x * 2.0f, -3}, {0, 2});
+    const std::string piled = editor->Code();
+    int onSpot = 0;
+    for (const auto& child : editor->gameObject().children()) onSpot += child->position() == engine::Vec3{0, 2, 0};
+    EXPECT_EQ(onSpot, 4);
+    EXPECT_NE(editor->message.find("at most 4 objects"), std::string::npos) << editor->message;
+    EXPECT_EQ(editor->Place(Index("Rock"), {0.2f, 2.2f}), nullptr);
+    ASSERT_TRUE(editor->Undo());
+    ASSERT_TRUE(editor->Redo());
+    Step();
+    EXPECT_EQ(editor->Code(), piled);
 }
 
 TEST_F(StageEditorTest, ValidationNamesWhatTheGameCannotPlayAndKeepsASaveBack) {
