@@ -5,6 +5,9 @@
 #include "engine/world.h"
 #include "menus/menu_controller.h"
 #include "menus/stage_hole_manager.h"
+#include "play/language.h"
+#include "play/stage_record.h"
+#include "stagecode/data_manager.h"
 
 namespace swapshot {
 
@@ -21,6 +24,13 @@ void MenuButtons::Start() {
     if (engine::GameObject* label = setLabel.get())
         if (auto* b = label->GetComponent<engine::UIButton>())
             b->label = "Set " + std::to_string(StageHoleManager::currentStageSetNum());
+    // Every set cleared: the way to the final stage is the title world, where it starts.
+    if (engine::GameObject* back = title.get(); back && StageRecord::FinalStageAwaits(DataManager::LoadProgress()))
+        if (auto* b = back->GetComponent<engine::UIButton>()) {
+            b->label = Tr("toFinalStage");
+            b->outlineColor = {0.94f, 0.89f, 0.26f, 1};
+            b->rect = {b->rect.x + b->rect.width - 0.26f, b->rect.y, 0.26f, b->rect.height};
+        }
 }
 
 void MenuButtons::Update(float) {

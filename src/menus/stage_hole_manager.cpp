@@ -36,11 +36,18 @@ void StageHoleManager::Register() {
 
 void StageHoleManager::Awake() {
     std::optional<int>& shown = CurrentStageSetNum();
-    if (!shown) shown = DataManager::Instance().StageSetNum();
-    const int n = *shown;
     engine::LoadError error;
     const StageCodeData* stages = LoadStageCodeData(stageCodeData, &error);
     const StageObjectData* catalogue = stages ? LoadStageObjectData(stageObjectData, &error) : nullptr;
+    if (!shown) {
+        // The progress's set; once every set is cleared the progress is the final stage, whose set has no
+        // stage select world: the last set that has one is shown.
+        shown = DataManager::Instance().StageSetNum();
+        while (stages && *shown > 1 && *shown <= stages->SetCount() &&
+               stages->stagesetLayout()[static_cast<size_t>(*shown - 1)]->text.empty())
+            --*shown;
+    }
+    const int n = *shown;
     if (!stages || !catalogue) {
         engine::Log::Write(error.ToString());
         return;

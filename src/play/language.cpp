@@ -55,6 +55,7 @@ constexpr ScreenText kScreenTexts[] = {
     {"titleSet", "SET {n}", "セット{n}"},
     {"setNumber", "Set {n}", "セット{n}"},
     {"stageEditor", "Stage editor", "ステージエディタ"},
+    {"toFinalStage", "To the final stage", "最終ステージへ"},
     // The ending.
     {"endingCongratulations", "Congratulations!", "おめでとうございます！"},
     {"endingAllCleared", "You have cleared every stage.", "すべてのステージをクリアしました。"},

@@ -49,6 +49,8 @@ std::optional<float> StageRecord::BestTime(int stageID) {
     return engine::Prefs().GetFloat(BestTimeKey(stageID), 0);
 }
 
+bool StageRecord::FinalStageAwaits(int progress) { return progress == kFinalStageID && !FewestShots(kFinalStageID); }
+
 std::optional<int> StageRecord::BestStars(int stageID) {
     if (!engine::Prefs().HasKey(BestStarsKey(stageID))) return std::nullopt;
     return engine::Prefs().GetInt(BestStarsKey(stageID), 0);

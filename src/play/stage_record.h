@@ -42,6 +42,8 @@ public:
     static std::optional<float> BestTime(int stageID);
     static std::optional<int> FewestShots(int stageID);
     static std::optional<int> BestStars(int stageID);
+    /// The final stage is open (`progress` has reached it) and has not been cleared yet.
+    static bool FinalStageAwaits(int progress);
     /// The stars `shots` earn on a stage of the catalogue, by its stored par; 0 for a stage without one.
     static int StarsOf(int stageID, int shots);
     static std::string BestTimeKey(int stageID) { return "BestTime" + std::to_string(stageID); }

@@ -13,8 +13,11 @@
 #include "engine/animator.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/ui.h"
 #include "menus/stage_hole_manager.h"
 #include "menus/stage_select_hole.h"
+#include "play/language.h"
+#include "play/stage_record.h"
 #include "play/tutorial.h"
 #include "support/stage_world.h"
 
@@ -135,6 +138,24 @@ TEST_F(StageSelectTest, AfterAClearTheWorldShowsNoHighlight) {
     OpenMenu(12);
     Steps(5);
     EXPECT_EQ(world.Find("MenuHighlight"), nullptr);
+}
+
+// Every set cleared: the progress is the final stage, whose set has no stage select world. The world of the
+// last set opens, and its title control names the way to the final stage (until that is cleared).
+TEST_F(StageSelectTest, AfterTheLastSetTheWorldShowsItAndPointsToTheFinalStage) {
+    OpenMenu(71);
+    EXPECT_EQ(StageHoleManager::currentStageSetNum(), 6);
+    const std::vector<StageSelectHole*> holes = Holes();
+    ASSERT_EQ(holes.size(), 5u);
+    EXPECT_EQ(holes.back()->StageID, 65);
+    auto titleLabel = [&] {
+        return engine::ResolvePath(world, nullptr, "/UI/Title")->GetComponent<engine::UIButton>()->label;
+    };
+    EXPECT_EQ(titleLabel(), Tr("toFinalStage"));
+    engine::Prefs().SetInt(StageRecord::FewestShotsKey(71), 5);
+    world.LoadSceneNow("Menu");
+    Step();
+    EXPECT_EQ(titleLabel(), "Title");
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "menus/stage_select_hole.h"
 #include "menus/start_text.h"
 #include "menus/unscaled_animation.h"
+#include "play/stage_record.h"
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
 #include "stagecode/data_manager.h"
@@ -157,13 +158,13 @@ TEST_F(TitleSceneTest, ArrangementFollowsProgressAndTheSetLastPlayed) {
         int arrangedSet;     // letters 1 to 2k − 1 flipped and moved down one place; 0: none
         std::string active;  // per letter
         bool worldOpen;      // the ring of stepping rocks and the other gates
-        bool hint;           // the first-shot highlight
+        bool hint;           // a highlight: the first shot, or the way to the final stage while it waits
     } cases[] = {
         {11, 0, {0, -4.15f, 0}, 0, "110101010100", false, true},
         {34, 25, {16.75f, -0.25f, 0}, 2, "111111010100", true, false},
-        {71, 71, {-17.27f, -0.37f, 0}, 6, "111111111111", true, false},
-        {71, 65, {-17.27f, -0.37f, 0}, 6, "111111111111", true, false},
-        {71, 35, {17.47f, 8.5f, 0}, 3, "111111111111", true, false},
+        {71, 71, {-17.27f, -0.37f, 0}, 6, "111111111111", true, true},
+        {71, 65, {-17.27f, -0.37f, 0}, 6, "111111111111", true, true},
+        {71, 35, {17.47f, 8.5f, 0}, 3, "111111111111", true, true},
         {34, 75, {0, -4.15f, 0}, 0, "111111010100", true, false},
     };
     for (const Case& c : cases) {
@@ -230,6 +231,9 @@ TEST_F(TitleSceneTest, StageWordFadesWithTheDistanceToTheStartingPlace) {
 TEST_F(TitleSceneTest, AfterEverySetTheStageWordOpensTheFinalHoleBesideTheStart) {
     Load(71, 0);
     const engine::Vec2 word = Word()->position().xy();
+    // The highlight shows the way: the word first, then the rock beside the hole it opens.
+    auto hint = [&] { return world.Find("TitleHighlight")->position().xy(); };
+    EXPECT_NEAR(engine::Distance(hint(), word), 0, 1e-4f);
     TapToward(word);
     Step(20);
     TapToward(word);
@@ -243,6 +247,8 @@ TEST_F(TitleSceneTest, AfterEverySetTheStageWordOpensTheFinalHoleBesideTheStart)
     EXPECT_TRUE(hole->isBoss);
     EXPECT_NEAR(hole->gameObject().position().x, word.x, 1e-4f);
     EXPECT_NEAR(hole->gameObject().position().y, word.y, 1e-4f);
+    Step(1);
+    EXPECT_NEAR(engine::Distance(hint(), At("/Stage/Home/HomeRock")->position().xy()), 0, 0.05f);
     // The hole reaches the rock beside the starting place: one swap with it drops the player in.
     TapToward(At("/Stage/Home/HomeRock")->position().xy());
     Step(150);
@@ -251,6 +257,10 @@ TEST_F(TitleSceneTest, AfterEverySetTheStageWordOpensTheFinalHoleBesideTheStart)
     EXPECT_EQ(DataManager::GetPlayStageData(), 71);
     // "End" is final.
     EXPECT_EQ(StartText::FlippedText("End", 7), "End");
+    // Once the final stage is cleared the title shows no way to it.
+    engine::Prefs().SetInt(StageRecord::FewestShotsKey(71), 5);
+    Load(71, 71);
+    EXPECT_EQ(world.Find("TitleHighlight"), nullptr);
 }
 
 TEST_F(TitleSceneTest, OnceTheFirstSetIsClearedTheRingOfRocksLeadsToTheOtherGates) {
