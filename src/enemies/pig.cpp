@@ -28,10 +28,15 @@ void Pig::Init() {
     host = true;
     for (auto& ref : Pigs)
         if (Pig* other = PigOf(ref); other && other != this && other->host) host = false;
+    if (!host) {
+        // Only the host keeps the ring (and hands it on): a ring of 2,000 pigs would otherwise hold 4 million
+        // references.
+        std::vector<engine::Ref<engine::GameObject>>().swap(Pigs);
+        return;
+    }
     LRs.assign(Pigs.size(), {});
     EC2Ds.assign(Pigs.size(), {});
     PigLazers.assign(Pigs.size(), {});
-    if (!host) return;
     const engine::ObjectTemplate* segment =
         prePigLazer.empty() ? nullptr : engine::Resources::Template(prePigLazer.name);
     for (size_t i = 0; i < Pigs.size() && segment; ++i) {

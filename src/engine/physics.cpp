@@ -105,9 +105,8 @@ public:
             Collider2D* a = ColliderOf(contact->GetFixtureA());
             Collider2D* b = ColliderOf(contact->GetFixtureB());
             bool kept = false;
-            for (KeptContact& k : owner_.kept_)
-                if ((k.self.get() == a && k.other.get() == b) || (k.self.get() == b && k.other.get() == a))
-                    kept = k.touching = true;
+            for (KeptContact* k : {owner_.FindKept(a, b), owner_.FindKept(b, a)})
+                if (k) kept = k->touching = true;
             if (kept) return;
         }
         Record(contact, true);
@@ -222,6 +221,15 @@ void PhysicsWorld::Step(float dt) {
             events_.push_back(std::move(e));
         }
     kept_.clear();
+    keptAt_.clear();
+}
+
+PhysicsWorld::KeptContact* PhysicsWorld::FindKept(const Collider2D* self, const Collider2D* other) {
+    auto it = keptAt_.find({self, other});
+    if (it == keptAt_.end()) return nullptr;
+    KeptContact& k = kept_[it->second];
+    // The handles, not the addresses, say whether they are still the same colliders.
+    return k.self.get() == self && k.other.get() == other ? &k : nullptr;
 }
 
 void PhysicsWorld::KeepContactsOf(Collider2D& collider) {
@@ -233,11 +241,10 @@ void PhysicsWorld::KeepContactsOf(Collider2D& collider) {
             if (!contact->IsTouching() || (fa != fixture && fb != fixture)) continue;
             Collider2D* other = ColliderOf(fa == fixture ? fb : fa);
             if (!other || other == &collider) continue;
-            const bool known = std::any_of(kept_.begin(), kept_.end(), [&](const KeptContact& k) {
-                return k.self.get() == &collider && k.other.get() == other;
-            });
-            if (!known)
+            if (!FindKept(&collider, other)) {
+                keptAt_[{&collider, other}] = kept_.size();
                 kept_.push_back({Ref<Collider2D>(&collider), Ref<Collider2D>(other), fa->IsSensor() || fb->IsSensor()});
+            }
         }
     }
 }

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/object.h"
@@ -114,6 +116,15 @@ private:
     size_t bodyHoles_ = 0;
     std::vector<PendingEvent> events_;
     std::vector<KeptContact> kept_;  // contacts of rebuilt colliders, until the next step has seen them
+    // kept_'s entries by their two colliders: a ring of 2,000 lasers rebuilds 2,000 colliders a step, and every
+    // contact begun in the step is looked up.
+    struct PairHash {
+        size_t operator()(const std::pair<const void*, const void*>& p) const {
+            return std::hash<const void*>()(p.first) * 31 + std::hash<const void*>()(p.second);
+        }
+    };
+    std::unordered_map<std::pair<const void*, const void*>, size_t, PairHash> keptAt_;
+    KeptContact* FindKept(const Collider2D* self, const Collider2D* other);
     bool hushEnds_ = false;
     std::vector<b2AABB> pendingWake_;
     uint16_t masks_[16] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
