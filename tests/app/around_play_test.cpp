@@ -18,43 +18,35 @@
 #include <string>
 #include <thread>
 
-#include "menus/pause_panel.h"
 #include "engine/world.h"
+#include "menus/pause_panel.h"
 #include "play/stage_record.h"
+#include "support/run_game.h"
 
 namespace swapshot::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class AroundPlay : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("swapshot-pause-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-               std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { fs::create_directories(dir / "data"); }
 
-    std::string Command(const std::string& script, const std::string& extra = "") {
+    // The arguments of a headless run of stage 11 on this test's data folder, its input the script.
+    std::string Args(const std::string& script, const std::string& extra = "") {
         std::ofstream(dir / "in.txt") << script;
-        return std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy exec '") + SWAPSHOT_BINARY +
-               "' --headless --stage 11 " + extra + " --input '" + (dir / "in.txt").string() + "' --data-dir '" +
-               (dir / "data").string() + "' >/dev/null 2>'" + (dir / "err.txt").string() + "' </dev/null";
+        return "--headless --stage 11 " + extra + " --input " + Quoted(dir / "in.txt") + " --data-dir " +
+               Quoted(dir / "data");
+    }
+    // The same run as a shell command the caller starts (and may kill).
+    std::string Command(const std::string& script, const std::string& extra = "") {
+        return "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy exec " + Quoted(SWAPSHOT_BINARY) + " " +
+               Args(script, extra) + " >/dev/null 2>" + Quoted(dir / "err.txt") + " </dev/null";
     }
     nlohmann::json Run(const std::string& script, const std::string& extra = "") {
-        const int raw = std::system(Command(script, "--dump '" + (dir / "dump.json").string() + "' " + extra).c_str());
-        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << ReadFile(dir / "err.txt");
-        return nlohmann::json::parse(ReadFile(dir / "dump.json"), nullptr, false);
+        const GameRun run = RunGame(Args(script, extra), dir);
+        EXPECT_EQ(run.status, 0) << run.err;
+        return run.dump;
     }
     // A tap on the centre of a panel control, as an input-script line.
     static std::string TapOn(long long frame, PausePanel::Control control) {
@@ -80,7 +72,7 @@ protected:
         for (auto& load : dump["scenesLoaded"]) n += load["name"] == "DecodeStage";
         return n;
     }
-    fs::path dir;
+    TempFolder dir{"pause"};
 };
 
 TEST_F(AroundPlay, EscapeFreezesFramesAndTheClockUntilResume) {

@@ -15,17 +15,12 @@
 #include <sstream>
 
 #include "stagecode/share_code.h"
+#include "support/run_game.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using swapshot::test::ReadFile;
 
 void WriteFile(const fs::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
@@ -47,44 +42,21 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-struct RunResult {
-    int status = -1;
-    std::string out, err;
-};
+using RunResult = swapshot::test::GameRun;
 
 class CliTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '-';
-        dir = fs::temp_directory_path() / ("swapshot-cli-" + name + "-" + std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        dataDir = dir / "data";
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     // Runs the game headless with this test's data folder and the given further arguments.
-    RunResult Run(const std::string& args) { return RunWith("SDL_AUDIODRIVER=dummy", "--headless " + args); }
+    RunResult Run(const std::string& args) { return RunWith("", "--headless " + args); }
 
-    // Runs the game with SDL's window-less video driver, these environment settings and arguments, stopped
-    // after a minute should it not end by itself.
+    // Runs the game with these environment settings and arguments, stopped after a minute should it not end
+    // by itself.
     RunResult RunWith(const std::string& env, const std::string& args) {
-        const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
-        const std::string command = "SDL_VIDEODRIVER=dummy " + env + " timeout 60 '" + SWAPSHOT_BINARY +
-                                    "' --data-dir '" + dataDir.string() + "' " + args + " >'" + out.string() + "' 2>'" +
-                                    err.string() + "' </dev/null";
-        RunResult r;
-        const int raw = std::system(command.c_str());
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = ReadFile(out);
-        r.err = ReadFile(err);
-        return r;
+        return swapshot::test::RunGame("--data-dir " + swapshot::test::Quoted(dataDir) + " " + args, dir, env, 60);
     }
 
-    fs::path dir, dataDir;
+    swapshot::test::TempFolder dir{"cli"};
+    const fs::path dataDir = dir / "data";
 };
 
 // Templates nested 20,000 deep (each the child of the one before) stop the game like any damaged asset.
@@ -130,18 +102,17 @@ void ExpectFrameTimes(const fs::path& file, int frames) {
 // A window run plays its input script as a headless one does, "quit" included, and opens with no usable sound
 // driver: the game falls back to the dummy one. Both kinds of run log their frame times when asked.
 TEST_F(CliTest, AWindowRunFollowsItsScriptAndOpensWithoutASoundDriver) {
-    const fs::path script = dir / "script.txt", dump = dir / "dump.json", times = dir / "times.txt";
+    const fs::path script = dir / "script.txt", times = dir / "times.txt";
     WriteFile(script, "30 tapw 0 -8\n90 quit\n");
-    const RunResult r =
-        RunWith("SDL_AUDIODRIVER=no-such-driver", "--input '" + script.string() + "' --dump '" + dump.string() +
-                                                      "' --frame-times '" + times.string() + "'");
+    const RunResult r = RunWith("SDL_AUDIODRIVER=no-such-driver",
+                                "--input '" + script.string() + "' --frame-times '" + times.string() + "'");
     ASSERT_EQ(r.status, 0) << r.err;
     ExpectFrameTimes(times, 89);
     ASSERT_EQ(Run("--frames 7 --frame-times '" + times.string() + "'").status, 0);
     ExpectFrameTimes(times, 7);
     EXPECT_NE(r.err.find("trying the dummy driver"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("playing silently"), std::string::npos) << r.err;
-    const nlohmann::json d = nlohmann::json::parse(ReadFile(dump));
+    const nlohmann::json& d = r.dump;
     EXPECT_EQ(d["frame"], 89);
     EXPECT_EQ(d["scene"], "Title");
     std::set<std::string> sounds;

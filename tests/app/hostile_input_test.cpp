@@ -17,16 +17,16 @@
 #include <string>
 #include <vector>
 
+#include "support/run_game.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using swapshot::test::GameRun;
+using swapshot::test::Quoted;
+using swapshot::test::ReadFile;
+using swapshot::test::RunGame;
+using swapshot::test::TempFolder;
 
 void WriteFile(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
@@ -78,40 +78,24 @@ void PrintTo(const Hostile& c, std::ostream* os) { *os << c.name; }
 
 class HostileInput : public ::testing::TestWithParam<Hostile> {
 protected:
-    void SetUp() override {
-        std::string name = GetParam().name;
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '-';
-        dir = fs::temp_directory_path() / ("swapshot-hostile-" + name + "-" + std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-    }
+    void SetUp() override { fs::create_directories(dir / "data"); }
     void TearDown() override {
         if (lock >= 0) close(lock);
-        // A row may leave a folder read-only or a FIFO behind: remove_all copes with both.
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 
     Outcome Run(std::string args) {
-        for (size_t at; (at = args.find("DIR")) != std::string::npos;) args.replace(at, 3, dir.string());
-        const fs::path err = dir / "stderr.txt", dump = dir / "dump.json";
-        const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 '" +
-                                    std::string(SWAPSHOT_BINARY) + "' --headless --data-dir '" +
-                                    (dir / "data").string() + "' --dump '" + dump.string() + "' " + args +
-                                    " >/dev/null 2>'" + err.string() + "' </dev/null";
-        const int raw = std::system(command.c_str());
+        for (size_t at; (at = args.find("DIR")) != std::string::npos;) args.replace(at, 3, dir.path().string());
+        const GameRun run = RunGame("--headless --data-dir " + Quoted(dir / "data") + " " + args, dir.path(), "", 60);
         Outcome out;
-        out.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        out.err = ReadFile(err);
-        out.dump = nlohmann::json::parse(ReadFile(dump), nullptr, false);
-        if (out.dump.is_discarded()) out.dump = nullptr;
-        out.dir = dir;
+        out.status = run.status;
+        out.err = run.err;
+        out.dump = run.dump;
+        out.dir = dir.path();
         out.data = dir / "data";
         return out;
     }
 
-    fs::path dir;
+    TempFolder dir{"hostile"};
     int lock = -1;
 };
 

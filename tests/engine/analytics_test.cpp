@@ -11,31 +11,15 @@
 #include <sstream>
 
 #include "engine/log.h"
+#include "support/run_game.h"
 
 namespace fs = std::filesystem;
 using engine::Analytics;
 using engine::Log;
 using nlohmann::json;
+using swapshot::test::TempFolder;
 
 namespace {
-
-// A fresh folder under the system temp folder, removed with everything in it afterwards.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "swapshot-analytics-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return (fs::path(path_) / name).string(); }
-
-private:
-    std::string path_;
-};
 
 std::vector<std::string> ReadLines(const std::string& path) {
     std::ifstream in(path);
@@ -52,7 +36,7 @@ protected:
         ASSERT_FALSE(folder.path().empty());
         Log::Clear();
     }
-    TempFolder folder;
+    TempFolder folder{"analytics"};
 };
 
 TEST_F(AnalyticsTest, EventsAppendAsLinesInOrder) {

@@ -19,6 +19,7 @@
 #include "engine/midi.h"
 #include "engine/synth.h"
 #include "engine/world.h"
+#include "support/run_game.h"
 
 namespace engine {
 namespace {
@@ -387,18 +388,14 @@ class SoundTableTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Audio::Init(true);
-        dir_ = fs::temp_directory_path() / ("swapshot-audio-" + std::to_string(::getpid()));
         fs::create_directories(dir_ / "music");
     }
-    void TearDown() override {
-        fs::remove_all(dir_);
-        Audio::Shutdown();
-    }
+    void TearDown() override { Audio::Shutdown(); }
     fs::path Write(const std::string& relative, const std::string& text) {
         std::ofstream(dir_ / relative) << text;
         return dir_ / relative;
     }
-    fs::path dir_;
+    swapshot::test::TempFolder dir_{"audio"};
 };
 
 TEST_F(SoundTableTest, ShippedTablesHoldEveryNameTheGameAsksFor) {

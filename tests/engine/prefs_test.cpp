@@ -24,42 +24,16 @@
 #include <thread>
 
 #include "engine/log.h"
+#include "support/run_game.h"
 
 namespace fs = std::filesystem;
 using engine::Log;
 using engine::Preferences;
 using nlohmann::json;
+using swapshot::test::ReadFile;
+using swapshot::test::TempFolder;
 
 namespace {
-
-// A fresh folder under the system temp folder, removed with everything in it afterwards.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "swapshot-prefs-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        // A test may leave a folder read-only; give write access back so it can be removed.
-        for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
-             it.increment(ec))
-            if (it->is_directory(ec)) fs::permissions(it->path(), fs::perms::owner_all, ec);
-        fs::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return (fs::path(path_) / name).string(); }
-
-private:
-    std::string path_;
-};
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -85,7 +59,7 @@ protected:
         ASSERT_FALSE(folder.path().empty());
         Log::Clear();
     }
-    TempFolder folder;
+    TempFolder folder{"prefs"};
 };
 
 TEST_F(PrefsTest, TypedValuesSurviveReopen) {
@@ -116,7 +90,7 @@ TEST_F(PrefsTest, TypedValuesSurviveReopen) {
     EXPECT_TRUE(reopened.HasKey("Empty"));
     EXPECT_EQ(reopened.GetString("Mixed"), "three");
 
-    json onDisk = json::parse(ReadBytes(folder / "prefs.json"));
+    json onDisk = json::parse(ReadFile(folder / "prefs.json"));
     EXPECT_EQ(onDisk["Progress"], json({{"type", "int"}, {"value", 12}}));
     EXPECT_EQ(onDisk["BGMVolume"]["type"], "float");
     EXPECT_EQ(onDisk["Name"], json({{"type", "string"}, {"value", name}}));
@@ -164,7 +138,7 @@ TEST_F(PrefsTest, OtherTypedKeysConvertWhenLosslessElseAreKeptAside) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
-        TempFolder here;
+        TempFolder here{"prefs"};
         const std::string file = std::string(R"({"Progress": )") + c.stored + "}";
         WriteBytes(here / "prefs.json", file);
         Log::Clear();
@@ -179,13 +153,13 @@ TEST_F(PrefsTest, OtherTypedKeysConvertWhenLosslessElseAreKeptAside) {
             continue;
         }
         ASSERT_EQ(aside.size(), 1u);
-        EXPECT_EQ(ReadBytes(aside[0]), file);
+        EXPECT_EQ(ReadFile(aside[0]), file);
         ASSERT_EQ(Log::Lines().size(), 1u);
         EXPECT_NE(Log::Lines()[0].find("\"Progress\""), std::string::npos) << Log::Lines()[0];
         EXPECT_NE(Log::Lines()[0].find(aside[0]), std::string::npos) << Log::Lines()[0];
         // The next clear writes over the key; the copy still holds what was stored.
         prefs.SetInt("Progress", 12);
-        EXPECT_EQ(ReadBytes(aside[0]), file);
+        EXPECT_EQ(ReadFile(aside[0]), file);
     }
 }
 
@@ -269,14 +243,14 @@ TEST_P(DamagedPrefsTest, IsSetAsideWholeAndDefaultsAreUsed) {
 
     auto aside = CorruptFiles(folder.path());
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(ReadBytes(aside[0]), GetParam().bytes);
+    EXPECT_EQ(ReadFile(aside[0]), GetParam().bytes);
     ASSERT_EQ(Log::Lines().size(), 1u);
     EXPECT_NE(Log::Lines()[0].find(path + " is damaged"), std::string::npos) << Log::Lines()[0];
     EXPECT_NE(Log::Lines()[0].find(aside[0]), std::string::npos) << Log::Lines()[0];
 
     // The next save starts a fresh file and leaves the set-aside copy alone.
     prefs.SetInt("Progress", 5);
-    EXPECT_EQ(ReadBytes(aside[0]), GetParam().bytes);
+    EXPECT_EQ(ReadFile(aside[0]), GetParam().bytes);
     Preferences reopened;
     EXPECT_TRUE(reopened.Open(folder.path()));
     EXPECT_EQ(reopened.ToJson<nlohmann::json>(), json({{"Progress", 5}}));
@@ -312,11 +286,11 @@ TEST_F(PrefsTest, SetAsideNeverReplacesAnEarlierCopy) {
     ASSERT_EQ(aside.size(), 7u);
     int newer = 0;
     for (const auto& copy : aside) {
-        if (ReadBytes(copy) == "newer damage") {
+        if (ReadFile(copy) == "newer damage") {
             ++newer;
             EXPECT_EQ(copy.substr(copy.size() - 2), "-1");
         } else {
-            EXPECT_EQ(ReadBytes(copy), "older copy");
+            EXPECT_EQ(ReadFile(copy), "older copy");
         }
     }
     EXPECT_EQ(newer, 1);
@@ -354,7 +328,7 @@ TEST_F(PrefsTest, BackgroundSavesKeepTheLatestValuesAndReportFailures) {
     reread.SaveInBackground(true);
     reread.SetInt("DieCount", 201);
     reread.Flush();
-    EXPECT_EQ(json::parse(ReadBytes(folder / "prefs.json"))["DieCount"]["value"], 201);
+    EXPECT_EQ(json::parse(ReadFile(folder / "prefs.json"))["DieCount"]["value"], 201);
 
     WriteBytes(folder / "blocker", "a file where the data folder should go");
     Preferences blocked;
@@ -395,8 +369,8 @@ TEST_F(PrefsTest, AWriteNeverTouchesAnotherWritersTemporaryFile) {
     prefs.SetInt("Progress", 12);
     ASSERT_EQ(engine::ReplaceFileAtomically(folder.path(), folder / "replay.txt", "mine"), 0);
     for (const char* name : {"prefs.json.tmp", "prefs.json.1-1.tmp"})
-        EXPECT_EQ(ReadBytes(folder / name), "another writer's") << name;
-    EXPECT_EQ(ReadBytes(folder / "replay.txt"), "mine");
+        EXPECT_EQ(ReadFile(folder / name), "another writer's") << name;
+    EXPECT_EQ(ReadFile(folder / "replay.txt"), "mine");
     Preferences reopened;
     reopened.Open(folder.path());
     EXPECT_EQ(reopened.GetInt("Progress"), 12);
@@ -406,7 +380,7 @@ TEST_F(PrefsTest, SaveCutShortKeepsTheOldFileWhole) {
     Preferences prefs;
     ASSERT_TRUE(prefs.Open(folder.path()));
     prefs.SetString("Stage", "short");
-    const std::string before = ReadBytes(prefs.Path());
+    const std::string before = ReadFile(prefs.Path());
     const std::string longCode(200000, 'x');
     {
         FileSizeLimit limit(8192);
@@ -415,7 +389,7 @@ TEST_F(PrefsTest, SaveCutShortKeepsTheOldFileWhole) {
     EXPECT_TRUE(prefs.LastWriteFailed());
     EXPECT_EQ(Log::Lines(), std::vector<std::string>({SaveFailureLine(prefs.Path(), EFBIG)}));
     EXPECT_EQ(prefs.GetString("Stage"), longCode);
-    EXPECT_EQ(ReadBytes(prefs.Path()), before);
+    EXPECT_EQ(ReadFile(prefs.Path()), before);
     EXPECT_FALSE(fs::exists(folder / "prefs.json.tmp"));
 
     // Setting the same value again must retry, since the disk is behind memory.
@@ -444,7 +418,7 @@ TEST_F(ReadOnlyFolderTest, SaveLogsAndKeepsTheValueInMemory) {
     EXPECT_TRUE(prefs.LastWriteFailed());
     EXPECT_EQ(prefs.GetInt("Progress"), 2);
     EXPECT_EQ(Log::Lines(), std::vector<std::string>({SaveFailureLine(prefs.Path(), EACCES)}));
-    EXPECT_EQ(json::parse(ReadBytes(prefs.Path()))["Progress"]["value"], 1);
+    EXPECT_EQ(json::parse(ReadFile(prefs.Path()))["Progress"]["value"], 1);
 
     ASSERT_EQ(chmod(folder.path().c_str(), 0700), 0);
     prefs.SetInt("Progress", 2);
@@ -466,7 +440,7 @@ TEST_F(ReadOnlyFolderTest, DamagedFileThatCannotBeMovedIsNeverOverwritten) {
     prefs.SetInt("Progress", 7);
     EXPECT_TRUE(prefs.LastWriteFailed());
     EXPECT_EQ(Log::Lines().size(), 2u);
-    EXPECT_EQ(ReadBytes(path), "{\"Progress\": ");
+    EXPECT_EQ(ReadFile(path), "{\"Progress\": ");
 
     // Once the folder is writable again, the first save moves the damaged file aside before writing.
     ASSERT_EQ(chmod(folder.path().c_str(), 0700), 0);
@@ -474,7 +448,7 @@ TEST_F(ReadOnlyFolderTest, DamagedFileThatCannotBeMovedIsNeverOverwritten) {
     EXPECT_FALSE(prefs.LastWriteFailed());
     auto aside = CorruptFiles(folder.path());
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(ReadBytes(aside[0]), "{\"Progress\": ");
+    EXPECT_EQ(ReadFile(aside[0]), "{\"Progress\": ");
     Preferences reopened;
     EXPECT_TRUE(reopened.Open(folder.path()));
     EXPECT_EQ(reopened.GetInt("Progress"), 8);
@@ -517,7 +491,7 @@ TEST_F(PrefsTest, KilledWhileSavingLeavesACompleteFile) {
         int status = 0;
         waitpid(child, &status, 0);
 
-        ASSERT_FALSE(json::parse(ReadBytes(folder / "prefs.json"), nullptr, false).is_discarded()) << "round " << round;
+        ASSERT_FALSE(json::parse(ReadFile(folder / "prefs.json"), nullptr, false).is_discarded()) << "round " << round;
         Preferences check;
         ASSERT_TRUE(check.Open(folder.path())) << "round " << round << ": " << Log::Lines().back();
         int counter = check.GetInt("Counter", -1);
@@ -549,7 +523,7 @@ TEST_F(PrefsTest, SecondStoreOnAHeldFolderRunsWithSavingOff) {
     EXPECT_TRUE(second.SavingOff());
     EXPECT_FALSE(first.SavingOff());
     EXPECT_EQ(second.GetInt("Progress"), 12);
-    EXPECT_EQ(ReadBytes(folder / "prefs.json.tmp"), "a save under way");
+    EXPECT_EQ(ReadFile(folder / "prefs.json.tmp"), "a save under way");
     second.SetInt("Progress", 11);
     second.DeleteAll();
     ASSERT_EQ(Log::Lines().size(), 1u);
@@ -591,7 +565,7 @@ TEST_F(PrefsTest, PrefsThatIsNoRegularFileIsSetAsideWithoutBlocking) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder here;
+        TempFolder here{"prefs"};
         c.make(here / "prefs.json");
         Log::Clear();
         Preferences prefs;

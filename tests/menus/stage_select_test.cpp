@@ -31,15 +31,11 @@ protected:
     void TearDown() override {
         PlayStageTest::TearDown();
         engine::Resources::SetRoot(RepoAssets());
-        if (!copy.empty()) fs::remove_all(copy);
     }
 
     /// A copy of the game's assets whose catalogue keeps only the first `keep` stages of set 1; the set's
     /// layout still places five holes.
     void UseCatalogueWithFirstSetCutTo(size_t keep) {
-        std::string pattern = (fs::temp_directory_path() / "swapshot-menu-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        copy = pattern;
         fs::copy(RepoAssets(), copy, fs::copy_options::recursive);
         const fs::path data = copy / "Data" / "StageCode_Data.json";
         nlohmann::json catalogue = nlohmann::json::parse(ReadFile(data.string()));
@@ -69,7 +65,7 @@ protected:
         return holes;
     }
 
-    fs::path copy;
+    TempFolder copy{"menu"};
 };
 
 TEST_F(StageSelectTest, EveryStageOfTheSetHasItsHoleAndTheLastIsTheBoss) {

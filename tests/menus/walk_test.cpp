@@ -23,28 +23,18 @@ namespace fs = std::filesystem;
 
 class Walk : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("swapshot-walk-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-               std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { fs::create_directories(dir / "data"); }
 
     void WritePrefs(const std::string& json) { std::ofstream(dir / "data" / "prefs.json") << json; }
 
     // Plays a walk script to its end; the dump of the final state.
     nlohmann::json Run(const std::string& script, const std::string& extra = "") {
-        const fs::path dump = dir / "dump.json", err = dir / "stderr.txt";
-        const std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + SWAPSHOT_BINARY +
-                                    "' --headless " + extra + " --input '" + std::string(SWAPSHOT_TEST_DIR) +
-                                    "/replays/" + script + "' --dump '" + dump.string() + "' --data-dir '" +
-                                    (dir / "data").string() + "' >/dev/null 2>'" + err.string() + "' </dev/null";
-        const int raw = std::system(command.c_str());
-        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << "the game failed: " << ReadFile(err.string());
-        std::ifstream in(dump);
-        return nlohmann::json::parse(in, nullptr, false);
+        const GameRun run = RunGame("--headless " + extra + " --input " +
+                                        Quoted(std::string(SWAPSHOT_TEST_DIR) + "/replays/" + script) + " --data-dir " +
+                                        Quoted(dir / "data"),
+                                    dir.path());
+        EXPECT_EQ(run.status, 0) << "the game failed: " << run.err;
+        return run.dump;
     }
 
     static std::vector<std::string> Scenes(const nlohmann::json& dump) {
@@ -62,7 +52,7 @@ protected:
         return out;
     }
 
-    fs::path dir;
+    TempFolder dir{"walk"};
 };
 
 TEST_F(Walk, FreshGameFromTheTitleThroughTheFirstStageAndBack) {

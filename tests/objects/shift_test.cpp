@@ -179,32 +179,19 @@ struct Dump {
 // same session in this process, which reads the same input script through the same headless frame.
 class ShiftBinaryTest : public PlayStageTest {
 protected:
-    void SetUp() override {
-        PlayStageTest::SetUp();
-        std::string pattern = (fs::temp_directory_path() / "swapshot-shift-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
     void TearDown() override {
         session.reset();
-        fs::remove_all(folder);
         PlayStageTest::TearDown();
     }
 
     /// Runs the game headless on stage 11 with the script for `frames` frames, on a fresh data folder.
     Dump Run(long long frames) {
-        const fs::path data = folder / "data";
-        const fs::path dump = folder / "dump.json";
-        std::ostringstream command;
-        command << "'" << SWAPSHOT_BINARY << "' --headless --stage 11 --frames " << frames << " --input '" << script
-                << "' --dump '" << dump.string() << "' --data-dir '" << data.string() << "' >/dev/null 2>&1";
-        const int status = std::system(command.str().c_str());
-        EXPECT_EQ(status, 0) << command.str();
-        std::ifstream in(dump);
-        Dump d;
-        if (in) d.json = nlohmann::json::parse(in, nullptr, false);
-        EXPECT_TRUE(d.json.is_object()) << "no dump after " << frames << " frames";
-        return d;
+        const GameRun run = RunGame("--headless --stage 11 --frames " + std::to_string(frames) + " --input " +
+                                        Quoted(script) + " --data-dir " + Quoted(folder / "data"),
+                                    folder.path());
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(run.dump.is_object()) << "no dump after " << frames << " frames";
+        return Dump{run.dump};
     }
 
     /// The same run in this process: a session on stage 11 reading the script, stepped by the caller.
@@ -238,7 +225,7 @@ protected:
     }
 
     const std::string script = SWAPSHOT_TEST_DIR "/scripts/shift11.txt";
-    fs::path folder;
+    TempFolder folder{"shift"};
     std::unique_ptr<Session> session;
     InputScript input;
     long long frames = 0;

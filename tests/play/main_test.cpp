@@ -50,17 +50,10 @@ class MainResetTest : public PlayStageTest {
 protected:
     void SetUp() override {
         PlayStageTest::SetUp();
-        std::string pattern = (fs::temp_directory_path() / "swapshot-reset-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dataDir = pattern;
         engine::Prefs().Open(dataDir.string());
     }
-    void TearDown() override {
-        PlayStageTest::TearDown();
-        fs::remove_all(dataDir);
-    }
 
-    fs::path dataDir;
+    TempFolder dataDir{"reset"};
 };
 
 TEST_F(MainResetTest, DamageDuringAShiftIsIgnoredAndADeathAfterItReloadsTheSameStage) {

@@ -36,7 +36,6 @@ class SaveProgressTest : public StageWorldTest {
 protected:
     void SetUp() override {
         StageWorldTest::SetUp();
-        assets = fs::temp_directory_path() / ("swapshot-progress-" + std::to_string(getpid()));
         fs::create_directories(assets / "Data");
         fs::create_directories(assets / "stages");
         for (const char* name : {"a", "b", "c"})
@@ -44,12 +43,6 @@ protected:
         std::ofstream(assets / "Data" / "StageCode_Data.json")
             << R"({"StageCodeText": [{"List": ["stages/a.txt", "stages/b.txt"]}, {"List": ["stages/c.txt"]}]})";
         engine::Resources::SetRoot(assets.string());
-        engine::Prefs().OpenInMemory();
-        engine::AnalyticsService().OpenInMemory();
-    }
-    void TearDown() override {
-        StageWorldTest::TearDown();
-        fs::remove_all(assets);
     }
     // Clears `stageID` with `progress` stored, as the clear hole does.
     void Clear(int progress, int stageID) {
@@ -61,7 +54,7 @@ protected:
         DataManager::SaveProgress();
     }
 
-    fs::path assets;
+    TempFolder assets{"progress"};
 };
 
 struct ClearCase {

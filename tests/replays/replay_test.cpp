@@ -51,31 +51,21 @@ const StageCodeData& Catalogue() {
 
 class Replay : public ::testing::TestWithParam<int> {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("swapshot-replay-" + std::to_string(GetParam()) + "-" + std::to_string(getpid()));
-        fs::remove_all(dir);
-        dataDir = dir / "data";
-        fs::create_directories(dataDir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { fs::create_directories(dataDir); }
 
     // Plays the stage's script to its end; the dump of the final state.
     nlohmann::json Run() {
         const int id = GetParam();
-        const fs::path dump = dir / "dump.json", out = dir / "stdout.txt", err = dir / "stderr.txt";
-        const std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + SWAPSHOT_BINARY +
-                                    "' --headless --stage " + std::to_string(id) + " --input '" +
-                                    (ReplayDir() / (std::to_string(id) + ".txt")).string() + "' --dump '" +
-                                    dump.string() + "' --data-dir '" + dataDir.string() + "' >'" + out.string() +
-                                    "' 2>'" + err.string() + "' </dev/null";
-        const int raw = std::system(command.c_str());
-        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << "the game failed: " << ReadFile(err.string());
-        std::ifstream in(dump);
-        return nlohmann::json::parse(in, nullptr, false);
+        const GameRun run =
+            RunGame("--headless --stage " + std::to_string(id) + " --input " +
+                        Quoted(ReplayDir() / (std::to_string(id) + ".txt")) + " --data-dir " + Quoted(dataDir),
+                    dir);
+        EXPECT_EQ(run.status, 0) << "the game failed: " << run.err;
+        return run.dump;
     }
 
-    fs::path dir, dataDir;
+    TempFolder dir{"replay"};
+    const fs::path dataDir = dir / "data";
 };
 
 TEST_P(Replay, ClearsTheStage) {
@@ -138,12 +128,10 @@ TEST_P(Replay, TheSolverAgreesWithThePar) {
     const int id = GetParam();
     const std::optional<int> par = Catalogue().Par(id);
     if (!par) GTEST_SKIP() << "the stage catalogue holds no stage " << id;
-    const fs::path out = dir / "solve.txt";
-    const std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + SWAPSHOT_BINARY +
-                                "' --solve --stage " + std::to_string(id) + " --max-shots " + std::to_string(*par) +
-                                " --seconds 240 --threads 2 >'" + out.string() + "' 2>&1 </dev/null";
-    std::system(command.c_str());
-    const std::string said = ReadFile(out.string());
+    const GameRun run = RunGame(
+        "--solve --stage " + std::to_string(id) + " --max-shots " + std::to_string(*par) + " --seconds 240 --threads 2",
+        dir, "", 300);
+    const std::string said = run.out + run.err;
     EXPECT_NE(said.find("solvable in " + std::to_string(*par) + " shots"), std::string::npos)
         << "stage " << id << " has par " << *par << "; the solver says:\n"
         << said;
@@ -158,29 +146,27 @@ TEST(ReplayProgress, SetsTwoAndThreeInOrderLeadToTheFourthSet) {
     const std::vector<int> order{15, 21, 22, 23, 24, 25, 31, 32, 33, 34, 35};
     for (int id : order)
         if (!Catalogue().StageCode(id)) GTEST_SKIP() << "the stage catalogue holds no stage " << id;
-    const fs::path dir = fs::temp_directory_path() / ("swapshot-progress-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    std::ofstream(dir / "prefs.json") << nlohmann::json{{"Progress", {{"type", "int"}, {"value", 15}}}}.dump();
+    const TempFolder dir("progress");
+    const fs::path data = dir / "data";
+    fs::create_directories(data);
+    std::ofstream(data / "prefs.json") << nlohmann::json{{"Progress", {{"type", "int"}, {"value", 15}}}}.dump();
     for (int id : order) {
-        const std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + SWAPSHOT_BINARY +
-                                    "' --headless --stage " + std::to_string(id) + " --input '" +
-                                    (ReplayDir() / (std::to_string(id) + ".txt")).string() + "' --data-dir '" +
-                                    dir.string() + "' >/dev/null 2>&1 </dev/null";
-        const int raw = std::system(command.c_str());
-        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << "stage " << id;
+        const GameRun run =
+            RunGame("--headless --stage " + std::to_string(id) + " --input " +
+                        Quoted(ReplayDir() / (std::to_string(id) + ".txt")) + " --data-dir " + Quoted(data),
+                    dir);
+        EXPECT_EQ(run.status, 0) << "stage " << id << ": " << run.err;
     }
-    nlohmann::json stored = nlohmann::json::parse(ReadFile((dir / "prefs.json").string()), nullptr, false);
+    nlohmann::json stored = nlohmann::json::parse(ReadFile(data / "prefs.json"), nullptr, false);
     ASSERT_TRUE(stored.is_object());
     EXPECT_EQ(stored["Progress"]["value"], 41);
     std::vector<std::string> events;
-    std::istringstream lines(ReadFile((dir / "analytics.jsonl").string()));
+    std::istringstream lines(ReadFile(data / "analytics.jsonl"));
     for (std::string line; std::getline(lines, line);)
         events.push_back(nlohmann::json::parse(line, nullptr, false)["event"].get<std::string>());
     std::vector<std::string> expected;
     for (int id : order) expected.push_back("StageClear" + std::to_string(id / 10) + "-" + std::to_string(id % 10));
     EXPECT_EQ(events, expected);
-    fs::remove_all(dir);
 }
 
 TEST(ReplayCoverage, EveryCatalogueStageHasASolutionScript) {

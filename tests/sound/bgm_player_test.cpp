@@ -71,9 +71,7 @@ protected:
 
 TEST_F(BGMPlayerTest, TheFirstTableEntryOfANameWins) {
     // A table file with two entries named "game": the loader keeps both, the maps keep the first.
-    std::string pattern = (fs::temp_directory_path() / "swapshot-bgm-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path root = pattern;
+    const TempFolder root("bgm");
     fs::create_directories(root / "Data");
     std::ofstream(root / "short.notes") << "tempo 120\ntrack Lead\n program 1\n C4/4\n";
     std::ofstream(root / "long.notes") << "tempo 120\ntrack Lead\n program 1\n C4/4 E4 G4 C5 E5 G5 C6 E6\n";
@@ -83,7 +81,6 @@ TEST_F(BGMPlayerTest, TheFirstTableEntryOfANameWins) {
     engine::Resources::SetRoot(root.string());
     std::shared_ptr<BGMData> data = LoadBGMData("Data/BGM_Data");
     engine::Resources::SetRoot(RepoAssets());
-    fs::remove_all(root);
 
     ASSERT_NE(data, nullptr);
     ASSERT_EQ(data->BGMsource.size(), 2u);

@@ -57,9 +57,7 @@ protected:
 };
 
 TEST_F(SEPlayerTest, TheFirstTableEntryOfANameWins) {
-    std::string pattern = (fs::temp_directory_path() / "swapshot-se-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path root = pattern;
+    const TempFolder root("se");
     fs::create_directories(root / "Data");
     std::ofstream(root / "Data" / "SE_Data.json") << R"({"SEsource": [
               {"SEname": "bullet", "volume": 0.6, "recipe": {"layers": [{"wave": "sine", "freq": 880, "duration": 0.1}]}},
@@ -68,7 +66,6 @@ TEST_F(SEPlayerTest, TheFirstTableEntryOfANameWins) {
     engine::Resources::SetRoot(root.string());
     std::shared_ptr<SEData> data = LoadSEData("Data/SE_Data");
     engine::Resources::SetRoot(RepoAssets());
-    fs::remove_all(root);
 
     ASSERT_NE(data, nullptr);
     ASSERT_EQ(data->SEsource.size(), 3u);

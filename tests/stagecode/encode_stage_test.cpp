@@ -20,17 +20,10 @@ class EncodeStageTest : public StageWorldTest {
 protected:
     void SetUp() override {
         StageWorldTest::SetUp();
-        dataDir = fs::temp_directory_path() / ("swapshot-encode-" + std::to_string(getpid()));
-        fs::remove_all(dataDir);
         engine::Prefs().Open(dataDir.string());
         engine::GameObject* root = world.CreateObject("EditRoot");
         root->tag = EncodeStage::kTag;
         encoder = root->AddComponent<EncodeStage>();
-    }
-    void TearDown() override {
-        engine::Prefs().OpenInMemory();
-        fs::remove_all(dataDir);
-        StageWorldTest::TearDown();
     }
     engine::GameObject* Child(int objectID, float x, float y, int groupID, std::vector<int> status) {
         engine::GameObject* child = world.CreateObject("placed", &encoder->gameObject());
@@ -50,7 +43,7 @@ protected:
         return files;
     }
 
-    fs::path dataDir;
+    TempFolder dataDir{"encode"};
     EncodeStage* encoder = nullptr;
 };
 

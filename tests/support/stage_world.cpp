@@ -48,13 +48,6 @@ std::string FixturePath(const std::string& relative) {
     return std::string(SWAPSHOT_TEST_DIR) + "/fixtures/" + relative;
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 void StageWorldTest::SetUp() {
     RegisterTestComponents();
     engine::Resources::SetRoot(RepoAssets());

@@ -22,6 +22,7 @@
 #include "stagecode/data_manager.h"
 #include "stagecode/stage_code.h"
 #include "stagecode/stage_object_data.h"
+#include "support/run_game.h"
 
 namespace swapshot::test {
 
@@ -53,8 +54,6 @@ void RegisterTestComponents();
 std::string RepoAssets();
 /// A folder under tests/fixtures.
 std::string FixturePath(const std::string& relative);
-/// Reads a whole file; empty when it is missing.
-std::string ReadFile(const std::string& path);
 
 /// Whether `text` holds a Latin letter (a-z, A-Z).
 bool HasLatinLetters(const std::string& text);

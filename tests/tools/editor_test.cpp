@@ -155,31 +155,25 @@ class DebugProgressTest : public StageWorldTest {
 protected:
     void SetUp() override {
         StageWorldTest::SetUp();
-        assets = fs::temp_directory_path() / ("swapshot-debug-" + std::to_string(getpid()));
         fs::create_directories(assets / "Data");
         fs::create_directories(assets / "stages");
         for (const char* name : {"a", "b", "c"})
             std::ofstream(assets / "stages" / (std::string(name) + ".txt")) << "0 0 0 0";
         std::ofstream(assets / "Data" / "StageCode_Data.json")
             << R"({"StageCodeText": [{"List": ["stages/a.txt", "stages/b.txt"]}, {"List": ["stages/c.txt"]}]})";
-        engine::Resources::SetRoot(assets.string());
-        engine::Prefs().OpenInMemory();
-        engine::AnalyticsService().OpenInMemory();
+        engine::Resources::SetRoot(assets.path().string());
         world.SetBuildOrder({"Menu"});
         world.SetSceneBuilder([](engine::World&, const std::string&) { return true; });
         world.LoadSceneNow("Menu");
         debug = world.CreateObject("DebugUI")->AddComponent<DebugUIManager>();
     }
-    void TearDown() override {
-        StageWorldTest::TearDown();
-        fs::remove_all(assets);
-    }
+
     std::vector<std::string> EventNames() const {
         std::vector<std::string> names;
         for (const auto& e : engine::AnalyticsService().Events<nlohmann::json>()) names.push_back(e["event"]);
         return names;
     }
-    fs::path assets;
+    TempFolder assets{"debug"};
     DebugUIManager* debug = nullptr;
 };
 
@@ -251,14 +245,7 @@ protected:
     void SetUp() override {
         StageWorldTest::SetUp();
         UseGameScenes();
-        dataDir = fs::temp_directory_path() / ("swapshot-editor-" + std::to_string(getpid()));
-        fs::remove_all(dataDir);
-        engine::Prefs().Open(dataDir.string());
-    }
-    void TearDown() override {
-        engine::Prefs().OpenInMemory();
-        fs::remove_all(dataDir);
-        StageWorldTest::TearDown();
+        engine::Prefs().Open(dataDir.path().string());
     }
     StageEditor* OpenEditor() {
         world.LoadSceneNow("Edit");
@@ -278,7 +265,7 @@ protected:
         const StageObjectData* catalogue = LoadStageObjectData("Data/StageObjectData");
         return catalogue ? catalogue->IndexOf(templateName) : -1;
     }
-    fs::path dataDir;
+    TempFolder dataDir{"editor"};
 };
 
 TEST_F(StageEditorTest, UndoAndRedoWalkEveryChangeBackToTheOpeningState) {
@@ -511,13 +498,12 @@ TEST_F(StageEditorTest, LintNamesWhatLiesBeyondTheWallsAndASolveRunsBesideTheEdi
     EXPECT_NE(editor->lint[0].find("at (9.00, 0.00) lies outside every wall"), std::string::npos) << editor->lint[0];
 
     // The same assets with stage 3-4's par raised above its fewest shots.
-    const fs::path assets = fs::temp_directory_path() / ("swapshot-lint-" + std::to_string(getpid()));
-    fs::remove_all(assets);
+    const TempFolder assets("lint");
     fs::copy(RepoAssets(), assets, fs::copy_options::recursive);
     nlohmann::json catalogue = nlohmann::json::parse(ReadFile((assets / "Data" / "StageCode_Data.json").string()));
     catalogue["StageCodeText"][2]["Par"][3] = 9;
     std::ofstream(assets / "Data" / "StageCode_Data.json") << catalogue.dump(1);
-    engine::Resources::SetRoot(assets.string());
+    engine::Resources::SetRoot(assets.path().string());
     ASSERT_TRUE(editor->OpenStage(34));
     Step();
     editor->solverProgram = SWAPSHOT_BINARY;
@@ -536,7 +522,6 @@ TEST_F(StageEditorTest, LintNamesWhatLiesBeyondTheWallsAndASolveRunsBesideTheEdi
                                    ", fewer than its par of 9: a shortcut; change the stage until its design is "
                                    "the shortest way");
     engine::Resources::SetRoot(RepoAssets());
-    fs::remove_all(assets);
     // A solve stopped half way leaves no verdict.
     ASSERT_TRUE(editor->OpenStage(53));
     ASSERT_TRUE(editor->StartSolve());
@@ -548,17 +533,13 @@ TEST_F(StageEditorTest, LintNamesWhatLiesBeyondTheWallsAndASolveRunsBesideTheEdi
 // ---- a whole session, as an author drives it ----
 
 TEST(EditorSessionTest, AScriptedSessionPlacesSavesPlaysAndComesBackToTheSameStage) {
-    const fs::path dir = fs::temp_directory_path() / ("swapshot-session-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + SWAPSHOT_BINARY +
-                                "' --headless --scene Edit --data-dir '" + (dir / "data").string() + "' --input '" +
-                                SWAPSHOT_TEST_DIR + "/scripts/editor-session.txt' --dump '" +
-                                (dir / "dump.json").string() + "' --screenshot '" + (dir / "editor.png").string() +
-                                "' >/dev/null 2>&1 </dev/null";
-    const int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
-    const nlohmann::json dump = nlohmann::json::parse(ReadFile((dir / "dump.json").string()));
+    const TempFolder dir("session");
+    const GameRun run = RunGame("--headless --scene Edit --data-dir " + Quoted(dir / "data") + " --input " +
+                                    Quoted(SWAPSHOT_TEST_DIR "/scripts/editor-session.txt") + " --screenshot " +
+                                    Quoted(dir / "editor.png"),
+                                dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json& dump = run.dump;
     EXPECT_EQ(dump["scene"], "Edit");
     std::vector<std::string> scenes;
     for (const auto& load : dump["scenesLoaded"]) scenes.push_back(load["name"]);
