@@ -1,6 +1,7 @@
 #include "stagecode/encode_stage.h"
 
 #include <cstring>
+#include <vector>
 
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -45,9 +46,40 @@ std::optional<std::string> EncodeStage::CreateStageCode() const {
     return text;
 }
 
+namespace {
+
+// The characters of a UTF-8 name, or nothing when it is not UTF-8 (a stray byte, an overlong or cut form).
+std::optional<std::vector<char32_t>> DecodeName(const std::string& name) {
+    std::vector<char32_t> out;
+    for (size_t i = 0; i < name.size();) {
+        const unsigned char lead = static_cast<unsigned char>(name[i]);
+        const int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || name.size() - i <= static_cast<size_t>(extra)) return std::nullopt;
+        char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            const unsigned char next = static_cast<unsigned char>(name[i + static_cast<size_t>(k)]);
+            if ((next >> 6) != 2) return std::nullopt;
+            c = (c << 6) | (next & 0x3F);
+        }
+        static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+        if (c < kLeast[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+        out.push_back(c);
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
 bool EncodeStage::IsSafeFileName(const std::string& filename, std::string& reason) {
-    if (filename.size() > kMaxFileNameLength)
+    const std::optional<std::vector<char32_t>> characters = DecodeName(filename);
+    if (!characters) return reason = "a file name must be UTF-8 text", false;
+    if (characters->size() > kMaxFileNameLength)
         return reason = "a file name has at most " + std::to_string(kMaxFileNameLength) + " characters", false;
+    // The text field holds characters up to U+FFFF and puts U+FFFD for any other: two such names would be one file.
+    for (char32_t c : *characters)
+        if (c > 0xFFFF || c == 0xFFFD)
+            return reason = "a file name cannot hold characters beyond U+FFFF (such as emoji)", false;
     if (filename.find('/') != std::string::npos || filename.find('\\') != std::string::npos)
         return reason = "a file name cannot hold / or \\", false;
     if (filename.find("..") != std::string::npos) return reason = "a file name cannot hold \"..\"", false;

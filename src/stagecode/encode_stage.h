@@ -13,7 +13,7 @@ class EncodeStage : public engine::Component {
 public:
     /// The tag of the one edit root.
     static constexpr const char* kTag = tags::kEditParent;
-    /// The longest file name a save accepts (without ".txt").
+    /// The longest file name a save accepts (without ".txt"), in characters.
     static constexpr size_t kMaxFileNameLength = 64;
 
     static constexpr const char* kTypeName = "EncodeStage";
@@ -37,8 +37,9 @@ public:
     /// Plays the current children at once in the play scene, with a button back to the editor.
     void GoTrialStage();
 
-    /// Whether an author's file name stays inside the stage data folder: no path separators, no "..", no
-    /// leading dot, no control characters, at most kMaxFileNameLength bytes. False with the reason.
+    /// Whether an author's file name stays inside the stage data folder and names one file: UTF-8, no path
+    /// separators, no "..", no leading dot, no control characters, no character beyond U+FFFF (nor U+FFFD, which
+    /// the text field puts for one), at most kMaxFileNameLength characters. False with the reason.
     static bool IsSafeFileName(const std::string& filename, std::string& reason);
     /// The file a save of `filename` writes (empty when there is no data folder).
     static std::string StageFilePath(const std::string& filename);

@@ -139,6 +139,8 @@ private:
     std::string openPath_;
     /// The stage opened without some of its lines (empty: none was left out).
     std::string notLoaded_;
+    /// The name this editor last saved under: saving there again asks nothing.
+    std::string savedAs_;
     int openStageID_ = 11;
     // The view, kept across a trial.
     bool haveView_ = false, restoreView_ = false;

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/log.h"
 #include "engine/text_file.h"
@@ -44,6 +45,11 @@ bool StageEditor::Load(const TextResource& text) {
     const auto& log = engine::Log::Lines();
     problems.assign(log.begin() + static_cast<std::ptrdiff_t>(std::min(logBefore, log.size())), log.end());
     notLoaded_ = problems.empty() ? std::string() : text.name;
+    // A save goes under the opened file's name unless the author types another.
+    std::string reason;
+    if (const std::string stem = std::filesystem::path(text.name).stem().string();
+        !stem.empty() && EncodeStage::IsSafeFileName(stem, reason))
+        fileName_ = stem;
     message = problems.empty() ? "opened " + text.name
                                : "opened " + text.name + " without some of its lines: " + std::to_string(made) +
                                      " objects were made (see the problems below); a save writes only those";
@@ -68,6 +74,11 @@ bool StageEditor::Save(const std::string& filename, bool anyway) {
         return false;
     }
     problems = Validate();
+    const std::string path = EncodeStage::StageFilePath(filename);
+    std::error_code ec;
+    if (filename != savedAs_ && !path.empty() && std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
+        problems.insert(problems.begin(), "Data/StageData/" + (filename.empty() ? std::string("test") : filename) +
+                                              ".txt already holds a stage: saving replaces it.");
     if (!notLoaded_.empty())
         problems.insert(problems.begin(),
                         "Some lines of " + notLoaded_ + " were not loaded: a save writes the stage without them.");
@@ -81,7 +92,10 @@ bool StageEditor::Save(const std::string& filename, bool anyway) {
     std::string result;
     const bool ok = encoder && encoder->CreateStageCode(filename, &result);
     message = ok ? result : "Not saved: " + result;
-    if (ok) notLoaded_.clear();  // the author chose the shorter stage
+    if (ok) {
+        notLoaded_.clear();  // the author chose the shorter stage
+        savedAs_ = filename;
+    }
     return ok;
 }
 
@@ -119,7 +133,7 @@ void StageEditor::DrawStagePanel() {
 
     Heading("save and play");
     ImGui::SetNextItemWidth(-70);
-    InputString("##name", fileName_, EncodeStage::kMaxFileNameLength + 8);
+    InputString("##name", fileName_, EncodeStage::kMaxFileNameLength * 3 + 8);
     ImGui::SameLine();
     if (ImGui::Button("Save")) Save(fileName_);
     if (ImGui::Button("Play this stage", ImVec2(-1, 0))) Trial();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -77,11 +78,20 @@ TEST_F(EncodeStageTest, AChildWithoutItsRecordStopsTheCodeAndWritesNothing) {
     EXPECT_FALSE(engine::Log::Lines().empty());
 }
 
+std::string Repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+// Also names two of which would be one file (characters beyond U+FFFF, which the text field turns into U+FFFD)
+// and names that are not UTF-8; the length counts characters.
 TEST_F(EncodeStageTest, NamesThatWouldLeaveTheStageFolderAreRefusedAndWriteNothing) {
     Child(1, 0, 0, 0, {});
     for (const std::string& name :
          std::vector<std::string>{"../../x", "/tmp/x", "a/b", ".hidden", "a\\b", "..", "tab\there",
-                                  std::string(EncodeStage::kMaxFileNameLength + 1, 'a')}) {
+                                  std::string(EncodeStage::kMaxFileNameLength + 1, 'a'), "lv\U0001F600", "lv\U0001F3AE",
+                                  "lv\uFFFD", "lv\xFF", "lv\xE3\x81", "\xC0\xAF", Repeat("あ", 65)}) {
         std::string message;
         EXPECT_FALSE(encoder->CreateStageCode(name, &message)) << name;
         EXPECT_NE(message.find("not saved"), std::string::npos) << name << ": " << message;
@@ -90,8 +100,24 @@ TEST_F(EncodeStageTest, NamesThatWouldLeaveTheStageFolderAreRefusedAndWriteNothi
     // Names an author would type are fine, Japanese ones included.
     std::string reason;
     for (const std::string& name :
-         std::vector<std::string>{"my stage", "stage-2", "ステージ", std::string(EncodeStage::kMaxFileNameLength, 'a')})
+         std::vector<std::string>{"my stage", "stage-2", "ステージ", std::string(EncodeStage::kMaxFileNameLength, 'a'),
+                                  Repeat("あ", 22), Repeat("あ", 64)})
         EXPECT_TRUE(EncodeStage::IsSafeFileName(name, reason)) << name << ": " << reason;
+}
+
+// Links planted at the stage file and at the names of its temporary file never lead the write out of the
+// stage folder: the stage file becomes a file of its own and what the links point at is untouched.
+TEST_F(EncodeStageTest, LinksAtTheStageFileOrItsTemporaryFileAreNeverFollowed) {
+    Child(1, 2, 3, 0, {});
+    const fs::path folder = dataDir / "Data/StageData", outside = dataDir / "outside.txt";
+    fs::create_directories(folder);
+    std::ofstream(outside) << "keep";
+    for (const char* name : {"evil.txt", "evil.txt.tmp"}) fs::create_symlink(outside, folder / name);
+    std::string message;
+    EXPECT_TRUE(encoder->CreateStageCode("evil", &message)) << message;
+    EXPECT_EQ(ReadFile(outside.string()), "keep");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / "evil.txt")));
+    EXPECT_EQ(ReadFile((folder / "evil.txt").string()), "1 2 3 0");
 }
 
 }  // namespace

@@ -366,6 +366,28 @@ TEST_F(StageEditorTest, ValidationNamesWhatTheGameCannotPlayAndKeepsASaveBack) {
     EXPECT_EQ(world.Find("Stage"), nullptr);
 }
 
+// Saving over a stage this editor did not write asks first; saving again under the name it just wrote does
+// not. Opening a file takes its name for the next save.
+TEST_F(StageEditorTest, ReplacingAStageOnDiskAsksFirst) {
+    StageEditor* editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->Place(Index("Player"), {-2, 0});
+    editor->Place(Index("ClearHole"), {3, 0});
+    fs::create_directories(dataDir / "Data/StageData");
+    std::ofstream(dataDir / "Data/StageData/theirs.txt") << "0 0 0 0";
+    EXPECT_FALSE(editor->Save("theirs"));
+    ASSERT_EQ(editor->problems.size(), 1u);
+    EXPECT_EQ(editor->problems[0], "Data/StageData/theirs.txt already holds a stage: saving replaces it.");
+    EXPECT_EQ(ReadFile((dataDir / "Data/StageData/theirs.txt").string()), "0 0 0 0");
+    EXPECT_TRUE(editor->Save("theirs", true));
+    editor->Place(Index("Rock"), {1, 1});
+    EXPECT_TRUE(editor->Save("theirs"));  // written by this editor just now
+    EXPECT_EQ(ReadFile((dataDir / "Data/StageData/theirs.txt").string()), editor->Code());
+    EXPECT_TRUE(editor->OpenFile((dataDir / "Data/StageData/theirs.txt").string()));
+    EXPECT_TRUE(editor->Save("mine"));
+    EXPECT_TRUE(fs::exists(dataDir / "Data/StageData/mine.txt"));
+}
+
 TEST_F(StageEditorTest, ABadLineIsReportedWithItsLineAndTheLinesBeforeItStay) {
     StageEditor* editor = OpenEditor();
     ASSERT_NE(editor, nullptr);
