@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/world.h"
 #include "objects/player.h"
+#include "play/language.h"
 
 namespace swapshot {
 
@@ -52,6 +53,13 @@ engine::GameObject* AimedPlayer(engine::World& world) {
     if (!player || !player->activeInHierarchy() || !player->GetComponent<Player>()) return nullptr;
     return player;
 }
+// The prompts name the device the player used last.
+void ShowPromptsFor(const engine::Input& input) {
+    SetPromptDevice(input.lastDevice == Device::Pad    ? PromptDevice::Pad
+                    : input.lastDevice == Device::Keys ? PromptDevice::Keys
+                                                       : PromptDevice::Pointer);
+}
+
 }  // namespace
 
 void ControllerEvent(const SDL_Event& event, engine::Input& input) {
@@ -88,6 +96,11 @@ void ControllerEvent(const SDL_Event& event, engine::Input& input) {
 }
 
 void ControllerInput::Apply(engine::World& world, bool panelOpen, float seconds, bool debug) {
+    Translate(world, panelOpen, seconds, debug);
+    ShowPromptsFor(world.input);
+}
+
+void ControllerInput::Translate(engine::World& world, bool panelOpen, float seconds, bool debug) {
     engine::Input& input = world.input;
     engine::GameObject* player = panelOpen ? nullptr : AimedPlayer(world);
     engine::Camera* camera = world.mainCamera();

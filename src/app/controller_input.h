@@ -4,6 +4,7 @@
 // point (so the aim line shows) and tapped there to fire, so every world that a tap plays (stages, the title
 // and stage-select worlds) plays the same way. The controller's other buttons become the keys the screens
 // already know: Start and B are Escape (pause, back), the d-pad is the arrow keys and A is Enter on panels.
+// The prompts ("TAP", "Tap to continue") name the device the player used last.
 #include "engine/math.h"
 
 union SDL_Event;
@@ -34,6 +35,8 @@ public:
     static constexpr float kAimReach = 2.5f;
 
 private:
+    void Translate(engine::World& world, bool panelOpen, float seconds, bool debug);
+
     float angle_ = 0;
     bool aiming_ = false;       // the pointer is held at the aimed point
     bool triggerDown_ = false;  // the right trigger is past half way

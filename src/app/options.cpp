@@ -141,6 +141,7 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
                 return error = std::string(arg) + " needs pixels from 16 to 8192, not \"" + std::string(v) + "\"",
                        false;
             (arg == "--width" ? out.width : out.height) = static_cast<int>(n);
+            out.sizeGiven = true;
         } else if (arg == "--solve") {
             out.solve = true;
         } else if (arg == "--max-shots" || arg == "--threads") {

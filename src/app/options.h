@@ -25,6 +25,7 @@ struct Options {
     std::string icon;        // --icon: the game's icon, drawn from its own art, as a PNG or SVG
     std::string frameTimes;  // one line per frame: its number, work ms, present-to-present ms
     int width = 1280, height = 720;
+    bool sizeGiven = false;  // --width or --height was given (the window then opens at that size)
     bool log = false;
     bool help = false, version = false;
     // --solve: search the stage for its fewest shots.

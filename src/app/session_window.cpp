@@ -10,6 +10,7 @@
 #include "app/frame_pacing.h"
 #include "app/session.h"
 #include "app/step_frame.h"
+#include "app/window_placement.h"
 #include "engine/audio.h"
 #include "engine/gui.h"
 #include "engine/log.h"
@@ -75,8 +76,17 @@ int Session::RunWindow(InputScript script) {
         return 1;
     }
     TTF_Init();
-    SDL_Window* window = SDL_CreateWindow("swapshot", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
-                                          options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+#ifdef __EMSCRIPTEN__
+    WindowPlacement placement;  // the page's canvas is the window
+    placement.width = options_.width;
+    placement.height = options_.height;
+#else
+    const WindowPlacement placement = LoadWindowPlacement(options_.width, options_.height, options_.sizeGiven);
+#endif
+    SDL_Window* window =
+        SDL_CreateWindow("swapshot", placement.placed ? placement.x : static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                         placement.placed ? placement.y : static_cast<int>(SDL_WINDOWPOS_CENTERED), placement.width,
+                         placement.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         std::cerr << "swapshot: cannot open a window: " << SDL_GetError() << "\n";
         SDL_Quit();
@@ -100,6 +110,7 @@ int Session::RunWindow(InputScript script) {
     engine::Audio::Init(false);
     w.window = window;
     w.renderer = renderer;
+    if (placement.fullscreen) w.ToggleFullscreen();
     w.pacer = std::make_unique<FramePacer>(DisplayPeriod(SDL_GetWindowDisplayIndex(window)));
 #ifndef __EMSCRIPTEN__
     w.vsync = PresentsWaitForTheDisplay(renderer, w.pacer->period());
@@ -251,6 +262,9 @@ void Session::PaceWindow() {
 
 int Session::CloseWindow() {
     const bool written = Finish();
+#ifndef __EMSCRIPTEN__
+    SaveWindowPlacement(window_->window, window_->fullscreen);
+#endif
     engine::Audio::Shutdown();
     engine::Gui::DetachWindow();
     window_->canvas.reset();

@@ -225,7 +225,9 @@ void Canvas::DrawTextPixels(const std::string& utf8, Vec2 pixel, float pixelHeig
     float top = pixel.y - (1 - anchor.y) * total;
     const SDL_Color c = ToSdl(color);
     for (auto& line : lines) {
-        if (!line.empty()) {
+        if (line.find("\xE2\x92") != std::string::npos || line.find("\xE2\x93") != std::string::npos) {
+            DrawLineWithButtonGlyphs(line, {pixel.x, top}, pixelHeight, color, anchor.x);
+        } else if (!line.empty()) {
             CachedText* t = TextTexture(line, static_cast<int>(std::lround(pixelHeight)));
             if (t) {
                 const float scale =
@@ -239,6 +241,59 @@ void Canvas::DrawTextPixels(const std::string& utf8, Vec2 pixel, float pixelHeig
             }
         }
         top += lineStep;
+    }
+}
+
+namespace {
+// A controller button in a text: "Ⓐ" (U+24B6) to "Ⓩ", drawn as a disc with its letter, since the game's font has
+// no such characters. Each is three bytes in UTF-8, E2 92 B6 to E2 93 8F.
+struct TextPiece {
+    std::string text;
+    char button = 0;  // 'A'…'Z' for a button glyph
+};
+std::vector<TextPiece> SplitButtonGlyphs(const std::string& line) {
+    std::vector<TextPiece> pieces(1);
+    for (size_t i = 0; i < line.size(); ++i) {
+        const auto b1 = static_cast<unsigned char>(line[i]);
+        if (b1 == 0xE2 && i + 2 < line.size()) {
+            const unsigned code = (static_cast<unsigned char>(line[i + 1]) & 0x3Fu) << 6 |
+                                  (static_cast<unsigned char>(line[i + 2]) & 0x3Fu);
+            if (code >= 0x24B6 - 0x2000 && code <= 0x24CF - 0x2000) {
+                pieces.push_back({"", static_cast<char>('A' + (code - (0x24B6 - 0x2000)))});
+                pieces.emplace_back();
+                i += 2;
+                continue;
+            }
+        }
+        pieces.back().text += line[i];
+    }
+    return pieces;
+}
+}  // namespace
+
+void Canvas::DrawLineWithButtonGlyphs(const std::string& line, Vec2 topAt, float pixelHeight, Color color,
+                                      float anchorX) {
+    const std::vector<TextPiece> pieces = SplitButtonGlyphs(line);
+    const float glyph = pixelHeight * 1.05f;
+    float total = 0;
+    for (const TextPiece& piece : pieces) total += piece.button ? glyph : MeasureTextScreen(piece.text, pixelHeight).x;
+    float x = topAt.x - anchorX * total;
+    for (const TextPiece& piece : pieces) {
+        if (!piece.button) {
+            DrawTextPixels(piece.text, {x, topAt.y}, pixelHeight, color, {0, 1});
+            x += MeasureTextScreen(piece.text, pixelHeight).x;
+            continue;
+        }
+        const Vec2 centre{x + glyph * 0.5f, topAt.y + pixelHeight * 0.52f};
+        std::vector<Vec2> disc;
+        for (int i = 0; i < 24; ++i) {
+            const float a = 2 * kPi * static_cast<float>(i) / 24;
+            disc.push_back(centre + Vec2{std::cos(a), std::sin(a)} * (pixelHeight * 0.44f));
+        }
+        FillScreenPolygon(disc, color);
+        const Color ink{0.08f, 0.09f, 0.13f, color.a};
+        DrawTextPixels(std::string(1, piece.button), centre, pixelHeight * 0.68f, ink, {0.5f, 0.5f});
+        x += glyph;
     }
 }
 

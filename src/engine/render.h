@@ -93,6 +93,8 @@ private:
     _TTF_Font* FontAt(int pixelSize);
     CachedText* TextTexture(const std::string& utf8, int pixelSize);
     void DrawTextPixels(const std::string& utf8, Vec2 pixel, float pixelHeight, Color color, Vec2 anchor);
+    /// One line holding controller button glyphs ("Ⓐ"), its top at `topAt.y`, placed by `anchorX`.
+    void DrawLineWithButtonGlyphs(const std::string& line, Vec2 topAt, float pixelHeight, Color color, float anchorX);
 
     SDL_Renderer* renderer_;
     int width_, height_;

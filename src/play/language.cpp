@@ -49,6 +49,17 @@ constexpr ScreenText kScreenTexts[] = {
     {"titleHint", "tap a rock to swap places with it", "岩をタップして入れかわろう"},
     {"tap", "TAP", "タップ"},
     {"tapHere", "TAP HERE", "ここをタップ"},
+    // The prompts as the keys and a game controller play them.
+    {"tap@keys", "ENTER", "エンター"},
+    {"tap@pad", "Ⓐ", "Ⓐ"},
+    {"tapHere@keys", "AIM HERE, ENTER", "ここをねらってエンター"},
+    {"tapHere@pad", "AIM HERE, Ⓐ", "ここをねらって Ⓐ"},
+    {"titleHint@keys", "turn the aim to a rock with the arrows, Enter to swap places with it",
+     "矢印キーで岩をねらい、エンターで入れかわろう"},
+    {"titleHint@pad", "aim at a rock with the stick, Ⓐ to swap places with it",
+     "スティックで岩をねらい、Ⓐ で入れかわろう"},
+    {"tapToContinue@keys", "Enter to continue", "エンターでつづける"},
+    {"tapToContinue@pad", "Ⓐ to continue", "Ⓐ でつづける"},
     {"start", "Start", "スタート"},
     {"stageWord", "stage", "ステージ"},
     {"end", "End", "エンド"},
@@ -86,8 +97,17 @@ const Index& TheIndex() {
     return index;
 }
 
+PromptDevice gPromptDevice = PromptDevice::Pointer;
+
+// The row's form in the current language, for the device the prompts name when the row has a form for it.
 const char* FormOf(const ScreenText& row) {
-    return CurrentLanguage() == Language::Japanese ? row.japanese : row.english;
+    const ScreenText* shown = &row;
+    if (gPromptDevice != PromptDevice::Pointer) {
+        const auto& byKey = TheIndex().byKey;
+        auto variant = byKey.find(std::string(row.key) + (gPromptDevice == PromptDevice::Keys ? "@keys" : "@pad"));
+        if (variant != byKey.end()) shown = variant->second;
+    }
+    return CurrentLanguage() == Language::Japanese ? shown->japanese : shown->english;
 }
 
 }  // namespace
@@ -102,6 +122,9 @@ Language CurrentLanguage() {
 void SetLanguage(Language language) {
     engine::Prefs().SetString("Language", language == Language::Japanese ? "ja" : "en");
 }
+
+void SetPromptDevice(PromptDevice device) { gPromptDevice = device; }
+PromptDevice CurrentPromptDevice() { return gPromptDevice; }
 
 std::span<const ScreenText> ScreenTexts() { return kScreenTexts; }
 

@@ -25,6 +25,13 @@ struct ScreenText {
 /// Every text the player reads, in both languages.
 std::span<const ScreenText> ScreenTexts();
 
+/// What the player plays with, as the prompts name it: "TAP" for the pointer, Enter for the keys, Ⓐ for a
+/// game controller. A row "KEY@keys" or "KEY@pad" is the form of row KEY for that device, where it has one.
+enum class PromptDevice { Pointer, Keys, Pad };
+/// The device the prompts name from now on (the last one the player used).
+void SetPromptDevice(PromptDevice device);
+PromptDevice CurrentPromptDevice();
+
 /// The text of row `key` in the current language ("" for an unknown key).
 std::string Tr(const std::string& key);
 /// A text written in either language's form, in the current language; a text that is no row's stays as it is

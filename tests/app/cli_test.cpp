@@ -120,6 +120,30 @@ TEST_F(CliTest, AWindowRunFollowsItsScriptAndOpensWithoutASoundDriver) {
     EXPECT_TRUE(sounds.count("bullet")) << d["sounds"].dump();  // the scripted tap fired
 }
 
+// The window opens as the player left it: the size of the last run unless the command line gives one, and full
+// screen when it was.
+TEST_F(CliTest, TheWindowOpensAsItWasLeft) {
+    const fs::path script = dir / "quit.txt";
+    WriteFile(script, "5 quit\n");
+    auto prefs = [&] { return nlohmann::json::parse(ReadFile(dataDir / "prefs.json")); };
+    const std::string quit = "--input '" + script.string() + "'";
+    ASSERT_EQ(RunWith("SDL_AUDIODRIVER=dummy", quit + " --width 1000 --height 600").status, 0);
+    EXPECT_EQ(prefs()["WindowWidth"]["value"], 1000);
+    EXPECT_EQ(prefs()["WindowHeight"]["value"], 600);
+    EXPECT_EQ(prefs()["WindowFullScreen"]["value"], 0);
+    // No size given: the window is the one left, and it is left so again.
+    ASSERT_EQ(RunWith("SDL_AUDIODRIVER=dummy", quit).status, 0);
+    EXPECT_EQ(prefs()["WindowWidth"]["value"], 1000);
+    EXPECT_EQ(prefs()["WindowHeight"]["value"], 600);
+    // Full screen at the close: the next start is full screen, and the windowed size stays remembered.
+    nlohmann::json p = prefs();
+    p["WindowFullScreen"] = {{"type", "int"}, {"value", 1}};
+    WriteFile(dataDir / "prefs.json", p.dump());
+    ASSERT_EQ(RunWith("SDL_AUDIODRIVER=dummy", quit + " --width 800 --height 450").status, 0);
+    EXPECT_EQ(prefs()["WindowFullScreen"]["value"], 1);
+    EXPECT_EQ(prefs()["WindowWidth"]["value"], 1000) << "full screen keeps the windowed size as it was";
+}
+
 TEST_F(CliTest, HelpAndVersionExitCleanly) {
     RunResult help = Run("--help");
     EXPECT_EQ(help.status, 0);

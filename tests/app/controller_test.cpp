@@ -9,6 +9,7 @@
 #include "app/input_script.h"
 #include "app/session.h"
 #include "engine/camera.h"
+#include "play/language.h"
 #include "stagecode/data_manager.h"
 #include "support/stage_world.h"
 
@@ -44,6 +45,7 @@ protected:
         return std::atan2(at.y - player->position().y, at.x - player->position().x) * engine::kRadToDeg;
     }
     void TearDown() override {
+        SetPromptDevice(PromptDevice::Pointer);
         session.reset();
         PlayStageTest::TearDown();
     }
@@ -64,6 +66,7 @@ TEST_F(ControllerPlayTest, TheStickAimsWithTheLineShownAndAFiresToTheClear) {
         "202 pad axis leftx 0\n");
     StepTo(160);
     EXPECT_TRUE(session->world().input.pointerHeld) << "the aim line shows while the stick aims";
+    EXPECT_EQ(CurrentPromptDevice(), PromptDevice::Pad) << "the prompts name the controller's buttons";
     EXPECT_NEAR(AimAngle(), 90, 1);
     StepTo(190);
     EXPECT_NEAR(AimAngle(), 0, 1);
@@ -80,6 +83,7 @@ TEST_F(ControllerPlayTest, TheKeysTurnTheAimFineWithShiftAndEnterFires) {
     script += "350 key return\n";
     Start(script);
     StepTo(309);
+    EXPECT_EQ(CurrentPromptDevice(), PromptDevice::Keys);
     const float turn = ControllerInput::kTurnSpeed / 60.0f;
     // Each key is down for one frame of its line: the aim turned once a line.
     EXPECT_NEAR(AimAngle(), 10 * turn, 0.5f);

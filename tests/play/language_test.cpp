@@ -71,6 +71,27 @@ TEST_F(LanguageTest, EveryRowHasBothFormsAndOneKey) {
     }
 }
 
+// The prompts name the device the player used last, where a row has a form for it; other rows stay as they are.
+TEST_F(LanguageTest, PromptsNameTheDeviceInUse) {
+    SetLanguage(Language::English);
+    const struct {
+        PromptDevice device;
+        const char *tap, *tapHere;
+    } cases[] = {{PromptDevice::Pointer, "TAP", "TAP HERE"},
+                 {PromptDevice::Keys, "ENTER", "AIM HERE, ENTER"},
+                 {PromptDevice::Pad, "Ⓐ", "AIM HERE, Ⓐ"}};
+    for (const auto& c : cases) {
+        SetPromptDevice(c.device);
+        EXPECT_EQ(Tr("tap"), c.tap);
+        EXPECT_EQ(Localize("TAP HERE"), c.tapHere) << "a text written into a scene follows the device too";
+        EXPECT_EQ(Tr("resume"), "Resume");
+    }
+    SetPromptDevice(PromptDevice::Pad);
+    SetLanguage(Language::Japanese);
+    EXPECT_EQ(Tr("tapToContinue"), "Ⓐ でつづける");
+    SetPromptDevice(PromptDevice::Pointer);
+}
+
 // What Japanese mode left in English, and the ending's Japanese in English mode.
 TEST_F(LanguageTest, EveryTextWrittenIntoTheAssetsReadsInTheLanguageInForce) {
     std::vector<std::pair<std::string, std::string>> texts;
