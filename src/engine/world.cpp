@@ -278,14 +278,9 @@ void World::LinkInOrder(GameObject& first, GameObject& last, GameObject* after) 
     uint64_t count = 1;
     for (GameObject* o = &first; o != &last; o = o->nextInOrder_) ++count;
     const uint64_t low = after ? after->order_ : 0;
-    uint64_t step = kOrderGap;
-    if (next) {
-        const uint64_t room = next->order_ - low;
-        if (room <= count) return Relabel();
-        step = std::min(step, room / (count + 1));
-    } else if (low > UINT64_MAX - (count + 1) * kOrderGap) {
-        return Relabel();
-    }
+    const uint64_t room = (next ? next->order_ : UINT64_MAX) - low;
+    if (room <= count) return RelabelAround(first, last);
+    const uint64_t step = std::min(kOrderGap, room / (count + 1));
     uint64_t label = low;
     for (GameObject* o = &first;; o = o->nextInOrder_) {
         label += step;
@@ -313,6 +308,58 @@ void World::Relabel() {
     }
 }
 
+void World::RelabelAround(GameObject& first, GameObject& last) {
+    // The stretch grows both ways, doubling, until its labels span twice the room its objects need at full gaps
+    // (or it is the whole order). Its objects before `last` and `last` itself are then packed from its start,
+    // those after from its end, so the room lies right after `last`: as many insertions again as the stretch
+    // holds fit there before the next relabel. The objects of [first, last] are new to the order and have no
+    // list entries; those of the others keep their relative order, so only their entries' keys change.
+    GameObject* a = &first;
+    GameObject* b = &last;
+    uint64_t count = 1;
+    for (GameObject* o = &first; o != &last; o = o->nextInOrder_) ++count;
+    uint64_t low = 0, high = UINT64_MAX;
+    for (uint64_t reach = 1;; reach *= 2) {
+        for (uint64_t i = 0; i < reach && a->prevInOrder_; ++i, ++count) a = a->prevInOrder_;
+        for (uint64_t i = 0; i < reach && b->nextInOrder_; ++i, ++count) b = b->nextInOrder_;
+        low = a->prevInOrder_ ? a->prevInOrder_->order_ : 0;
+        high = b->nextInOrder_ ? b->nextInOrder_->order_ : UINT64_MAX;
+        if ((high - low) / (count + 1) >= 2 * kOrderGap) break;
+        if (!a->prevInOrder_ && !b->nextInOrder_) break;
+    }
+    const uint64_t step = std::min(kOrderGap, (high - low) / (count + 1));
+    // The old labels of the objects that have list entries, for finding those entries.
+    bool any = false;
+    uint64_t oldLow = 0, oldHigh = 0;
+    bool inNew = false;
+    for (GameObject* o = a;; o = o->nextInOrder_) {
+        if (o == &first) inNew = true;
+        if (!inNew) {
+            if (!any) oldLow = o->order_;
+            oldHigh = o->order_;
+            any = true;
+        }
+        if (o == &last) inNew = false;
+        if (o == b) break;
+    }
+    uint64_t label = low;
+    for (GameObject* o = a;; o = o->nextInOrder_) {
+        o->order_ = (label += step);
+        if (o == &last) break;
+    }
+    label = high;
+    for (GameObject* o = b; o != &last; o = o->prevInOrder_) o->order_ = (label -= step);
+    if (!any) return;
+    for (auto& list : lists_) {
+        SweepHoles(list);
+        auto& entries = list.entries;
+        auto from = std::lower_bound(entries.begin(), entries.end(), oldLow,
+                                     [](const ListEntry& e, uint64_t order) { return e.order < order; });
+        for (auto it = from; it != entries.end() && it->order <= oldHigh; ++it)
+            it->order = it->component->owner_->order_;
+    }
+}
+
 // ---- the lists of live components ----
 
 World::ComponentList& World::ListFor(unsigned kind) {
@@ -328,19 +375,12 @@ void World::AddToLists(Component& c) {
         ComponentList& list = ListFor(kind);
         auto& entries = list.entries;
         list.changed = true;
-        if (entries.empty() || EntryBefore(entries.back().order, entries.back().seq, order, seq)) {
+        if (list.pending.empty() &&
+            (entries.empty() || EntryBefore(entries.back().order, entries.back().seq, order, seq))) {
             entries.push_back({order, seq, &c});
             continue;
         }
-        auto it = std::lower_bound(entries.begin(), entries.end(), order, [&](const ListEntry& e, uint64_t) {
-            return EntryBefore(e.order, e.seq, order, seq);
-        });
-        if (it != entries.end() && it->order == order && it->seq == seq) {
-            it->component = &c;  // the hole it left when it went out
-            --list.holes;
-        } else {
-            entries.insert(it, {order, seq, &c});
-        }
+        list.pending.push_back(&c);
     }
     c.listed_ |= missing;
 }
@@ -350,6 +390,7 @@ void World::RemoveFromLists(Component& c) {
     for (unsigned kind = 1; kind <= kListButtons; kind <<= 1) {
         if (!(c.listed_ & kind)) continue;
         ComponentList& list = ListFor(kind);
+        SettleList(list);
         auto& entries = list.entries;
         auto it = std::lower_bound(entries.begin(), entries.end(), order, [&](const ListEntry& e, uint64_t) {
             return EntryBefore(e.order, e.seq, order, seq);
@@ -361,6 +402,30 @@ void World::RemoveFromLists(Component& c) {
         if (list.holes > 64 && list.holes * 2 > entries.size()) SweepHoles(list);
     }
     c.listed_ = 0;
+}
+
+void World::SettleList(ComponentList& list) {
+    if (list.pending.empty()) return;
+    std::vector<ListEntry> added;
+    added.reserve(list.pending.size());
+    // Keys read now: the order may have been relabelled since the components were added.
+    for (Component* c : list.pending) added.push_back({c->owner_->order_, c->seq_, c});
+    list.pending.clear();
+    auto before = [](const ListEntry& x, const ListEntry& y) { return EntryBefore(x.order, x.seq, y.order, y.seq); };
+    std::sort(added.begin(), added.end(), before);
+    std::vector<ListEntry> merged;
+    merged.reserve(list.entries.size() + added.size());
+    auto it = list.entries.begin();
+    for (const ListEntry& e : added) {
+        while (it != list.entries.end() && before(*it, e)) merged.push_back(*it++);
+        if (it != list.entries.end() && !it->component && it->order == e.order && it->seq == e.seq) {
+            ++it;  // the hole it left when it went out
+            --list.holes;
+        }
+        merged.push_back(e);
+    }
+    merged.insert(merged.end(), it, list.entries.end());
+    list.entries = std::move(merged);
 }
 
 void World::SweepHoles(ComponentList& list) {
@@ -383,6 +448,7 @@ void World::RelistSubtree(GameObject& root, bool takeOut) {
 const std::vector<Component*>& World::Snapshot(unsigned kind) {
     ComponentList& list = ListFor(kind);
     if (list.changed) {
+        SettleList(list);
         list.changed = false;
         list.snapshot.clear();
         for (const ListEntry& e : list.entries)

@@ -185,6 +185,9 @@ private:
     struct ComponentList {
         std::vector<ListEntry> entries;
         size_t holes = 0;
+        // Components added out of order since the list was last settled (a build fills containers in the middle
+        // of the order): merged into `entries` in one pass when the list is next read, their keys read afresh.
+        std::vector<Component*> pending;
         std::vector<Component*> snapshot;  // what a pass walks: the live entries when the pass began
         bool changed = true;
     };
@@ -197,11 +200,16 @@ private:
     // Brings the lists up to date for every component of this subtree (or takes them all out).
     void RelistSubtree(GameObject& root, bool takeOut = false);
     void SweepHoles(ComponentList& list);
+    // Merges the pending components into the entries.
+    void SettleList(ComponentList& list);
 
     // The preorder list of objects with increasing labels.
     void LinkInOrder(GameObject& first, GameObject& last, GameObject* after);
     void UnlinkFromOrder(GameObject& first, GameObject& last);
     void Relabel();
+    // New labels for a stretch of the preorder around [first, last] with room to spare after `last`: the
+    // insertions that follow at the same place (a container being filled) then fit without relabelling again.
+    void RelabelAround(GameObject& first, GameObject& last);
     static GameObject& LastInSubtree(GameObject& object);
 
     // Name and tag index: objects by name and by tag, sorted into hierarchy order when asked.

@@ -158,6 +158,47 @@ TEST(TreeCacheTest, EveryCachedAnswerMatchesAFreshWalkAfterRandomChanges) {
     }
 }
 
+// Containers filled in the middle of the order, as a stage build fills its containers, run out of labels between
+// neighbours again and again (about every 32 appends at one place): the steps still come in hierarchy order, with
+// objects going, coming back under another parent and being destroyed between the appends.
+TEST(TreeCacheTest, ContainersFilledInTheMiddleKeepTheStepsInHierarchyOrder) {
+    World world;
+    std::mt19937 rng(11);
+    std::vector<GameObject*> containers;
+    for (const char* name : {"Blocks", "Items", "Enemies", "Last"}) {
+        containers.push_back(world.CreateObject(name));
+        containers.back()->AddComponent<Stepper>();
+    }
+    std::vector<Ref<GameObject>> made;
+    for (int i = 0; i < 3000; ++i) {
+        GameObject* into = containers[rng() % 3];
+        if (rng() % 5 == 0 && !made.empty()) {
+            // Under one made before: a child in the middle of a container.
+            if (GameObject* earlier = made[rng() % made.size()].get(); earlier && !earlier->IsDestroying())
+                into = earlier;
+        }
+        GameObject* o = world.CreateObject("o", into);
+        if (rng() % 4) o->AddComponent<Stepper>();
+        if (rng() % 3 == 0) o->AddComponent<Drawn>();
+        made.emplace_back(o);
+        if (rng() % 50 == 0) made[rng() % made.size()]->SetParent(containers[rng() % 4]);
+        if (rng() % 40 == 0) {
+            if (GameObject* gone = made[rng() % made.size()].get()) world.Destroy(gone);
+            world.EndFrame();
+        }
+        if (i % 500 == 499 || i == 2999) {
+            std::vector<const GameObject*> expected;
+            for (GameObject* x : Reference::Preorder(world))
+                if (x->GetComponent<Stepper>() && x->activeInHierarchy()) expected.push_back(x);
+            world.Frame(1.0f / 60);
+            gUpdated.clear();
+            world.Update(1.0f / 60);
+            ASSERT_EQ(gUpdated, expected) << "after " << i + 1 << " objects";
+            world.EndFrame();
+        }
+    }
+}
+
 // A child's world pose follows each change above it, including one made by the physics pass on its parent.
 TEST(TreeCacheTest, ChildPoseFollowsItsParentThroughEveryKindOfMove) {
     World world;
