@@ -1,6 +1,11 @@
 // The team's physics peer scene (trays of walls with rocks piling up and draining through their gaps) played by
 // the game from a stage code, beside the same layout in bare Box2D 2.4, at about 1,000 and 5,000 bodies.
 //
+// The game's side is what a player's run does: the play scene "DecodeStage" is loaded (its controller, camera,
+// player, clear hole and screen parts, the player and the hole far from the trays), then the layout's stage codes
+// are built into it by the stage builder, walls filed under "Blocks" and rocks under "Items" as a stage's are,
+// and each frame is the game's own StepFrame.
+//
 // One iteration is a whole run: build the world, step 600 frames of 1/60 s, tear the world down. Counters give
 // the build, the median and 99th percentile of the frames, and the teardown, in milliseconds of the thread's CPU
 // time (on a shared machine, time spent waiting for a core is neither side's). The game's side
@@ -9,13 +14,15 @@
 // density 1, no drag, gravity on. Both sides make their bodies in the same order: the stage code's (walls,
 // then rocks). A stage code holds at most 2,000 lines, so the 5k layout is three codes built into one world.
 //
-// Run: build-bench/peer_bench (ratios against their targets on stderr at the end).
+// Run: build-bench/peer_bench (ratios against their targets on stderr at the end). Instructions (callgrind):
+// bench/peer_instructions.sh build-bench.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <map>
@@ -25,13 +32,17 @@
 #include <vector>
 
 #include "app/game_components.h"
+#include "app/step_frame.h"
 #include "bench_report.h"
 #include "devices/rock.h"
+#include "engine/analytics.h"
 #include "engine/box2d_access.h"
 #include "engine/math.h"
 #include "engine/physics.h"
+#include "engine/prefs.h"
 #include "engine/resources.h"
 #include "engine/world.h"
+#include "stagecode/data_manager.h"
 #include "stagecode/decode_stage_script.h"
 #include "stagecode/stage_code.h"
 #include "stagecode/stage_object_data.h"
@@ -47,7 +58,11 @@ struct Clock {
         return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
     }
 };
-constexpr int kFrames = 600;
+// 600 frames; SWAPSHOT_PEER_FRAMES sets another number (peer_instructions.sh counts a build's instructions with 1).
+const int kFrames = [] {
+    const char* frames = std::getenv("SWAPSHOT_PEER_FRAMES");
+    return frames && std::atoi(frames) > 0 ? std::atoi(frames) : 600;
+}();
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kRockRadius = 0.45f, kFriction = 0.4f, kRestitution = 0.1f;
 
@@ -69,10 +84,13 @@ struct Scene {
 const swapshot::StageObjectData& Catalogue() {
     static const swapshot::StageObjectData catalogue = [] {
         swapshot::StageObjectData c;
-        for (const char* name : {"PeerWall", "PeerRock"}) {
+        // Filed as the shipped catalogue files walls and rocks.
+        for (auto [name, container] : {std::pair{"PeerWall", swapshot::ParentName::Blocks},
+                                       std::pair{"PeerRock", swapshot::ParentName::Items}}) {
             swapshot::ObjectData entry;
             entry.templateName = name;
-            entry.NoParent = true;
+            entry.parentName = container;
+            entry.isBlocked = std::string(name) == "PeerWall";
             c.objectList.push_back(entry);
         }
         return c;
@@ -85,6 +103,8 @@ const std::string& SetUpGame() {
     static const std::string error = []() -> std::string {
         engine::Resources::SetRoot(SWAPSHOT_SOURCE_DIR "/assets");
         swapshot::RegisterGameComponents();
+        engine::Prefs().OpenInMemory();
+        engine::AnalyticsService().OpenInMemory();
         for (const char* name : {"PeerWall", "PeerRock"}) {
             const std::string file = std::string(SWAPSHOT_SOURCE_DIR "/bench/peer/") + name + ".json";
             std::ifstream in(file);
@@ -167,17 +187,35 @@ void Report(benchmark::State& state, const std::vector<Run>& runs) {
 
 // ---- the game ----
 
+// The play scene of a stage that holds only the player and its clear hole, far above the trays.
+std::unique_ptr<engine::World> PlayScene() {
+    auto world = std::make_unique<engine::World>();
+    swapshot::PrepareGameWorld(*world);
+    swapshot::DataManager::SetPlayStagecodeTextDirect({"peer play scene", "0 -300 300 0\n3 -296 300 0"});
+    world->LoadSceneNow("DecodeStage");
+    return world;
+}
+
+// The layout's codes built into the play scene (noinline: callgrind's --toggle-collect names it).
+[[gnu::noinline]] int BuildPeerGame(engine::World& world, const Scene& scene) {
+    int bodies = 0;
+    for (const swapshot::TextResource& code : scene.codes)
+        bodies += swapshot::DecodeStageScript::Build(world, Catalogue(), code);
+    return bodies;
+}
+
+[[gnu::noinline]] void StepPeerGame(engine::World& world) { swapshot::StepFrame(world, kFrame); }
+
 Run RunGame(const Scene& scene) {
     Run run;
+    auto world = PlayScene();
     auto t0 = Clock::now();
-    auto world = std::make_unique<engine::World>();
-    for (const swapshot::TextResource& code : scene.codes)
-        run.bodies += swapshot::DecodeStageScript::Build(*world, Catalogue(), code);
+    run.bodies = BuildPeerGame(*world, scene);
     run.buildMs = MsSince(t0);
     run.frameMs.reserve(kFrames);
     for (int i = 0; i < kFrames; ++i) {
         auto t = Clock::now();
-        world->Frame(kFrame);
+        StepPeerGame(*world);
         run.frameMs.push_back(MsSince(t));
     }
     for (b2Contact* c = engine::Box2DAccess::World(world->physics()).GetContactList(); c; c = c->GetNext())
@@ -205,14 +243,19 @@ void BM_PeerGame(benchmark::State& state) {
 
 // ---- bare Box2D ----
 
-Run RunBare(const Scene& scene) {
-    Run run;
-    auto t0 = Clock::now();
+[[gnu::noinline]] std::unique_ptr<b2World> BuildPeerBare(const Scene& scene) {
     auto world = std::make_unique<b2World>(b2Vec2(0.0f, -9.81f));
     b2PolygonShape box;
     box.SetAsBox(0.5f, 0.5f);
     b2CircleShape circle;
     circle.m_radius = kRockRadius;
+    // The play scene's two bodies (its player and clear hole, far above the trays) come first in the game's world;
+    // two far bodies here keep Box2D's tree, and so the pile, the same.
+    for (float x : {-300.0f, -296.0f}) {
+        b2BodyDef far;
+        far.position.Set(x, 300);
+        world->CreateBody(&far)->CreateFixture(&box, 0);
+    }
     for (const Body& b : scene.bodies) {
         b2BodyDef bd;
         bd.position.Set(b.x, b.y);
@@ -230,12 +273,21 @@ Run RunBare(const Scene& scene) {
         }
         world->CreateBody(&bd)->CreateFixture(&fd);
     }
+    return world;
+}
+
+[[gnu::noinline]] void StepPeerBare(b2World& world) { world.Step(kFrame, 8, 3); }
+
+Run RunBare(const Scene& scene) {
+    Run run;
+    auto t0 = Clock::now();
+    auto world = BuildPeerBare(scene);
     run.buildMs = MsSince(t0);
-    run.bodies = world->GetBodyCount();
+    run.bodies = world->GetBodyCount() - 2;
     run.frameMs.reserve(kFrames);
     for (int i = 0; i < kFrames; ++i) {
         auto t = Clock::now();
-        world->Step(kFrame, 8, 3);
+        StepPeerBare(*world);
         run.frameMs.push_back(MsSince(t));
     }
     for (b2Contact* c = world->GetContactList(); c; c = c->GetNext())
