@@ -1,5 +1,6 @@
 #include "menus/stage_hole_manager.h"
 
+#include "devices/rock.h"
 #include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/resources.h"
@@ -7,6 +8,7 @@
 #include "engine/world.h"
 #include "menus/stage_mark.h"
 #include "menus/stage_select_hole.h"
+#include "objects/tags.h"
 #include "stagecode/data_manager.h"
 #include "stagecode/decode_stage_script.h"
 #include "stagecode/stage_code_data.h"
@@ -61,6 +63,7 @@ void StageHoleManager::Awake() {
     const engine::ObjectTemplate* holeTemplate =
         SelectHoleTemplate.empty() ? nullptr : engine::Resources::Template(SelectHoleTemplate.name);
     int c = 0;
+    std::vector<engine::Vec2> locked;  // the slots of locked stages
     const auto lines = SplitStageLines(layout.text);
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::optional<LayoutLine> line = ParseLayoutLine(lines[i], catalogue->objectList.size());
@@ -94,8 +97,19 @@ void StageHoleManager::Awake() {
             auto* mark = markObject->AddComponent<StageMark>();
             mark->StageID = stageID;
             mark->state = StageMark::StateOf(stageID, DataManager::LoadProgress());
+            if (mark->state == StageMark::State::Locked) locked.push_back({line->x, line->y});
         }
     }
+    // The rock on a locked stage's slot cannot be shifted with: a shot at it vanishes there (with its sound)
+    // instead of carrying the player onto a slot that leads nowhere.
+    if (locked.empty()) return;
+    world().Walk([&](const engine::GameObject& o) {
+        if (!o.GetComponent<Rock>()) return true;
+        for (const engine::Vec2& at : locked)
+            if (engine::Distance(o.position(), {at.x, at.y, 0}) < 0.01f)
+                const_cast<engine::GameObject&>(o).tag = tags::kUnshiftableItem;
+        return true;
+    });
 }
 
 void StageHoleManager::ChangeStageSet(int StageSet) {

@@ -150,8 +150,10 @@ void TextInputField::Render(engine::Canvas& canvas) {
     // The text sits centred; what an input method is still composing follows it, underlined.
     float x = r.x + (r.width - textWidth - composingWidth) * 0.5f;
     const float midY = r.y + r.height * 0.5f;
-    if (text.empty() && composing.empty() && !placeholder.empty())
-        canvas.DrawTextScreen(Localize(placeholder), {r.x + r.width * 0.5f, midY}, height, placeholderColor);
+    const bool placeholderShown = text.empty() && composing.empty() && !placeholder.empty();
+    const std::string shownPlaceholder = placeholderShown ? Localize(placeholder) : std::string();
+    if (placeholderShown)
+        canvas.DrawTextScreen(shownPlaceholder, {r.x + r.width * 0.5f, midY}, height, placeholderColor);
     if (!text.empty()) canvas.DrawTextScreen(text, {x, midY}, height, textColor, {0, 0.5f});
     x += textWidth;
     if (!composing.empty()) {
@@ -161,7 +163,16 @@ void TextInputField::Render(engine::Canvas& canvas) {
     }
     // A caret that blinks on real time, so it blinks even when the world is stopped.
     const bool caretOn = std::fmod(world().time.unscaledTime, 1.0) < 0.6;
-    if (!readOnly_ && caretOn) canvas.FillRectScreen({x + 2, midY - height * 0.5f, 2, height}, textColor);
+    if (!readOnly_ && caretOn) {
+        const float caret = CaretX(r.x, r.width, textWidth, composingWidth, width(shownPlaceholder));
+        canvas.FillRectScreen({caret, midY - height * 0.5f, kCaretWidth, height}, textColor);
+    }
+}
+
+float TextInputField::CaretX(float left, float width, float textWidth, float composingWidth, float placeholderWidth) {
+    if (textWidth + composingWidth <= 0 && placeholderWidth > 0)
+        return left + (width - placeholderWidth) * 0.5f - 2 - kCaretWidth;
+    return left + (width - textWidth - composingWidth) * 0.5f + textWidth + composingWidth + 2;
 }
 
 }  // namespace swapshot

@@ -52,6 +52,11 @@ public:
     /// characters (0: no limit).
     static void AppendTyped(std::string& text, const std::string& typed, int limit);
 
+    /// Where the caret's left edge stands in a field spanning `left` to `left + width` pixels, after the centred
+    /// text and composition: after them, or left of the placeholder when only the placeholder shows.
+    static float CaretX(float left, float width, float textWidth, float composingWidth, float placeholderWidth);
+    static constexpr float kCaretWidth = 2;
+
 private:
     bool submitted_ = false;
     bool readOnly_ = false;

@@ -23,8 +23,9 @@ void PlayStageController::Start() {
         MC = camera->GetComponent<MoveCamera>();
         if (MoveCamera* mover = MC.get()) mover->SetState(CameraState::LookClearHole);
     }
-    if (DataManager::LoadProgress() != 11) return;
-    // Nothing cleared yet: a highlight shows where to shoot.
+    // Nothing cleared yet, on the first stage: a highlight shows where to shoot. Its moves are drawn for that
+    // stage's layout, so another stage played first (--stage) gets none rather than a ring over empty space.
+    if (DataManager::LoadProgress() != 11 || DataManager::GetPlayStageData() != 11) return;
     auto* tutorial = gameObject().AddComponent<Tutorial>();
     if (engine::GameObject* items = world().Find("Items"))
         for (auto& child : items->children())

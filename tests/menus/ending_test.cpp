@@ -51,6 +51,26 @@ TEST(MessageTextTest, RecordTextsInJapanese) {
     }
 }
 
+// The caret of an empty field stands left of the greyed placeholder, not over it; after typed text it follows it.
+TEST(TextInputFieldTest, TheCaretFollowsTheTextAndKeepsOffThePlaceholder) {
+    const float left = 100, width = 400, centre = left + width / 2;
+    struct Case {
+        const char* what;
+        float text, composing, placeholder;
+    } cases[] = {{"placeholder only", 0, 0, 120}, {"typed", 80, 0, 120}, {"composing", 40, 30, 120}, {"bare", 0, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const float caret = TextInputField::CaretX(left, width, c.text, c.composing, c.placeholder);
+        const float right = caret + TextInputField::kCaretWidth;
+        if (c.text + c.composing == 0 && c.placeholder > 0) {
+            EXPECT_LE(right, centre - c.placeholder / 2) << "over the placeholder";
+        } else {
+            EXPECT_GE(caret, centre + (c.text + c.composing) / 2) << "inside the text";
+            EXPECT_LT(caret, centre + (c.text + c.composing) / 2 + 6);
+        }
+    }
+}
+
 class EndingTest : public StageWorldTest {
 protected:
     void SetUp() override {

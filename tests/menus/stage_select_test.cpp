@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -152,6 +153,39 @@ TEST_F(StageSelectTest, AfterTheLastSetTheWorldShowsItAndPointsToTheFinalStage) 
     world.LoadSceneNow("Menu");
     Step();
     EXPECT_EQ(titleLabel(), "Title");
+}
+
+// A shot at the rock on a locked stage's slot vanishes there with its sound and moves nobody; the rock on an
+// open stage's slot swaps as before.
+TEST_F(StageSelectTest, ARockOnALockedSlotRefusesTheShift) {
+    struct Case {
+        const char* what;
+        engine::Vec2 rock;  // the slots of stages 1-1 and 1-2 in set 1's layout
+        bool swaps;
+    };
+    const Case cases[] = {{"open 1-1", {-5, 2}, true}, {"locked 1-2", {0, 2}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenMenu(11);
+        WaitUntilReady();
+        const engine::Vec3 start = playerObject()->position();
+        auto vanished = [] {
+            const auto sounds = Sounds();
+            return std::count(sounds.begin(), sounds.end(), "disapear");
+        };
+        const auto before = vanished();
+        Tap(c.rock);
+        bool shifted = false;
+        for (int i = 0; i < 240; ++i) {
+            Step();
+            shifted |= player()->isShifting;
+        }
+        EXPECT_EQ(shifted, c.swaps);
+        EXPECT_EQ(vanished() - before, c.swaps ? 0 : 1);
+        if (!c.swaps) {
+            EXPECT_LT(engine::Distance(playerObject()->position(), start), 0.05f);
+        }
+    }
 }
 
 }  // namespace

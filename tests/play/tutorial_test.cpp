@@ -10,6 +10,7 @@
 #include "engine/analytics.h"
 #include "engine/animator.h"
 #include "engine/prefs.h"
+#include "engine/resources.h"
 #include "engine/scene.h"
 #include "objects/player.h"
 #include "sound/bgm_player.h"
@@ -50,11 +51,11 @@ protected:
     Tutorial* tutorial = nullptr;
 };
 
-TEST_F(TutorialTest, BeforeAnyClearTheStageGetsATutorialOverTheItemsInOrder) {
-    Play(13, 11);
+TEST_F(TutorialTest, BeforeAnyClearTheFirstStageGetsATutorialOverTheItemsInOrder) {
+    Play(11, 11);
     ASSERT_NE(tutorial, nullptr);
     const auto& items = world.Find("Items")->children();
-    ASSERT_EQ(items.size(), 5u);
+    ASSERT_GE(items.size(), 1u);
     ASSERT_EQ(tutorial->TouchList.size(), items.size());
     for (size_t i = 0; i < items.size(); ++i) EXPECT_EQ(tutorial->TouchList[i].get(), items[i].get()) << i;
     EXPECT_EQ(tutorial->playerComp.get(), player);
@@ -62,12 +63,17 @@ TEST_F(TutorialTest, BeforeAnyClearTheStageGetsATutorialOverTheItemsInOrder) {
     EXPECT_EQ(tutorial->highlightTemplate.name, "TutorialHighlight");
 }
 
-TEST_F(TutorialTest, AfterAClearThereIsNoTutorialAndNoHighlight) {
-    Play(11, 12);
-    EXPECT_EQ(tutorial, nullptr);
-    WaitForTheLook();
-    Step(30);
-    EXPECT_EQ(Highlight(), nullptr);
+// The highlight's moves are drawn for the first stage: after a clear, or on another stage played first, none.
+TEST_F(TutorialTest, AfterAClearOrOnAnotherStageThereIsNoTutorialAndNoHighlight) {
+    const std::pair<int, int> cases[] = {{11, 12}, {13, 11}, {21, 11}};
+    for (const auto& [stage, progress] : cases) {
+        SCOPED_TRACE("stage " + std::to_string(stage) + ", progress " + std::to_string(progress));
+        Play(stage, progress);
+        EXPECT_EQ(tutorial, nullptr);
+        WaitForTheLook();
+        Step(30);
+        EXPECT_EQ(Highlight(), nullptr);
+    }
 }
 
 TEST_F(TutorialTest, TheHighlightAppearsAtThePlayerOnceTheCameraHasLookedAtTheHole) {
@@ -90,7 +96,11 @@ TEST_F(TutorialTest, TheHighlightAppearsAtThePlayerOnceTheCameraHasLookedAtTheHo
 }
 
 TEST_F(TutorialTest, OnlyAShiftWithTheCurrentTargetMovesTheHighlightOn) {
-    Play(13, 11);
+    Play(11, 11);
+    // Two more targets after the stage's own.
+    for (float x : {0.0f, 2.0f})
+        tutorial->TouchList.emplace_back(
+            engine::Instantiate(*engine::Resources::Template("Rock"), {x, 3, 0}, 0, nullptr));
     WaitForTheLook();
     Step();
     ASSERT_NE(Highlight(), nullptr);
