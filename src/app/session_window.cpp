@@ -30,8 +30,10 @@ double Seconds(Uint64 from, Uint64 to) {
     return static_cast<double>(to - from) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
+#ifndef __EMSCRIPTEN__
 // Whether the renderer's presents wait for the display: three blank presents take at least two refresh periods
-// then. A renderer may claim vsync and return at once (no vblank, as under a virtual display).
+// then. A renderer may claim vsync and return at once (no vblank, as under a virtual display). A page is paced
+// by the browser.
 bool PresentsWaitForTheDisplay(SDL_Renderer* renderer, double period) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_PRESENTVSYNC)) return false;
@@ -43,6 +45,7 @@ bool PresentsWaitForTheDisplay(SDL_Renderer* renderer, double period) {
     }
     return Seconds(start, SDL_GetPerformanceCounter()) > 1.5 * period;
 }
+#endif
 
 }  // namespace
 
