@@ -225,9 +225,9 @@ int RunApp(int argc, char** argv) {
     if (!options.shareCodeFile.empty()) return PrintShareCode(options.shareCodeFile);
     if (!options.stageCode.empty() && !ReadShareCode(options.stageCode, stageFile, error))
         return StartupError("--stage-code: " + error);
-    for (const auto& [option, path] :
-         {std::pair{"--dump", options.dump}, std::pair{"--screenshot", options.screenshot},
-          std::pair{"--icon", options.icon}, std::pair{"--frame-times", options.frameTimes}})
+    for (const auto& [option, path] : {std::pair{"--dump", options.dump}, std::pair{"--screenshot", options.screenshot},
+                                       std::pair{"--icon", options.icon},
+                                       std::pair{"--frame-times", options.frameTimes}, std::pair{"--out", options.out}})
         if (!path.empty() && path != "-")
             if (const std::string problem = CannotWrite(path); !problem.empty())
                 return StartupError(std::string(option) + " " + path + ": " + problem);

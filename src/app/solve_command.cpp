@@ -15,7 +15,9 @@
 #include "engine/audio.h"
 #include "engine/prefs.h"
 #include "stagecode/data_manager.h"
+#include "stagecode/decode_stage_script.h"
 #include "stagecode/stage_code_data.h"
+#include "stagecode/stage_object_data.h"
 #include "tools/solver.h"
 
 namespace swapshot {
@@ -46,6 +48,34 @@ private:
     InputScript script_;
 };
 
+// A line of the stage's text as it can be shown on a terminal: UTF-8 stays, any other byte and every control
+// character becomes \xHH.
+std::string Printable(const std::string& text) {
+    std::string out;
+    auto escape = [&](unsigned char b) {
+        char hex[5];
+        std::snprintf(hex, sizeof hex, "\\x%02X", b);
+        out += hex;
+    };
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char b = static_cast<unsigned char>(text[i]);
+        const size_t extra = b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2 : b >= 0xF0 && b <= 0xF4 ? 3 : 0;
+        bool sequence = extra > 0 && text.size() - i > extra;
+        for (size_t k = 1; sequence && k <= extra; ++k) sequence = (static_cast<unsigned char>(text[i + k]) >> 6) == 2;
+        if (sequence) {
+            out.append(text, i, extra + 1);
+            i += extra + 1;
+        } else {
+            if (b >= 0x20 && b < 0x7F)
+                out += static_cast<char>(b);
+            else
+                escape(b);
+            ++i;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 int RunSolve(const Options& options, TextResource stage) {
@@ -63,6 +93,18 @@ int RunSolve(const Options& options, TextResource stage) {
     SDL_Init(0);
     TTF_Init();
     engine::Audio::Init(true);
+    // A stage the builder refuses (empty, malformed, a final line break, any other bytes) is bad input, not a
+    // stage without a solution.
+    if (const StageObjectData* catalogue = LoadStageObjectData("Data/StageObjectData")) {
+        if (const std::vector<std::string> problems = BuildProblems(*catalogue, stage); !problems.empty()) {
+            engine::Audio::Shutdown();
+            TTF_Quit();
+            SDL_Quit();
+            for (const std::string& problem : problems) std::cerr << "swapshot: " << Printable(problem) << "\n";
+            std::cerr << "swapshot: --solve: " << Printable(name) << " builds no stage\n";
+            return 2;
+        }
+    }
     SolveOptions solve;
     solve.maxShots = options.maxShots;
     solve.seconds = options.solveSeconds;

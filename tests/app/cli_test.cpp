@@ -444,6 +444,26 @@ TEST_F(CliTest, SolveReportsLintAndWhatItCannotSolve) {
     }
 }
 
+// A stage file the builder refuses is bad input (2), not a stage without a solution, and its bytes reach the
+// terminal only as printable text; an --out that cannot be written stops the run before any search.
+TEST_F(CliTest, SolveCallsAStageThatBuildsNothingBadInput) {
+    std::string noise;
+    for (int b = 0; b < 256; b += 7) noise += static_cast<char>(b);
+    for (const std::string& text : {std::string(), std::string("garbage"), std::string("0 0 0 0\n3 3 0 0\n"), noise}) {
+        SCOPED_TRACE(text.substr(0, 20));
+        WriteFile(dir / "stage.txt", text);
+        const RunResult r = Run("--solve --stage-file '" + (dir / "stage.txt").string() + "'");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out.find("no solution"), std::string::npos) << r.out;
+        EXPECT_NE(r.err.find("builds no stage"), std::string::npos) << r.err;
+        for (unsigned char c : r.err) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c != 0x7F && c < 0xF5)) << int(c);
+    }
+    const RunResult r = Run("--solve --stage 11 --out '" + (dir / "missing" / "out.txt").string() + "'");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("--out"), std::string::npos) << r.err;
+}
+
 // A stage file's share code plays and edits as the file does (the same dump after five frames), and a code that
 // is wrong, or whose stage the builder refuses, stops the start with one line.
 TEST_F(CliTest, ShareCodeTakesAStageFileToPlayAndToTheEditor) {
