@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/resources.h"
 #include "stagecode/stage_code_data.h"
+#include "support/stage_world.h"
 
 namespace swapshot::test {
 namespace {
@@ -50,6 +52,15 @@ TEST(StageLint, RampRules) {
     StageCodeData missing = WithPars({{1, 3}});
     missing.StageCodeText[0].Par.pop_back();
     EXPECT_EQ(LintRamp(missing), std::vector<std::string>{"set 1 has stages without a par"});
+}
+
+// The shipped stages rise from set to set by their pars (each par is held to the solver by the replay tests).
+TEST(StageLint, TheShippedParsRise) {
+    engine::Resources::SetRoot(RepoAssets());
+    engine::LoadError error;
+    const StageCodeData* stages = LoadStageCodeData("Data/StageCode_Data", &error);
+    ASSERT_NE(stages, nullptr) << error.ToString();
+    EXPECT_EQ(LintRamp(*stages), std::vector<std::string>{});
 }
 
 }  // namespace
