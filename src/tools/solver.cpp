@@ -1,15 +1,9 @@
 #include "tools/solver.h"
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -19,21 +13,16 @@
 #include "devices/black_hole.h"
 #include "devices/transform_move.h"
 #include "engine/camera.h"
-#include "engine/log.h"
-#include "engine/physics.h"
-#include "engine/resources.h"
 #include "engine/run_state.h"
 #include "engine/world.h"
 #include "objects/player.h"
-#include "objects/prediction_line.h"
 #include "objects/shift_bullet.h"
 #include "objects/stage_object.h"
 #include "objects/tags.h"
-#include "play/clear_hole.h"
-#include "sound/bgm_player.h"
-#include "sound/se_player.h"
 #include "stagecode/data_manager.h"
 #include "stagecode/stage_code_data.h"
+#include "tools/forked_work.h"
+#include "tools/shot_tracer.h"
 #include "tools/stage_lint.h"
 
 namespace swapshot {
@@ -46,15 +35,7 @@ constexpr int kStillFrames = 10;              // a settled world holds still thi
 constexpr int kMovingFrames = 20;             // or, with something always moving, this long after the shift
 constexpr float kTolerance = 0.25f;           // positions closer than this are the same state
 constexpr float kPursuerTolerance = 2;        // the same for a black hole, which never stops
-constexpr int kSweep = 720;                   // headings round the player looked at for bank shots
-constexpr float kAimReach = 3;                // taps land this far from the player along the heading
 const long long kWaits[] = {0, 30, 60, 120};  // frames to wait before a shot, when enemies move
-
-engine::Vec2 SweepHeadingAt(float step) {
-    const float angle = 6.2831853f * step / kSweep;
-    return {std::cos(angle), std::sin(angle)};
-}
-engine::Vec2 SweepHeading(int step) { return SweepHeadingAt(static_cast<float>(step)); }
 
 /// A world played from the stage's start with scripted taps, stepped as the headless runner steps it.
 class Playthrough {
@@ -218,247 +199,6 @@ Trial Decode(const std::string& text) {
     return t;
 }
 
-/// Runs `work(i)` for i = 0..count-1, each in a forked copy of this process (which carries the whole world,
-/// physics included, and every process-wide service, so copies never share anything), at most `workers` at
-/// once. `consume(i, text)` sees the results in index order whatever finishes first; when it returns true
-/// no more are started and those under way are ended. Returns how many were consumed.
-size_t RunForked(size_t count, int workers, const std::function<std::string(size_t)>& work,
-                 const std::function<bool(size_t, const std::string&)>& consume,
-                 const std::function<bool()>& stop = nullptr) {
-    struct Running {
-        pid_t pid;
-        int fd;
-        size_t index;
-    };
-    std::deque<Running> running;
-    size_t consumed = 0;
-    bool done = false;
-    auto collect = [&] {
-        Running r = running.front();
-        running.pop_front();
-        std::string text;
-        char buffer[4096];
-        if (r.fd >= 0) {
-            for (ssize_t n; (n = read(r.fd, buffer, sizeof buffer)) != 0;) {
-                if (n < 0) break;
-                text.append(buffer, static_cast<size_t>(n));
-            }
-            close(r.fd);
-            int status = 0;
-            waitpid(r.pid, &status, 0);
-        }
-        if (!done) {
-            ++consumed;
-            done = consume(r.index, text);
-        }
-    };
-    std::fflush(nullptr);
-    for (size_t i = 0; i < count && !done; ++i) {
-        if (static_cast<int>(running.size()) >= std::max(1, workers)) collect();
-        if (done || (stop && stop())) break;
-        int fds[2] = {-1, -1};
-        const pid_t pid = pipe(fds) == 0 ? fork() : -1;
-        if (pid == 0) {
-            close(fds[0]);
-            const std::string text = work(i);
-            for (size_t sent = 0; sent < text.size();) {
-                const ssize_t n = write(fds[1], text.data() + sent, text.size() - sent);
-                if (n <= 0) break;
-                sent += static_cast<size_t>(n);
-            }
-            _exit(0);
-        }
-        if (pid < 0) {
-            // No process to spare: the piece comes back empty, in its turn, and reads as lost.
-            if (fds[0] >= 0) close(fds[0]), close(fds[1]);
-            running.push_back({-1, -1, i});
-            continue;
-        }
-        close(fds[1]);
-        running.push_back({pid, fds[0], i});
-    }
-    if (done)
-        for (const Running& r : running)
-            if (r.pid > 0) kill(r.pid, SIGKILL);
-    while (!running.empty()) collect();
-    return consumed;
-}
-
-/// The stage object an object belongs to: itself or the nearest parent with one.
-const StageObject* StageObjectOf(const engine::GameObject* o) {
-    for (; o; o = o->parent())
-        if (const auto* so = o->GetComponent<StageObject>()) return so;
-    return nullptr;
-}
-
-/// Where a shot fired now along a heading would end: followed through every redirection the things it meets
-/// make (each says how by its TurnShot), until it strikes something, leaves the screen or runs out of reach.
-/// It only proposes aims; every proposal is then played by the game itself.
-struct ShotPath {
-    std::string signature;                       // what the shot meets, in order
-    const engine::GameObject* target = nullptr;  // the shiftable object it strikes, if any
-};
-
-class ShotTracer {
-public:
-    explicit ShotTracer(engine::World& world) : world_(world) {
-        engine::GameObject* player = world.FindWithTag(tags::kPlayer);
-        const ShiftBullet::Shape shot = ShiftBullet::ShapeOf(player);
-        if (player) from_ = player->position().xy();
-        radius_ = std::max(0.01f, shot.radius);
-        reach_ = shot.reach;
-        if (engine::Camera* camera = world.mainCamera()) {
-            const engine::Vec3 a = camera->ViewportToWorldPoint({0, 0});
-            const engine::Vec3 b = camera->ViewportToWorldPoint({1, 1});
-            low_ = {std::min(a.x, b.x), std::min(a.y, b.y)};
-            high_ = {std::max(a.x, b.x), std::max(a.y, b.y)};
-        }
-        world.Walk([&](const engine::GameObject& o) {
-            if (!o.activeInHierarchy()) return false;
-            if (const auto* so = o.GetComponent<StageObject>())
-                if (const float r = so->ShotIntake(); r > 0) intakes_.push_back({so, o.position().xy(), r});
-            return true;
-        });
-    }
-
-    engine::Vec2 from() const { return from_; }
-
-    ShotPath Trace(engine::Vec2 heading) const {
-        ShotPath path;
-        engine::Vec2 at = from_, dir = heading.Normalized();
-        float life = reach_;
-        const engine::GameObject* skip = nullptr;  // the object the shot has just come out of
-        const unsigned mask = static_cast<unsigned>(PredictionLine::kLayerMask);
-        for (int leg = 0; leg < 12 && life > 0; ++leg) {
-            const float reach = std::min(life, ToScreenEdge(at, dir));
-            if (reach <= 0) break;
-            const engine::RaycastHit hit = world_.physics().CircleCast(at, radius_, dir, reach, mask);
-            const Intake* through = nullptr;
-            float enter = hit ? hit.distance : reach;
-            for (const Intake& c : intakes_) {
-                if (&c.object->gameObject() == skip) continue;
-                const engine::Vec2 to = c.centre - at;
-                const float along = to.x * dir.x + to.y * dir.y;
-                const float r = c.radius + radius_;
-                const float off2 = to.x * to.x + to.y * to.y - along * along;
-                if (along < 0 || off2 > r * r) continue;
-                const float t = std::max(0.0f, along - std::sqrt(r * r - off2));
-                if (t < enter) enter = t, through = &c;
-            }
-            const StageObject* so = nullptr;
-            ShotMeet meet{at + dir * enter, {}, dir};
-            if (through) {
-                so = through->object;
-                path.signature += "c" + Id(&so->gameObject());
-            } else {
-                if (!hit) break;
-                const engine::GameObject& struck = hit.collider->gameObject();
-                path.signature += Id(&struck);
-                if (tags::IsShiftable(struck)) {
-                    path.target = &struck;
-                    return path;
-                }
-                so = StageObjectOf(&struck);
-                meet.normal = hit.normal;
-            }
-            life -= enter;
-            const ShotTurn turn = so ? so->TurnShot(meet) : ShotTurn{};
-            if (turn.kind == ShotTurn::Kind::Stop) break;
-            at = turn.at;
-            dir = turn.heading;
-            skip = turn.exit;
-        }
-        return path;
-    }
-
-private:
-    /// An object the shot passes into (an open crack).
-    struct Intake {
-        const StageObject* object;
-        engine::Vec2 centre;
-        float radius;
-    };
-
-    static std::string Id(const engine::GameObject* o) {
-        return std::to_string(reinterpret_cast<std::uintptr_t>(o)) + ' ';
-    }
-
-    /// How far the shot flies from `at` along `dir` before the camera loses it (it dies off screen).
-    float ToScreenEdge(engine::Vec2 at, engine::Vec2 dir) const {
-        if (high_.x <= low_.x) return reach_;
-        if (at.x < low_.x || at.x > high_.x || at.y < low_.y || at.y > high_.y) return 0;
-        float t = reach_;
-        if (dir.x > 1e-6f) t = std::min(t, (high_.x - at.x) / dir.x);
-        if (dir.x < -1e-6f) t = std::min(t, (low_.x - at.x) / dir.x);
-        if (dir.y > 1e-6f) t = std::min(t, (high_.y - at.y) / dir.y);
-        if (dir.y < -1e-6f) t = std::min(t, (low_.y - at.y) / dir.y);
-        return t;
-    }
-
-    engine::World& world_;
-    engine::Vec2 from_;
-    float radius_ = 0.01f;
-    float reach_ = 0;
-    engine::Vec2 low_, high_;
-    std::vector<Intake> intakes_;
-};
-
-/// The aims worth a shot now: the centre of every shiftable object, and one heading out of every run of
-/// headings in a sweep round the player whose shot strikes a shiftable object by the same way (off shining
-/// walls, through teleport pairs and cracks). Where nothing moves, one way to each object is enough.
-std::vector<engine::Vec2> AimsOf(Playthrough& play, bool moving) {
-    engine::World& world = play.world();
-    const ShotTracer tracer(world);
-    std::vector<engine::Vec2> aims;
-    std::unordered_set<std::string> ways;
-    auto wayOf = [&](const ShotPath& path) {
-        return moving ? path.signature : std::to_string(reinterpret_cast<std::uintptr_t>(path.target));
-    };
-    const engine::Vec2 from = tracer.from();
-    world.Walk([&](const engine::GameObject& o) {
-        if (!o.activeInHierarchy()) return false;
-        if (tags::IsShiftable(o) && !o.IsDestroying()) {
-            const engine::Vec2 p = o.position().xy();
-            aims.push_back(p);
-            const ShotPath path = tracer.Trace(p - from);
-            if (path.target) ways.insert(wayOf(path));
-        }
-        return true;
-    });
-    std::vector<ShotPath> sweep(kSweep);
-    for (int i = 0; i < kSweep; ++i) sweep[static_cast<size_t>(i)] = tracer.Trace(SweepHeading(i));
-    // Runs of equal paths, the sweep taken as a circle: start where a run begins.
-    int first = 0;
-    while (first < kSweep && sweep[static_cast<size_t>(first)].signature ==
-                                 sweep[static_cast<size_t>((first + kSweep - 1) % kSweep)].signature)
-        ++first;
-    if (first == kSweep) first = 0;
-    // Each new way's widest run, aimed at its middle: the heading farthest from the edges of the way.
-    struct Run {
-        float middle;
-        int length;
-    };
-    std::vector<std::pair<std::string, Run>> runs;
-    for (int i = 0; i < kSweep;) {
-        const ShotPath& path = sweep[static_cast<size_t>((first + i) % kSweep)];
-        int length = 1;
-        while (i + length < kSweep &&
-               sweep[static_cast<size_t>((first + i + length) % kSweep)].signature == path.signature)
-            ++length;
-        if (path.target && !ways.count(wayOf(path))) {
-            const Run run{static_cast<float>(first + i) + static_cast<float>(length - 1) / 2, length};
-            auto same = std::find_if(runs.begin(), runs.end(), [&](auto& r) { return r.first == wayOf(path); });
-            if (same == runs.end())
-                runs.emplace_back(wayOf(path), run);
-            else if (length > same->second.length)
-                same->second = run;
-        }
-        i += length;
-    }
-    for (auto& [way, run] : runs) aims.push_back(from + SweepHeadingAt(run.middle) * kAimReach);
-    return aims;
-}
-
 /// Plays each aim from the node's world, each in a copy of its own.
 std::vector<Trial> PlayCandidates(Playthrough& play, const std::vector<engine::Vec2>& aims, int workers) {
     std::vector<Trial> trials(aims.size());
@@ -490,7 +230,7 @@ std::vector<Outcome> ExpandNode(const TextResource& stage, int stageID, const So
         if (wait && !node.moving) break;
         while (play.frame() < node.frame + wait) play.Step();
         if (!play.player()) break;
-        const std::vector<engine::Vec2> aims = AimsOf(play, node.moving);
+        const std::vector<engine::Vec2> aims = AimsOf(play.world(), node.moving);
         const std::vector<Trial> trials = PlayCandidates(play, aims, workers);
         bool cleared = false;
         for (size_t i = 0; i < aims.size(); ++i) {
