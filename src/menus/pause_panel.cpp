@@ -259,7 +259,26 @@ bool PausePanel::Step(engine::World& world) {
     return false;
 }
 
+std::string PausePanel::SavingNotice(const engine::World& world) const {
+    if (!open_ && world.activeSceneName() != "Title") return "";
+    if (engine::Prefs().SavingOff()) return Tr("savingOff");
+    if (engine::Prefs().SaveFailed()) return Tr("savingFailed");
+    return "";
+}
+
 void PausePanel::Render(engine::Canvas& canvas, const engine::World& world) const {
+    RenderControls(canvas, world);
+    if (const std::string notice = SavingNotice(world); !notice.empty()) {
+        // Along the top of the screen, between the corner buttons and above the open panel.
+        const engine::Rect view = View(world);
+        const float h = view.height * 0.032f;
+        const engine::Rect band{view.x + view.width * 0.2f, view.y + h * 0.4f, view.width * 0.6f, 2.2f * h};
+        canvas.FillRectScreen(band, {0.05f, 0.05f, 0.08f, 0.85f});
+        canvas.DrawTextScreen(notice, {band.x + band.width * 0.5f, band.y + band.height * 0.5f}, h, kAccent);
+    }
+}
+
+void PausePanel::RenderControls(engine::Canvas& canvas, const engine::World& world) const {
     const engine::Rect view = View(world);
     if (!open_) {
         if (!CanPause(world)) return;

@@ -35,12 +35,16 @@ public:
     /// Runs before the world's frame: reads keys and the pointer, takes the pointer when it is on the panel
     /// or the pause button. True when the world steps this frame.
     bool Step(engine::World& world);
-    /// Draws the pause button, or the open panel over the world.
+    /// Draws the pause button, or the open panel over the world, and the saving notice.
     void Render(engine::Canvas& canvas, const engine::World& world) const;
     void Open(const engine::World& world);
     bool open() const { return open_; }
     /// A full-screen toggle asked for from the panel (the window loop takes it).
     bool TakeFullScreenRequest();
+
+    /// The line the title and the open panel show while nothing the player does is kept (another copy of the
+    /// game holds the data folder, or saving failed); "" while saving works or elsewhere.
+    std::string SavingNotice(const engine::World& world) const;
 
     /// Screen rectangles (pixels) of the pause button and of the panel's controls in this world's view.
     static engine::Rect PauseButtonRect(const engine::World& world);
@@ -48,6 +52,7 @@ public:
 
 private:
     void Activate(engine::World& world, Control control);
+    void RenderControls(engine::Canvas& canvas, const engine::World& world) const;
     /// Tab, Shift+Tab and the arrow keys move the focus; Enter or Space works the focused control.
     void StepKeys(engine::World& world);
     static bool CanPause(const engine::World& world);

@@ -32,6 +32,11 @@ constexpr ScreenText kScreenTexts[] = {
     {"palette", "Colours", "色"},
     {"paletteStandard", "Standard", "標準"},
     {"paletteHighContrast", "High contrast", "ハイコントラスト"},
+    // Shown on the title and the pause panel while nothing is kept.
+    {"savingOff", "Another copy of the game is open: nothing is saved here",
+     "ゲームがもう一つ開いています：ここでは何も保存されません"},
+    {"savingFailed", "Saving failed: progress is kept only until the game closes",
+     "保存できませんでした：進み具合はゲームを閉じるまでしか残りません"},
     // The stage card, the Clear screen and the records.
     {"stage", "Stage", "ステージ"},
     {"set", "Set", "セット"},

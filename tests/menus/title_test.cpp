@@ -1,7 +1,9 @@
 // The title world: letters that flip when hit (alone or in chains), the word "stage" at the starting place and the
 // final stage's hole behind it, and the arrangement of the shipped title scene by progress and the set last played.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,10 +20,12 @@
 #include "engine/render.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
+#include "menus/pause_panel.h"
 #include "menus/stage_hole_manager.h"
 #include "menus/stage_select_hole.h"
 #include "menus/start_text.h"
 #include "menus/unscaled_animation.h"
+#include "play/language.h"
 #include "play/stage_record.h"
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
@@ -148,6 +152,35 @@ protected:
     engine::GameObject* Word() { return At("/StartWord"); }
     std::vector<engine::Vec3> slots;
 };
+
+// While nothing the player does is kept, the title says so, and so does the pause panel when open; once saving
+// off (another copy holds the data folder) is known, that is what it says.
+TEST_F(TitleSceneTest, TheTitleAndThePanelSayWhenNothingIsSaved) {
+    Load(11, 0);
+    PausePanel panel;
+    EXPECT_EQ(panel.SavingNotice(world), "");
+    engine::Prefs().NoteSaveFailure();
+    EXPECT_EQ(panel.SavingNotice(world), Tr("savingFailed"));
+    EXPECT_NE(Tr("savingFailed"), "");
+
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("swapshot-notice-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    {
+        engine::Preferences holder;  // the other copy
+        holder.Open(folder.string());
+        ::testing::internal::CaptureStderr();
+        engine::Prefs().Open(folder.string());
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(panel.SavingNotice(world), Tr("savingOff"));
+        world.LoadSceneNow("DecodeStage");
+        EXPECT_EQ(panel.SavingNotice(world), "") << "in play only the open panel says it";
+        panel.Open(world);
+        EXPECT_EQ(panel.SavingNotice(world), Tr("savingOff"));
+        engine::Prefs().OpenInMemory();
+    }
+    std::filesystem::remove_all(folder);
+}
 
 TEST_F(TitleSceneTest, ArrangementFollowsProgressAndTheSetLastPlayed) {
     const std::vector<std::string> authored = {"", "→", "→", "↑", "↑", "←", "←", "←", "←", "↓", "↓", "←"};
