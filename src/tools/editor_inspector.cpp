@@ -4,6 +4,7 @@
 #include <string>
 
 #include "objects/target_status.h"
+#include "stagecode/stage_code.h"
 #include "stagecode/stage_object_data.h"
 #include "tools/editor_drawing.h"
 
@@ -38,7 +39,9 @@ InspectorAction DrawInspectorPanel(engine::GameObject* object, const StageObject
     const engine::Vec3 p = object->position();
     float xy[2] = {p.x, p.y};
     ImGui::SetNextItemWidth(-70);
-    if (ImGui::DragFloat2("position", xy, snap ? 1.0f : 0.05f, 0, 0, "%.2f"))
+    // Kept to the playable range, also for a typed value.
+    const float range = StageCodeBounds::kPlayableRange;
+    if (ImGui::DragFloat2("position", xy, snap ? 1.0f : 0.05f, -range, range, "%.2f", ImGuiSliderFlags_AlwaysClamp))
         object->SetPosition({snap ? std::round(xy[0]) : xy[0], snap ? std::round(xy[1]) : xy[1], 0});
     if (ImGui::IsItemDeactivatedAfterEdit()) action = InspectorAction::Commit;
     ImGui::SetNextItemWidth(-70);

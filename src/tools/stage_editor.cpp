@@ -103,6 +103,8 @@ bool StageEditor::Redo() {
 // ---- placing, selecting, moving ----
 
 engine::Vec2 StageEditor::Snapped(engine::Vec2 at) const {
+    const float r = StageCodeBounds::kPlayableRange;
+    at = {std::clamp(at.x, -r, r), std::clamp(at.y, -r, r)};
     return snap ? engine::Vec2{std::round(at.x), std::round(at.y)} : at;
 }
 

@@ -90,7 +90,7 @@ public:
     void Select(engine::GameObject* object) { selected_ = object; }
     /// The topmost placed object under a world point, or null.
     engine::GameObject* ObjectAt(engine::Vec2 at) const;
-    /// A world point as placing puts it: whole units while snapping is on.
+    /// A world point as placing puts it: within the playable range, in whole units while snapping is on.
     engine::Vec2 Snapped(engine::Vec2 at) const;
 
     bool snap = true;

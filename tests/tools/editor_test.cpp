@@ -342,6 +342,21 @@ TEST_F(StageEditorTest, AFifthObjectOnOneSquareIsRefusedAndUndoRedoKeepThePile) 
     EXPECT_EQ(editor->Code(), piled);
 }
 
+// Whatever the pointer reaches, a placed or moved object stays in the playable range, so the code the editor
+// writes always builds.
+TEST_F(StageEditorTest, PlacingAndMovingKeepToThePlayableRange) {
+    StageEditor* editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    for (bool snap : {true, false}) {
+        editor->snap = snap;
+        engine::GameObject* rock = editor->Place(Index("Rock"), {5444044442.0f, -3.4e38f});
+        ASSERT_NE(rock, nullptr);
+        EXPECT_EQ(rock->position(), (engine::Vec3{10000, -10000, 0}));
+        editor->MoveTo(rock, {-1e9f, 12.5f});
+        EXPECT_EQ(rock->position(), (engine::Vec3{-10000, snap ? 13.0f : 12.5f, 0}));
+    }
+}
+
 TEST_F(StageEditorTest, ValidationNamesWhatTheGameCannotPlayAndKeepsASaveBack) {
     StageEditor* editor = OpenEditor();
     ASSERT_NE(editor, nullptr);
