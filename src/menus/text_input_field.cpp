@@ -119,6 +119,24 @@ void TextInputField::Update(float) {
     }
 #endif
     const engine::Input& input = world().input;
+    if (input.lastDevice == engine::Input::Device::Pad) {
+        // A controller types on the keyboard drawn under the field (its A is then no Enter).
+        std::string typed;
+        switch (padKeyboard_.Step(input, typed)) {
+            case PadKeyboard::Result::Typed:
+                AppendTyped(text, typed, characterLimit);
+                break;
+            case PadKeyboard::Result::Delete:
+                if (!text.empty()) text = DropLastCharacter(text);
+                break;
+            case PadKeyboard::Result::Accept:
+                submitted_ = true;
+                break;
+            case PadKeyboard::Result::None:
+                break;
+        }
+        return;
+    }
     if (input.KeyPressed("backspace") && !text.empty()) text = DropLastCharacter(text);
     AppendTyped(text, input.text, characterLimit);
     if (input.KeyPressed("return") || input.KeyPressed("keypad enter")) submitted_ = true;
@@ -161,6 +179,7 @@ void TextInputField::Render(engine::Canvas& canvas) {
         canvas.FillRectScreen({x, midY + height * 0.55f, composingWidth, 2}, compositionColor);
         x += composingWidth;
     }
+    if (!readOnly_ && world().input.lastDevice == engine::Input::Device::Pad) padKeyboard_.Render(canvas, r, height);
     // A caret that blinks on real time, so it blinks even when the world is stopped.
     const bool caretOn = std::fmod(world().time.unscaledTime, 1.0) < 0.6;
     if (!readOnly_ && caretOn) {

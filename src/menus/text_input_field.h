@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/render.h"
+#include "menus/pad_keyboard.h"
 
 namespace swapshot {
 
@@ -58,6 +59,7 @@ public:
     static constexpr float kCaretWidth = 2;
 
 private:
+    PadKeyboard padKeyboard_;  // shown while a game controller is what the player used last
     bool submitted_ = false;
     bool readOnly_ = false;
 };

@@ -9,6 +9,7 @@
 #include "app/input_script.h"
 #include "app/session.h"
 #include "engine/camera.h"
+#include "engine/prefs.h"
 #include "play/language.h"
 #include "stagecode/data_manager.h"
 #include "support/stage_world.h"
@@ -142,6 +143,30 @@ TEST_F(ControllerPlayTest, TabFocusesAButtonThatEnterClicks) {
         StepTo(230);
         EXPECT_EQ(session->world().activeSceneName(), "Edit") << script;
     }
+}
+
+// At the ending's name request a controller types on the keyboard drawn under the field: the stick picks a key,
+// A types it, B deletes, Start accepts the name.
+TEST_F(ControllerPlayTest, AControllerTypesTheEndingsNameOnItsKeyboard) {
+    Options options;
+    options.headless = true;
+    options.scene = "Message";
+    session = std::make_unique<Session>(options, std::string());
+    std::string error;
+    ASSERT_TRUE(
+        input.Parse("235 tap 640 600\n415 tap 640 600\n"              // to the name request
+                    "500 pad axis leftx 0.9\n505 pad axis leftx 0\n"  // A → B
+                    "510 pad button a down\n511 pad button a up\n"    // "B"
+                    "520 pad button a down\n521 pad button a up\n"    // "BB"
+                    "530 pad button b down\n531 pad button b up\n"    // "B"
+                    "540 pad axis lefty 0.9\n545 pad axis lefty 0\n"  // down to V
+                    "550 pad button a down\n551 pad button a up\n"    // "BV"
+                    "560 pad button start down\n561 pad button start up\n",
+                    "name.txt", error))
+        << error;
+    session->LoadFirstScene();
+    StepTo(600);
+    EXPECT_EQ(engine::Prefs().GetString("PlayerName", ""), "BV");
 }
 
 // The script's controller words name buttons and axes as SDL does; anything else is refused with its line.
