@@ -329,9 +329,9 @@ int main(int argc, char** argv) {
         const std::string game = std::string("BM_PeerGame/") + size, bare = std::string("BM_PeerBare/") + size;
         const std::string at = std::string(" ") + (size[0] == '1' ? "1k" : "5k");
         bench::PrintRatio(("frame median" + at).c_str(), counter(game, "frame_median_ms"),
-                          counter(bare, "frame_median_ms"), 1.10);
+                          counter(bare, "frame_median_ms"), 1.08);
         bench::PrintRatio(("frame p99" + at).c_str(), counter(game, "frame_p99_ms"), counter(bare, "frame_p99_ms"), 0);
-        bench::PrintRatio(("build" + at).c_str(), counter(game, "build_ms"), counter(bare, "build_ms"), 3.0);
+        bench::PrintRatio(("build" + at).c_str(), counter(game, "build_ms"), counter(bare, "build_ms"), 2.5);
         bench::PrintRatio(("teardown" + at).c_str(), counter(game, "teardown_ms"), counter(bare, "teardown_ms"), 0);
     }
     // Growth from 1k to 5k bodies: the game's factor over bare Box2D's.

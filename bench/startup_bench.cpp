@@ -6,8 +6,8 @@
 // its display and sound-server libraries, and the font library: about 65 shared libraries; the mixer and the PNG
 // writer are opened only when a device opens or a screenshot is saved), the floor under both runs.
 //
-// Counters: cpu_ms is the child's user and system CPU time (what the start-up costs, whatever else the
-// machine runs); the benchmark's time is the wall clock from the spawn to the exit.
+// Each benchmark is twenty starts (per repetition). Counters: cpu_ms is the child's user and system CPU time (what the
+// start-up costs, whatever else the machine runs); the benchmark's time is the wall clock from the spawn to the exit.
 //
 // Run: build-bench/startup_bench (the summary against the target goes to stderr).
 #include <benchmark/benchmark.h>
@@ -31,7 +31,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double kTargetMs = 25.0;
+constexpr double kTargetMs = 12.0;
+// Twenty starts each: Google Benchmark would size the iterations by this process's own CPU time, which a child's
+// start barely moves, and run for minutes.
+constexpr int kStarts = 20;
 
 // Runs the game once; the child's CPU milliseconds, or a negative value when it failed.
 double RunOnce(const std::vector<std::string>& extra, bool play = true) {
@@ -78,9 +81,21 @@ void BM_StartTitle(benchmark::State& state) { Startup(state, {}); }
 void BM_StartStage11(benchmark::State& state) { Startup(state, {"--stage", "11"}); }
 void BM_LoadOnly(benchmark::State& state) { Startup(state, {"--version"}, false); }
 
-BENCHMARK(BM_StartTitle)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Fastest);
-BENCHMARK(BM_StartStage11)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Fastest);
-BENCHMARK(BM_LoadOnly)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Fastest);
+BENCHMARK(BM_StartTitle)
+    ->Iterations(kStarts)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", bench::Fastest);
+BENCHMARK(BM_StartStage11)
+    ->Iterations(kStarts)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", bench::Fastest);
+BENCHMARK(BM_LoadOnly)
+    ->Iterations(kStarts)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", bench::Fastest);
 
 }  // namespace
 
@@ -90,7 +105,7 @@ int main(int argc, char** argv) {
     if (status) return status;
     std::fprintf(stderr, "\nstart to first frame, headless, fastest of the repetitions:\n");
     for (const char* name : {"BM_StartTitle", "BM_StartStage11", "BM_LoadOnly"}) {
-        const auto* r = reporter.Find(name);
+        const auto* r = reporter.Find(std::string(name) + "/iterations:" + std::to_string(kStarts) + "/real_time");
         if (!r) continue;
         const auto cpu = r->counters.find("cpu_ms");
         const double ms = cpu == r->counters.end() ? 0 : cpu->second;
