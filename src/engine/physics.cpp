@@ -758,6 +758,26 @@ void PolygonCollider2D::BuildShapes(b2Body* body, const b2FixtureDef& def, const
 }
 
 void EdgeCollider2D::BuildShapes(b2Body* body, const b2FixtureDef& def, const std::function<b2Vec2(Vec2)>& toBody) {
+    if (loop) {
+        // Box2D asserts on a loop of fewer than three points or with points closer than its slop.
+        std::vector<b2Vec2> corners;
+        for (const Vec2& p : points) {
+            const b2Vec2 at = toBody(offset + p);
+            if (!std::isfinite(at.x) || !std::isfinite(at.y)) return;
+            if (corners.empty() || b2DistanceSquared(corners.back(), at) >= 4 * b2_linearSlop * b2_linearSlop)
+                corners.push_back(at);
+        }
+        while (corners.size() > 1 &&
+               b2DistanceSquared(corners.front(), corners.back()) < 4 * b2_linearSlop * b2_linearSlop)
+            corners.pop_back();
+        if (corners.size() < 3) return;
+        b2ChainShape chain;
+        chain.CreateLoop(corners.data(), static_cast<int32>(corners.size()));
+        b2FixtureDef d = def;
+        d.shape = &chain;
+        body->CreateFixture(&d);
+        return;
+    }
     for (size_t i = 0; i + 1 < points.size(); ++i) {
         const b2Vec2 a = toBody(offset + points[i]), b = toBody(offset + points[i + 1]);
         // A segment of no length has no normal; Box2D would divide by zero on it.
@@ -817,8 +837,12 @@ void PolygonCollider2D::Register() {
 }
 
 void EdgeCollider2D::Register() {
-    Registry::Get().Register<EdgeCollider2D>(kTypeName).Copyable().Base<Collider2D>().Field("points",
-                                                                                            &EdgeCollider2D::points);
+    Registry::Get()
+        .Register<EdgeCollider2D>(kTypeName)
+        .Copyable()
+        .Base<Collider2D>()
+        .Field("points", &EdgeCollider2D::points)
+        .Field("loop", &EdgeCollider2D::loop);
 }
 
 }  // namespace engine

@@ -291,6 +291,10 @@ private:
 class EdgeCollider2D : public Collider2D {
 public:
     std::vector<Vec2> points{{-0.5f, 0}, {0.5f, 0}};
+    /// The points close into one outline, wound counter-clockwise around the solid it bounds: bodies meet it
+    /// from outside only, and where two edges meet in a straight line nothing catches (a chain with ghost
+    /// vertices). Otherwise each segment is a two-sided edge of its own.
+    bool loop = false;
     /// Registered as "EdgeCollider2D".
     static constexpr const char* kTypeName = "EdgeCollider2D";
     const char* TypeName() const override { return kTypeName; }

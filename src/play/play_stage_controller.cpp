@@ -1,6 +1,7 @@
 #include "play/play_stage_controller.h"
 
 #include "camera/move_camera.h"
+#include "devices/wall_outline.h"
 #include "engine/animator.h"
 #include "engine/registry.h"
 #include "engine/world.h"
@@ -18,6 +19,8 @@ void PlayStageController::Register() {
 }
 
 void PlayStageController::Start() {
+    // Before the first physics step: straight runs of wall tiles become one flat surface each.
+    MergeWallTiles(world());
     BGMPlayer::FadeinBGM("game", 0.008f);
     if (engine::GameObject* camera = world().FindWithTag(tags::kMainCamera)) {
         MC = camera->GetComponent<MoveCamera>();

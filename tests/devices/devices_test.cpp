@@ -12,9 +12,11 @@
 #include "devices/switch_wall.h"
 #include "devices/switch_wall_button.h"
 #include "devices/transform_move.h"
+#include "devices/wall_outline.h"
 #include "engine/log.h"
 #include "engine/particles.h"
 #include "engine/physics.h"
+#include "engine/resources.h"
 #include "objects/prediction_line.h"
 #include "objects/shot_turn.h"
 #include "support/stage_world.h"
@@ -93,6 +95,80 @@ TEST_F(DevicesTest, ReflectionWallsRingForShiftBulletsOnlyAndLetThemFlyOn) {
     Steps(15);
     EXPECT_LT(Velocity(shot).x, 0) << "it came back off the wall";
     EXPECT_EQ(Sounds().size(), before);
+}
+
+// Outlines of tile sets: corners only where the outline turns, wound with the tiles on the left (holes the other
+// way round), and tiles touching at a corner alone in loops of their own.
+TEST(CellOutlinesTest, LoopsAroundTileSets) {
+    struct Case {
+        const char* what;
+        std::vector<engine::Vec2> cells;
+        std::vector<size_t> corners;  // of each loop, fewest first
+        float area;                   // the loops' signed areas summed: the tiles' own area
+    };
+    const Case cases[] = {
+        {"one tile", {{0, 0}}, {4}, 1},
+        {"a straight run", {{0, 0}, {1, 0}, {2, 0}, {3, 0}}, {4}, 4},
+        {"an L", {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {0, 2}}, {6}, 5},
+        {"a frame round a hole", {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}}, {4, 4}, 8},
+        {"two tiles corner to corner", {{0, 0}, {1, 1}}, {4, 4}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto loops = CellOutlines(c.cells);
+        std::vector<size_t> corners;
+        float area = 0;
+        for (const auto& loop : loops) {
+            corners.push_back(loop.size());
+            for (size_t i = 0; i < loop.size(); ++i) {
+                const engine::Vec2 a = loop[i], b = loop[(i + 1) % loop.size()];
+                area += (a.x * b.y - b.x * a.y) * 0.5f;
+            }
+        }
+        std::sort(corners.begin(), corners.end());
+        EXPECT_EQ(corners, c.corners);
+        EXPECT_FLOAT_EQ(area, c.area);
+    }
+}
+
+// A straight run of tiles is one flat surface: a shot striking it near a seam leaves at the mirror angle, with
+// one ring, and the aim line's cast meets the same flat face.
+TEST_F(DevicesTest, AShotStrikingARunOfTilesNearASeamBouncesAsOffOneFlatSurface) {
+    for (const char* tile : {"ReflectionWall", "Wall"}) {
+        SCOPED_TRACE(tile);
+        std::vector<Placement> stage{{"Player", -5, 2}, {"ClearHole", 8, 2}};
+        for (int x = -9; x <= 9; ++x) stage.push_back({tile, static_cast<float>(x), -4});
+        LoadPlacements(stage);
+        WaitUntilReady();
+        // From where a player stands, aimed at points beside the seams between tiles (x.5).
+        const engine::Vec2 from{-5, 2};
+        for (const float aimX : {0.45f, 0.40f, 0.50f, 0.55f, 1.45f, -0.55f}) {
+            SCOPED_TRACE(aimX);
+            const engine::Vec2 heading = (engine::Vec2{aimX, -3.36f} - from).Normalized();
+            const engine::RaycastHit cast =
+                world.physics().CircleCast(from, 0.14f, heading, 20, static_cast<unsigned>(PredictionLine::kLayerMask));
+            ASSERT_TRUE(cast);
+            EXPECT_NEAR(cast.normal.x, 0, 1e-3);
+            EXPECT_NEAR(cast.normal.y, 1, 1e-3);
+            if (std::string(tile) != "ReflectionWall") continue;  // a wall ends the shot; only the cast counts
+            const long rings = CountSounds("reflection");
+            engine::GameObject* shot =
+                engine::Instantiate(*engine::Resources::Template("ShiftBullet"), {from.x, from.y, 0}, 0, nullptr);
+            Step();
+            shot->GetComponent<ShiftBullet>()->Fire(heading);
+            engine::Vec2 after{};
+            for (int i = 0; i < 60 && after.y <= 0; ++i) {
+                Step();
+                if (!shot->IsDestroying()) after = Velocity(shot);
+            }
+            ASSERT_GT(after.y, 0) << "never came off the surface";
+            const float in = std::atan2(heading.x, -heading.y), out = std::atan2(after.x, after.y);
+            EXPECT_NEAR(out * 57.29578f, in * 57.29578f, 1.0) << "not the mirror angle";
+            EXPECT_EQ(CountSounds("reflection") - rings, 1);
+            if (!shot->IsDestroying()) world.Destroy(shot);
+            Steps(2);
+        }
+    }
 }
 
 TEST_F(DevicesTest, TeleportPairTurnsTheVelocityByTheAngleBetweenItsWalls) {
