@@ -12,7 +12,9 @@ public:
 
     static constexpr const char* kTypeName = "FixCameraSize";
     const char* TypeName() const override { return kTypeName; }
+    /// Registers the type and its template fields.
     static void Register();
+    /// Fits the viewport to the screen at once.
     void Awake() override;
     /// A window resized since the last frame gets its bars again (the picture never stretches).
     void Update(float dt) override;

@@ -12,8 +12,11 @@ public:
 
     static constexpr const char* kTypeName = "LookAround";
     const char* TypeName() const override { return kTypeName; }
+    /// Registers the type and its template fields.
     static void Register();
+    /// Pans the view by the right-button or two-finger drag; without one, eases it back.
     void LateUpdate(float dt) override;
+    /// How far the view stands from where the camera would put it.
     engine::Vec2 offset() const { return offset_; }
 
 private:

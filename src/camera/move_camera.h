@@ -21,13 +21,18 @@ class MoveCamera : public engine::Component, public ShiftFollower {
 public:
     static constexpr const char* kTypeName = "MoveCamera";
     const char* TypeName() const override { return kTypeName; }
+    /// Registers the type and its template fields.
     static void Register();
+    /// Runs Init.
     void Start() override { Init(); }
+    /// One step of the current state on unscaled time (a tap during the opening look cuts it short).
     void Update(float dt) override;
 
+    /// Finds the player and the clear hole, and starts the title's opening look on the run's first title visit.
     void Init();
     /// Requests a state (Stay, LookClearHole, TracePlayer, GoToTarget; others are ignored).
     void SetState(CameraState state);
+    /// The current state.
     CameraState GetStats() const { return cstate; }
     /// A shift nears its end: glide to the player (GoToTarget).
     void OnShiftArriving() override { SetState(CameraState::GoToTarget); }

@@ -17,8 +17,11 @@ public:
 
     static constexpr const char* kTypeName = "ClearController";
     const char* TypeName() const override { return kTypeName; }
+    /// Registers the type and its template fields.
     static void Register();
+    /// Shows the attempt's record and, when the next stage is open, "Next"; plays "clear".
     void Start() override;
+    /// "Next" plays the next stage; a tap after the first second goes on to the title world.
     void Update(float dt) override;
     /// Starts the clear sequence once more (an earlier one keeps running).
     void LoadMenuScene();

@@ -13,8 +13,12 @@ public:
 
     static constexpr const char* kTypeName = "ClearHole";
     const char* TypeName() const override { return kTypeName; }
+    /// Registers the type and its template fields.
     static void Register();
+    /// Item's initialisation, then the stage controller's screen panel.
     void Init() override;
+    /// The player's first entry: spin, records and progress saved, music out, then the next scene (in trial play only a
+    /// log line).
     void OnTriggerEnter(engine::Collider2D& other) override;
 
 private:

@@ -17,8 +17,10 @@ public:
 
     static constexpr const char* kTypeName = "ClearRecord";
     const char* TypeName() const override { return kTypeName; }
+    /// Registers the type and its template fields.
     static void Register();
     ClearRecord() { sortingOrder = 10; }
+    /// Draws the stars, then the time, the shots and the par.
     void Render(engine::Canvas& canvas) override;
 
     /// Three stars in a row centred at `centre`, each `size` world units across; the first `earned` filled.

@@ -7,6 +7,7 @@ namespace swapshot {
 
 /// Rounds each component to the nearest whole number, an exact half to the even neighbour.
 struct Maths {
+    /// Each coordinate rounded to the nearest whole number, halves to the even one.
     static engine::Vec2 RoundVector(engine::Vec2 v);
 };
 
@@ -15,8 +16,11 @@ class ClearStand : public Item {
 public:
     static constexpr const char* kTypeName = "ClearStand";
     const char* TypeName() const override { return kTypeName; }
+    /// Registers the type and its template fields.
     static void Register();
+    /// Writes its own kind (it never runs Init).
     void Start() override { sotype = SOType::ClearStand; }
+    /// Logs "Clear" when the player lands on it from above.
     void OnCollisionEnter(const engine::Collision& collision) override;
 };
 

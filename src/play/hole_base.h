@@ -18,7 +18,9 @@ public:
 protected:
     /// The object of the body that entered (the collider's body, or the collider's own object).
     static engine::GameObject* EnteringObject(engine::Collider2D& other);
+    /// Sets the player spinning at RotateSpeed.
     void Spin(engine::GameObject& player);
+    /// Starts the screen panel's fade-out ("FadeIn").
     void SetFadeIn();
     /// Item's initialisation, then the panel named "ScreenPanel".
     void FindScreenPanel();

@@ -30,6 +30,7 @@ std::span<const ScreenText> ScreenTexts();
 enum class PromptDevice { Pointer, Keys, Pad };
 /// The device the prompts name from now on (the last one the player used).
 void SetPromptDevice(PromptDevice device);
+/// The device the prompts name now.
 PromptDevice CurrentPromptDevice();
 
 /// The text of row `key` in the current language ("" for an unknown key).

@@ -13,8 +13,11 @@ public:
 
     static constexpr const char* kTypeName = "LoadTitleHole";
     const char* TypeName() const override { return kTypeName; }
+    /// Registers the type and its template fields.
     static void Register();
+    /// Item's initialisation, then the screen panel.
     void Init() override;
+    /// The player's first entry: spin, fade and music out, then the title after a delay.
     void OnTriggerEnter(engine::Collider2D& other) override;
 
 private:

@@ -28,8 +28,11 @@ public:
 
     static constexpr const char* kTypeName = "Main";
     const char* TypeName() const override { return kTypeName; }
+    /// Registers the type and its template fields.
     static void Register();
+    /// Finds the player, starts the attempt's record, gives the camera its look-around and shows the stage card.
     void Start() override;
+    /// In a --debug run, keys 0–5 drop objects at the pointer.
     void Update(float dt) override;
 
     /// The death reset: slow motion, music fade, fade-out, then the same stage again.
@@ -43,6 +46,7 @@ public:
     /// Debug spawn of `tmpl` at a screen position (always under EnemiesParent).
     void SpawnObject(const engine::TemplateRef& tmpl, engine::GameObject* parent, engine::Vec2 screenPosition);
 
+    /// The player object found at the start; null without one.
     engine::GameObject* player() const { return objPlayer.get(); }
 
 private:

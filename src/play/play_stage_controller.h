@@ -14,7 +14,9 @@ public:
 
     static constexpr const char* kTypeName = "PlayStageController";
     const char* TypeName() const override { return kTypeName; }
+    /// Registers the type and its template fields.
     static void Register();
+    /// Fades in "game", sends the camera to the clear hole, and adds the first-play hint on stage 1-1.
     void Start() override;
 
 private:

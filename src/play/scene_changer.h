@@ -11,7 +11,9 @@ class SceneChanger : public engine::Component {
 public:
     static constexpr const char* kTypeName = "SceneChanger";
     const char* TypeName() const override { return kTypeName; }
+    /// Registers the type and its template fields.
     static void Register();
+    /// Loads the named scene.
     void ChangeTo(const std::string& SceneName);
 };
 

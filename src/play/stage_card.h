@@ -13,10 +13,12 @@ public:
 
     static constexpr const char* kTypeName = "StageCard";
     const char* TypeName() const override { return kTypeName; }
+    /// Registers the type and its template fields.
     static void Register();
     StageCard() { sortingOrder = -1; }  // stage objects draw from 0 up
     /// The card is timed from its creation: as a renderer it gets no start hook.
     void Awake() override;
+    /// Draws the card's band and text at the opacity of its age.
     void Render(engine::Canvas& canvas) override;
     /// Opacity at this many seconds after the start (1 while shown, then fading to 0).
     static float Opacity(double seconds);

@@ -28,7 +28,9 @@ class StageRecord {
 public:
     /// A stage was built: the attempt's clock starts at `gameTime`, with no shots.
     static void BeginAttempt(double gameTime);
+    /// One more shot in the current attempt.
     static void CountShot() { ++Now().shots; }
+    /// Shots of the current attempt so far.
     static int Shots() { return Now().shots; }
     /// Stores the attempt ending at `gameTime` as a clear of `stageID` where it beats the records.
     static void RecordClear(int stageID, double gameTime);
@@ -37,15 +39,20 @@ public:
     /// Called with each recorded clear of a stage, before its records are stored: whoever keeps the clear's
     /// replay writes it there, so a record never outlives its replay. Empty: none.
     using ClearListener = std::function<void(int stageID, const StageClear& clear)>;
+    /// Sets (or with an empty one clears) the listener of recorded clears.
     static void SetClearListener(ClearListener listener) { listener_ = std::move(listener); }
 
+    /// The stored best time of a stage; nothing before its first clear.
     static std::optional<float> BestTime(int stageID);
+    /// The stored fewest shots of a stage; nothing before its first clear.
     static std::optional<int> FewestShots(int stageID);
+    /// The stored most stars of a stage; nothing before a clear that earned any.
     static std::optional<int> BestStars(int stageID);
     /// The final stage is open (`progress` has reached it) and has not been cleared yet.
     static bool FinalStageAwaits(int progress);
     /// The stars `shots` earn on a stage of the catalogue, by its stored par; 0 for a stage without one.
     static int StarsOf(int stageID, int shots);
+    /// The preference keys of a stage's records.
     static std::string BestTimeKey(int stageID) { return "BestTime" + std::to_string(stageID); }
     static std::string FewestShotsKey(int stageID) { return "FewestShots" + std::to_string(stageID); }
     static std::string BestStarsKey(int stageID) { return "BestStars" + std::to_string(stageID); }

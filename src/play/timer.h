@@ -11,7 +11,9 @@ public:
 
     static constexpr const char* kTypeName = "Timer";
     const char* TypeName() const override { return kTypeName; }
+    /// Registers the type and its template fields.
     static void Register();
+    /// Space pauses or resumes time (outside the editor), held by the time scale every frame.
     void Update(float dt) override;
 };
 

@@ -15,7 +15,9 @@ public:
 
     static constexpr const char* kTypeName = "TitleHole";
     const char* TypeName() const override { return kTypeName; }
+    /// Registers the type and its template fields.
     static void Register();
+    /// The player: resets the progress when asked, then the stage controller leaves for the title world.
     void OnTriggerEnter(engine::Collider2D& other) override;
 };
 

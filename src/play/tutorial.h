@@ -23,8 +23,11 @@ public:
 
     static constexpr const char* kTypeName = "Tutorial";
     const char* TypeName() const override { return kTypeName; }
+    /// Registers the type and its template fields.
     static void Register();
+    /// Finds the player; on the stage select world of a fresh run it starts with the hint done.
     void Start() override;
+    /// Moves the highlight on as the player shifts with each listed target in turn.
     void Update(float dt) override;
 };
 

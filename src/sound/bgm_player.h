@@ -32,25 +32,45 @@ std::shared_ptr<BGMData> LoadBGMData(const std::string& path, std::string* error
 /// run's state (engine::ResetRunState).
 class BGMPlayer {
 public:
+    /// Makes `source` the music channel (the persistent music object does, once).
     static void SetAudioSource(engine::AudioSource* source);
+    /// The music channel; null before the music object is made.
     static engine::AudioSource* GetAudioSource();
+    /// Makes `data` the music table.
     static void SetBGM(std::shared_ptr<BGMData> data);
+    /// The music table; null before it is read.
     static const BGMData* GetBGM();
+    /// Starts the named piece at its table volume × "BGMVolume", unless the channel already plays.
     static void PlayBGM(const std::string& keyname);
+    /// Fades the named piece in from silence by `pertime` a frame (starting it unless it is already on).
     static void FadeinBGM(const std::string& keyname, float pertime);
+    /// Fades the music out by `pertime` a frame, then stops it.
     static void FadeoutBGM(float pertime);
+    /// Sets the piece on the channel back to its table volume × "BGMVolume".
     static void ChangeVolume();
+    /// Stops the channel.
     static void StopBGM();
+    /// Takes the piece off the channel.
     static void ResetBGM();
+    /// Whether the channel plays.
     static bool IsPlaying();
+    /// The channel's volume now (0 without a channel).
     static float GetBGMVolume();
+    /// Sets the channel's volume now.
     static void SetBGMVolume(float volume);
+    /// The volume a fade-in ends at.
     static float GetMaxVolume();
+    /// The volume a fade-out takes off each frame.
     static float GetFadeoutBGMtime();
+    /// The volume a fade-in adds each frame.
     static float GetFadeinBGMtime();
+    /// Whether a fade-in is under way.
     static bool IsFadeinBGM();
+    /// Starts or ends the fade-in without touching the volume.
     static void SetFadeinBGM(bool flag);
+    /// Whether a fade-out is under way.
     static bool IsFadeoutBGM();
+    /// Starts or ends the fade-out without touching the volume.
     static void SetFadeoutBGM(bool flag);
     /// One fade step (the music object runs it every frame).
     static void StepFades();

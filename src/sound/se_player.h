@@ -34,9 +34,13 @@ class SEPlayer {
 public:
     /// Plays the named sound once at its table volume × the "SEVolume" preference.
     static void PlaySE(const std::string& keyname);
+    /// Makes `object` the persistent sound object the effects play on (it does, once).
     static void SetAudioObject(engine::GameObject* object);
+    /// The sound object; null before it is made.
     static engine::GameObject* GetAudioObject();
+    /// Makes `data` the sound table.
     static void SetSEData(std::shared_ptr<SEData> data);
+    /// The sound table; null before it is read.
     static const SEData* GetSEData();
 
     /// Every effect requested so far this run: name and the frame it was asked for in.
@@ -44,6 +48,7 @@ public:
         std::string name;
         long long frame;
     };
+    /// The requests of the run so far, oldest first.
     static const std::vector<Request>& Requests();
 };
 
