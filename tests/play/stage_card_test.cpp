@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render.h"
+#include "objects/stage_object.h"
 #include "support/stage_world.h"
 
 namespace swapshot::test {
@@ -33,6 +35,27 @@ TEST_F(StageCardTest, EveryAttemptShowsTheCardFromItsOwnStart) {
         EXPECT_FLOAT_EQ(card->opacity(), 1) << "shown at the start";
         Step(150);
         EXPECT_FLOAT_EQ(card->opacity(), 0) << "gone after its two seconds and the fade";
+    }
+}
+
+// The card is drawn under every renderer of the stage, so that while it shows it hides none of its objects.
+TEST_F(StageCardTest, TheCardLiesUnderEveryStageObject) {
+    for (int id : {12, 45, 71}) {
+        SCOPED_TRACE(id);
+        LoadStage(id);
+        Step();
+        StageCard* card = Card();
+        ASSERT_NE(card, nullptr);
+        int renderers = 0;
+        world.Walk([&](const engine::GameObject& o) {
+            if (o.GetComponent<StageObject>())
+                for (const engine::Renderer* r : o.GetComponentsInChildren<engine::Renderer>()) {
+                    EXPECT_LT(card->sortingOrder, r->sortingOrder) << o.Path();
+                    ++renderers;
+                }
+            return true;
+        });
+        EXPECT_GT(renderers, 0);
     }
 }
 
