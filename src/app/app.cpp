@@ -48,6 +48,7 @@
 #include "stagecode/share_code.h"
 #include "stagecode/stage_code_data.h"
 #include "stagecode/stage_object_data.h"
+#include "tools/hint_guide.h"
 
 namespace swapshot {
 
@@ -376,6 +377,10 @@ nlohmann::json Session::DumpJson() const {
         if (engine::ReadTextFile(entry.path().string(), text).empty()) saved[entry.path().filename().string()] = text;
     }
     j["savedStages"] = std::move(saved);
+    // The hint on screen: the shot to make and the world point to tap, so that a script can follow it.
+    j["hint"] = nullptr;
+    if (const HintGuide* guide = HintGuide::In(world_); guide && guide->shown())
+        j["hint"] = {{"shot", guide->shown()->number}, {"x", guide->shown()->aim.x}, {"y", guide->shown()->aim.y}};
     j["music"] = {
         {"name", BGMPlayer::CurrentName()}, {"volume", BGMPlayer::GetBGMVolume()}, {"playing", BGMPlayer::IsPlaying()}};
     return j;

@@ -8,7 +8,7 @@ namespace swapshot {
 const char* UsageText() {
     return "Usage: swapshot [OPTION]...\n"
            "   or: swapshot --solve (--stage ID | --stage-file PATH | --stage-code CODE) [--max-shots N]\n"
-           "                [--seconds S] [--threads N]\n"
+           "                [--seconds S] [--threads N] [--after FILE] [--from-frame N]\n"
            "   or: swapshot --share-code FILE\n"
            "   or: swapshot --icon FILE.png|FILE.svg [--width N --height N]\n"
            "\n"
@@ -37,7 +37,9 @@ const char* UsageText() {
            "  --max-shots N       deepest search of --solve (default 6)\n"
            "  --seconds S         time limit of --solve (default 60)\n"
            "  --threads N         worlds --solve plays at once (default 1)\n"
-           "  --out FILE          where --solve writes the solution as an --input script\n";
+           "  --out FILE          where --solve writes the solution as an --input script\n"
+           "  --after FILE        --solve goes on after the shots of this input script (its tapw lines)\n"
+           "  --from-frame N      --solve makes no new shot before frame N\n";
 }
 
 namespace {
@@ -154,6 +156,14 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
             if (!value(v)) return false;
             if (!ReadDouble(v, out.solveSeconds) || !(out.solveSeconds > 0))
                 return error = "--seconds needs a positive number, not \"" + std::string(v) + "\"", false;
+        } else if (arg == "--from-frame") {
+            if (!value(v)) return false;
+            if (!ReadLong(v, n) || n < 0 || n > 36000)
+                return error = "--from-frame needs a frame from 0 to 36000, not \"" + std::string(v) + "\"", false;
+            out.fromFrame = n;
+        } else if (arg == "--after") {
+            if (!value(v)) return false;
+            out.after = v;
         } else if (arg == "--out") {
             if (!path(v)) return false;
             out.out = v;

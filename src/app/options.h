@@ -34,6 +34,8 @@ struct Options {
     double solveSeconds = 60;
     int threads = 1;
     std::string out;
+    std::string after;        // --after: an input script of the shots already made
+    long long fromFrame = 0;  // --from-frame: no new shot before this frame
 };
 
 /// Reads the arguments; false with `error` for an unknown option or a bad value.

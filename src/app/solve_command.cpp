@@ -14,6 +14,7 @@
 #include "engine/analytics.h"
 #include "engine/audio.h"
 #include "engine/prefs.h"
+#include "engine/text_file.h"
 #include "stagecode/data_manager.h"
 #include "stagecode/decode_stage_script.h"
 #include "stagecode/stage_code_data.h"
@@ -106,6 +107,15 @@ int RunSolve(const Options& options, TextResource stage) {
         }
     }
     SolveOptions solve;
+    if (!options.after.empty()) {
+        std::string text;
+        if (const std::string problem = engine::ReadTextFile(options.after, text); !problem.empty()) {
+            std::cerr << "swapshot: --after " << options.after << ": the script " << problem << "\n";
+            return 2;
+        }
+        solve.after = ShotsOfScript(text);
+    }
+    solve.fromFrame = options.fromFrame;
     solve.maxShots = options.maxShots;
     solve.seconds = options.solveSeconds;
     solve.workers = options.threads;
@@ -129,7 +139,7 @@ int RunSolve(const Options& options, TextResource stage) {
         return 1;
     }
     std::cout << "solvable in " << result.shots.size() << " shots" << searched << "\n";
-    const std::string script = SolutionScript(result, name);
+    const std::string script = SolutionScript(result, name, &stage.text);
     if (options.out.empty()) {
         std::cout << script;
     } else {

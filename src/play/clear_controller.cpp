@@ -36,6 +36,7 @@ void ClearController::Start() {
         record->SetPosition({0, -3.5f, 0});
         ClearRecord* shown = record->AddComponent<ClearRecord>();
         shown->stars = clear.stars;
+        shown->hinted = clear.hinted;
         shown->shots = clear.shots;
         shown->seconds = clear.seconds;
         if (const StageCodeData* data = LoadStageCodeData())

@@ -50,6 +50,7 @@ void ClearRecord::Render(engine::Canvas& canvas) {
     const engine::Vec3 p = gameObject().position();
     std::string line = Line(seconds, shots);
     if (par > 0) line += "  (" + Tr("par") + " " + std::to_string(par) + ")";
+    if (hinted) line += "  " + Tr("hintUsed");
     if (stars > 0) DrawStars(canvas, {p.x, p.y + 0.8f}, 1.0f, stars);
     canvas.DrawText(line, {p.x, p.y - 0.45f}, 0.6f, kRecordText);
 }

@@ -14,6 +14,7 @@ public:
     int shots = 0;
     float seconds = 0;
     int par = 0;
+    bool hinted = false;  // a hint was used: said after the record
 
     static constexpr const char* kTypeName = "ClearRecord";
     const char* TypeName() const override { return kTypeName; }

@@ -1,5 +1,7 @@
 #include "play/stage_record.h"
 
+#include <algorithm>
+
 #include "engine/prefs.h"
 #include "engine/run_state.h"
 #include "stagecode/stage_code_data.h"
@@ -33,7 +35,8 @@ void StageRecord::RecordClear(int stageID, double gameTime) {
     if (now.recorded) return;
     now.recorded = true;
     const float seconds = static_cast<float>(gameTime - now.begin);
-    now.lastClear = {now.shots, seconds, StarsOf(stageID, now.shots)};
+    now.lastClear = {now.shots, seconds, StarsOf(stageID, now.shots), now.hintUsed};
+    if (now.hintUsed) now.lastClear.stars = std::min(now.lastClear.stars, kHintedStars);
     if (stageID <= 0) return;
     if (listener_) listener_(stageID, now.lastClear);
     if (auto best = BestTime(stageID); !best || seconds < *best)

@@ -13,8 +13,10 @@ namespace swapshot {
 struct StageClear {
     int shots = 0;
     float seconds = 0;
-    /// 1 to 3; 0 when the stage has no par.
+    /// 1 to 3 (at most 2 with a hint); 0 when the stage has no par.
     int stars = 0;
+    /// A hint was shown on the way to this clear.
+    bool hinted = false;
     bool Beats(const StageClear& other) const {
         return shots != other.shots ? shots < other.shots : seconds < other.seconds;
     }
@@ -32,6 +34,11 @@ public:
     static void CountShot() { ++Now().shots; }
     /// Shots of the current attempt so far.
     static int Shots() { return Now().shots; }
+    /// A hint was shown for the stage being played (kept through its deaths and retries until another
+    /// stage is played): a clear then earns at most kHintedStars.
+    static void SetHintUsed(bool used) { Now().hintUsed = used; }
+    static bool HintUsed() { return Now().hintUsed; }
+    static constexpr int kHintedStars = 2;
     /// Stores the attempt ending at `gameTime` as a clear of `stageID` where it beats the records.
     static void RecordClear(int stageID, double gameTime);
     /// The last recorded clear of this run.
@@ -64,6 +71,7 @@ private:
         int shots = 0;
         StageClear lastClear;
         bool recorded = false;
+        bool hintUsed = false;
     };
     static Attempt& Now();
     /// The session's listener: wiring of the process, not state of the run.

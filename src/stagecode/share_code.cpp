@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdint>
 #include <vector>
 
@@ -196,6 +197,13 @@ bool ShareCode::LooksLikeCode(std::string_view pasted) {
     for (char c : code.substr(kPrefix.size()))
         if (kDecode[static_cast<unsigned char>(c)] < 0) return false;
     return true;
+}
+
+std::string StageCodeChecksum(std::string_view stageCode) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%08x",
+                  static_cast<unsigned>(Crc(reinterpret_cast<const unsigned char*>(stageCode.data()), stageCode.size())));
+    return text;
 }
 
 }  // namespace swapshot

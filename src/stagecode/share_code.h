@@ -31,4 +31,7 @@ public:
     static bool LooksLikeCode(std::string_view pasted);
 };
 
+/// The CRC-32 of a stage code as eight hexadecimal digits: which stage a solution file was found for.
+std::string StageCodeChecksum(std::string_view stageCode);
+
 }  // namespace swapshot

@@ -15,24 +15,36 @@ extern char** environ;
 
 namespace swapshot {
 
-bool BackgroundSolve::Start(const std::string& program, const std::string& code, double seconds, int threads,
-                            std::string& error) {
-    Stop();
-    output_.clear();
-    status_ = -1;
+namespace {
+// A private temporary file holding `text`; "" with `error` when none can be made.
+std::string TemporaryFile(const std::string& text, std::string& error) {
     const char* tmp = std::getenv("TMPDIR");
     std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/swapshot-solve-XXXXXX";
     std::vector<char> name(path.begin(), path.end());
     name.push_back('\0');
     const int file = mkstemp(name.data());
-    if (file < 0) return error = "no temporary file for the solve: " + std::string(std::strerror(errno)), false;
-    file_ = name.data();
-    for (size_t done = 0; done < code.size();) {
-        const ssize_t n = write(file, code.data() + done, code.size() - done);
+    if (file < 0) return error = "no temporary file for the solve: " + std::string(std::strerror(errno)), "";
+    for (size_t done = 0; done < text.size();) {
+        const ssize_t n = write(file, text.data() + done, text.size() - done);
         if (n <= 0) break;
         done += static_cast<size_t>(n);
     }
     close(file);
+    return name.data();
+}
+}  // namespace
+
+bool BackgroundSolve::Start(const std::string& program, const std::string& code, double seconds, int threads,
+                            std::string& error, const std::string& afterScript, long long fromFrame) {
+    Stop();
+    output_.clear();
+    status_ = -1;
+    file_ = TemporaryFile(code, error);
+    if (file_.empty()) return false;
+    if (!afterScript.empty()) {
+        afterFile_ = TemporaryFile(afterScript, error);
+        if (afterFile_.empty()) return Finish(), false;
+    }
 
     int fds[2];
     if (pipe(fds) != 0) {
@@ -51,6 +63,8 @@ bool BackgroundSolve::Start(const std::string& program, const std::string& code,
     const std::string secondsText = std::to_string(seconds), threadsText = std::to_string(threads);
     std::vector<std::string> args = {program,     "--solve",   "--stage-file", file_,
                                      "--seconds", secondsText, "--threads",    threadsText};
+    if (!afterFile_.empty()) args.insert(args.end(), {"--after", afterFile_});
+    if (fromFrame > 0) args.insert(args.end(), {"--from-frame", std::to_string(fromFrame)});
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -97,8 +111,10 @@ void BackgroundSolve::Stop() {
 void BackgroundSolve::Finish() {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
-    if (!file_.empty()) unlink(file_.c_str());
-    file_.clear();
+    for (std::string* file : {&file_, &afterFile_}) {
+        if (!file->empty()) unlink(file->c_str());
+        file->clear();
+    }
 }
 
 }  // namespace swapshot

@@ -14,9 +14,11 @@ public:
     BackgroundSolve& operator=(const BackgroundSolve&) = delete;
     ~BackgroundSolve() { Stop(); }
 
-    /// Starts `program --solve --stage-file <copy of code> --seconds S --threads N`; false with `error`.
-    /// The stage code goes to a private temporary file; no shell is involved.
-    bool Start(const std::string& program, const std::string& code, double seconds, int threads, std::string& error);
+    /// Starts `program --solve --stage-file <copy of code> --seconds S --threads N`, with `--after <copy of
+    /// afterScript>` when there are shots already made and `--from-frame F` when `fromFrame` is given; false
+    /// with `error`. The texts go to private temporary files; no shell is involved.
+    bool Start(const std::string& program, const std::string& code, double seconds, int threads, std::string& error,
+               const std::string& afterScript = "", long long fromFrame = 0);
     /// Reads what the solve has written so far; true once it has ended (its whole output is then in
     /// `output()` and its exit status in `status()`).
     bool Poll();
@@ -33,7 +35,7 @@ private:
 
     pid_t pid_ = -1;
     int fd_ = -1;
-    std::string file_;
+    std::string file_, afterFile_;
     std::string output_;
     int status_ = -1;
 };

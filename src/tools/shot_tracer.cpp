@@ -202,4 +202,9 @@ std::vector<engine::Vec2> AimsOf(engine::World& world, bool moving) {
     return aims;
 }
 
+std::string ShotWay(engine::World& world, engine::Vec2 heading) {
+    const ShotPath path = ShotTracer(world).Trace(heading);
+    return path.target ? path.signature : std::string();
+}
+
 }  // namespace swapshot

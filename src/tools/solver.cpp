@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -20,6 +21,7 @@
 #include "objects/stage_object.h"
 #include "objects/tags.h"
 #include "stagecode/data_manager.h"
+#include "stagecode/share_code.h"
 #include "stagecode/stage_code_data.h"
 #include "tools/forked_work.h"
 #include "tools/shot_tracer.h"
@@ -29,13 +31,14 @@ namespace swapshot {
 
 namespace {
 
-constexpr long long kLastFrame = 36000;       // the headless runner's own limit
-constexpr long long kShotCap = 900;           // frames a shot may take to settle
-constexpr int kStillFrames = 10;              // a settled world holds still this long
-constexpr int kMovingFrames = 20;             // or, with something always moving, this long after the shift
-constexpr float kTolerance = 0.25f;           // positions closer than this are the same state
-constexpr float kPursuerTolerance = 2;        // the same for a black hole, which never stops
-const long long kWaits[] = {0, 30, 60, 120};  // frames to wait before a shot, when enemies move
+constexpr long long kLastFrame = 36000;              // the headless runner's own limit
+constexpr const char* kStageLine = "# stage code ";  // a solution's stage, by its checksum
+constexpr long long kShotCap = 900;                  // frames a shot may take to settle
+constexpr int kStillFrames = 10;                     // a settled world holds still this long
+constexpr int kMovingFrames = 20;                    // or, with something always moving, this long after the shift
+constexpr float kTolerance = 0.25f;                  // positions closer than this are the same state
+constexpr float kPursuerTolerance = 2;               // the same for a black hole, which never stops
+const long long kWaits[] = {0, 30, 60, 120};         // frames to wait before a shot, when enemies move
 
 /// A world played from the stage's start with scripted taps, stepped as the headless runner steps it.
 class Playthrough {
@@ -65,20 +68,7 @@ public:
         return o->GetComponent<Player>();
     }
 
-    /// The player may fire and nothing of a shift is under way.
-    bool Quiet() {
-        Player* p = player();
-        if (!p || p->isShifting || !p->canFire || world().time.timeScale != 1) return false;
-        if (engine::Camera* camera = world().mainCamera())
-            if (auto* mover = camera->gameObject().GetComponent<MoveCamera>())
-                if (mover->GetStats() != CameraState::Stay) return false;
-        bool bullet = false;
-        world().Walk([&](const engine::GameObject& o) {
-            if (o.GetComponent<ShiftBullet>() && !o.IsDestroying()) bullet = true;
-            return !bullet;
-        });
-        return !bullet && world().time.time > 0.5;
-    }
+    bool Quiet() { return PlayerQuiet(world()); }
 
     /// The placed objects that are on, each by name and position on the tolerance grid; walls that never
     /// move are left out. A pursuer (a black hole) is on a coarser grid: it comes on whatever the player
@@ -118,11 +108,7 @@ std::string TapLine(long long frame, engine::Vec2 aim) {
     return line;
 }
 
-std::string ScriptOf(const std::vector<SolveShot>& shots) {
-    std::string text;
-    for (auto& s : shots) text += TapLine(s.frame, s.aim);
-    return text;
-}
+std::string ScriptOf(const std::vector<SolveShot>& shots) { return ScriptOfShots(shots); }
 
 /// A settled state of the search: the shots that lead to it and the frame it settled on.
 struct Node {
@@ -284,7 +270,21 @@ SolveResult SolveStage(const TextResource& stage, int stageID, const SolveOption
         Playthrough play(stage, stageID, makeRun);
         result.lint = LintWorld(play.world());
         if (!play.player()) return result;
-        while (play.frame() < 1200 && !play.Quiet()) play.Step();
+        // Shots already made are played first; the search starts where the last of them settles.
+        const long long made = options.after.empty() ? 0 : options.after.back().frame;
+        play.SetScript(ScriptOf(options.after));
+        root.shots = options.after;
+        const long long from = std::max(made, options.fromFrame - 1);
+        while (play.frame() < from + 1200 && (play.frame() <= from || !play.Quiet()) && play.player() &&
+               !play.player()->isInvulnerable)
+            play.Step();
+        if (!play.player()) return result;  // those shots lose the stage
+        if (play.player()->isInvulnerable) {
+            result.outcome = SolveResult::Outcome::Solved;
+            result.shots = options.after;
+            result.clearFrame = play.frame();
+            return result;
+        }
         root.frame = play.frame();
         seen.insert(play.Key());
         // Enemies may be under way from the first frame on: the first shot also tries waiting for them.
@@ -330,7 +330,7 @@ SolveResult SolveStage(const TextResource& stage, int stageID, const SolveOption
         result.states = static_cast<long long>(seen.size());
         if (solved) {
             result.seconds = elapsed();
-            if (const StageCodeData* stages = stageID ? LoadStageCodeData() : nullptr)
+            if (const StageCodeData* stages = stageID && options.after.empty() ? LoadStageCodeData() : nullptr)
                 if (std::string line = LintShots(stageID, shots, *stages); !line.empty()) result.lint.push_back(line);
             return result;
         }
@@ -345,9 +345,50 @@ SolveResult SolveStage(const TextResource& stage, int stageID, const SolveOption
     return result;
 }
 
-std::string SolutionScript(const SolveResult& result, const std::string& stageName) {
+bool PlayerQuiet(engine::World& world) {
+    engine::GameObject* o = world.FindWithTag(tags::kPlayer);
+    const Player* p = o && !o->IsDestroying() ? o->GetComponent<Player>() : nullptr;
+    if (!p || p->isShifting || !p->canFire || world.time.timeScale != 1) return false;
+    if (engine::Camera* camera = world.mainCamera())
+        if (auto* mover = camera->gameObject().GetComponent<MoveCamera>())
+            if (mover->GetStats() != CameraState::Stay) return false;
+    bool bullet = false;
+    world.Walk([&](const engine::GameObject& b) {
+        if (b.GetComponent<ShiftBullet>() && !b.IsDestroying()) bullet = true;
+        return !bullet;
+    });
+    return !bullet && world.time.time > 0.5;
+}
+
+std::string SolutionStageChecksum(const std::string& script) {
+    const size_t at = script.find(kStageLine);
+    if (at == std::string::npos) return "";
+    const size_t start = at + std::strlen(kStageLine);
+    return script.substr(start, script.find_first_of("\r\n", start) - start);
+}
+
+std::string ScriptOfShots(const std::vector<SolveShot>& shots) {
+    std::string text;
+    for (auto& s : shots) text += TapLine(s.frame, s.aim);
+    return text;
+}
+
+std::vector<SolveShot> ShotsOfScript(const std::string& script) {
+    std::vector<SolveShot> shots;
+    std::istringstream in(script);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        SolveShot shot;
+        std::string verb;
+        if (fields >> shot.frame >> verb >> shot.aim.x >> shot.aim.y && verb == "tapw") shots.push_back(shot);
+    }
+    return shots;
+}
+
+std::string SolutionScript(const SolveResult& result, const std::string& stageName, const std::string* stageCode) {
     std::string text = "# " + stageName + ": cleared in " + std::to_string(result.shots.size()) +
                        " shots (found by swapshot --solve)\n";
+    if (stageCode) text += std::string(kStageLine) + StageCodeChecksum(*stageCode) + "\n";
     text += ScriptOf(result.shots);
     // The clear hole opens "Clear" after its delay at half speed; the run ends once it is on.
     text += std::to_string(result.clearFrame + 240) + " quit\n";

@@ -30,17 +30,22 @@ public:
 /// A fresh run, made after the run state has started over and the stage to play is chosen.
 using SolverRunMaker = std::function<std::unique_ptr<SolverRun>()>;
 
+/// One shot of a solution: a tap toward a world point at a frame of the headless run.
+struct SolveShot {
+    long long frame = 0;
+    engine::Vec2 aim;
+};
+
 struct SolveOptions {
     int maxShots = 6;
     double seconds = 60;
     /// Worlds simulated at once; each is a forked copy of the searching process.
     int workers = 1;
-};
-
-/// One shot of a solution: a tap toward a world point at a frame of the headless run.
-struct SolveShot {
-    long long frame = 0;
-    engine::Vec2 aim;
+    /// Shots already made: the search goes on from where they leave the stage, and a solution begins
+    /// with them (`maxShots` counts the shots after them).
+    std::vector<SolveShot> after;
+    /// The first new shot is made no sooner than this frame of the run.
+    long long fromFrame = 0;
 };
 
 struct SolveResult {
@@ -58,7 +63,19 @@ struct SolveResult {
 SolveResult SolveStage(const TextResource& stage, int stageID, const SolveOptions& options,
                        const SolverRunMaker& makeRun);
 
-/// The solution as an input script that `--input` replays to the clear hole.
-std::string SolutionScript(const SolveResult& result, const std::string& stageName);
+/// The solution as an input script that `--input` replays to the clear hole; with `stageCode`, it names the
+/// stage code it was found for by its checksum (a "# stage code " line).
+std::string SolutionScript(const SolveResult& result, const std::string& stageName,
+                           const std::string* stageCode = nullptr);
+/// The checksum a solution script names (its "# stage code " line), or "".
+std::string SolutionStageChecksum(const std::string& script);
+/// The taps of an input script (its "FRAME tapw X Y" lines), in order: a solution read back.
+std::vector<SolveShot> ShotsOfScript(const std::string& script);
+/// Shots as "FRAME tapw X Y" lines.
+std::string ScriptOfShots(const std::vector<SolveShot>& shots);
+
+/// The player may fire and nothing of a shift is under way (a shot, a glide, the camera's travel, slow
+/// motion): where the solver takes its next shot.
+bool PlayerQuiet(engine::World& world);
 
 }  // namespace swapshot

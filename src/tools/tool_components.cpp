@@ -3,6 +3,7 @@
 #include "tools/debug_ui_manager.h"
 #include "tools/draw_grid.h"
 #include "tools/edit_move_camera.h"
+#include "tools/hint_guide.h"
 #include "tools/open_editor_button.h"
 #include "tools/stage_editor.h"
 
@@ -15,6 +16,7 @@ void RegisterToolComponents() {
     DebugUIManager::Register();
     DebugController::Register();
     OpenEditorButton::Register();
+    HintGuide::Register();
 }
 
 }  // namespace swapshot
