@@ -9,6 +9,7 @@
 #include "engine/render.h"
 #include "engine/world.h"
 #include "menus/stage_hole_manager.h"
+#include "play/hint_request.h"
 #include "play/language.h"
 #include "play/palette.h"
 #include "sound/bgm_player.h"
@@ -21,10 +22,10 @@ namespace {
 
 using Control = PausePanel::Control;
 
-constexpr float kRowHeight = 0.068f;  // of the view's height
-constexpr float kRowGap = 0.012f;
+constexpr float kRowHeight = 0.062f;  // of the view's height
+constexpr float kRowGap = 0.01f;
 constexpr float kPanelWidth = 0.42f;  // of the view's width
-constexpr int kRows = 10;             // the heading and nine rows
+constexpr int kRows = 12;             // the heading and eleven rows
 
 const engine::Color kDim{0.02f, 0.03f, 0.06f, 0.62f};
 const engine::Color kPanel{0.07f, 0.08f, 0.12f, 0.94f};
@@ -65,9 +66,10 @@ float StepVolume(const std::string& key, float delta) {
 
 std::string Percent(float v) { return std::to_string(static_cast<int>(std::lround(v * 100))) + "%"; }
 
-constexpr Control kControls[] = {Control::Resume,    Control::Retry,   Control::StageSelect, Control::Title,
-                                 Control::MusicDown, Control::MusicUp, Control::EffectsDown, Control::EffectsUp,
-                                 Control::Language,  Control::Palette, Control::FullScreen};
+constexpr Control kControls[] = {Control::Resume,    Control::Retry,     Control::Hint,    Control::StageSelect,
+                                 Control::Title,     Control::MusicDown, Control::MusicUp, Control::EffectsDown,
+                                 Control::EffectsUp, Control::Language,  Control::Palette, Control::HintOffers,
+                                 Control::FullScreen};
 
 }  // namespace
 
@@ -90,24 +92,28 @@ engine::Rect PausePanel::ControlRect(const engine::World& world, Control control
             return Row(view, 1);
         case Control::Retry:
             return Row(view, 2);
-        case Control::StageSelect:
+        case Control::Hint:
             return Row(view, 3);
-        case Control::Title:
+        case Control::StageSelect:
             return Row(view, 4);
+        case Control::Title:
+            return Row(view, 5);
         case Control::MusicDown:
-            return half(Row(view, 5), false);
-        case Control::MusicUp:
-            return half(Row(view, 5), true);
-        case Control::EffectsDown:
             return half(Row(view, 6), false);
-        case Control::EffectsUp:
+        case Control::MusicUp:
             return half(Row(view, 6), true);
+        case Control::EffectsDown:
+            return half(Row(view, 7), false);
+        case Control::EffectsUp:
+            return half(Row(view, 7), true);
         case Control::Language:
-            return Row(view, 7);
-        case Control::Palette:
             return Row(view, 8);
-        case Control::FullScreen:
+        case Control::Palette:
             return Row(view, 9);
+        case Control::HintOffers:
+            return Row(view, 10);
+        case Control::FullScreen:
+            return Row(view, 11);
     }
     return Row(view, 1);
 }
@@ -135,9 +141,9 @@ void PausePanel::StepKeys(engine::World& world) {
         if (focus_ < 0) {
             focus_ = 0;
         } else {
-            // Retry is offered in a stage only; the focus passes over it elsewhere.
+            // Retry and the hint are offered in a stage only; the focus passes over them elsewhere.
             do focus_ = (focus_ + (next ? 1 : count - 1)) % count;
-            while (kControls[focus_] == Control::Retry && !InStage(world));
+            while ((kControls[focus_] == Control::Retry || kControls[focus_] == Control::Hint) && !InStage(world));
         }
         return;
     }
@@ -174,6 +180,17 @@ void PausePanel::Activate(engine::World& world, Control control) {
             break;
         case Control::Retry:
             if (InStage(world)) leave(world.activeSceneName());
+            break;
+        case Control::Hint:
+            // The hint shows at once, over the stage the panel gives back.
+            if (engine::GameObject* guide = InStage(world) ? world.Find(HintRequest::kObjectName) : nullptr)
+                if (auto* request = guide->GetComponent<HintRequest>()) {
+                    request->AskHint();
+                    open_ = false;
+                }
+            break;
+        case Control::HintOffers:
+            engine::Prefs().SetInt(kHintOfferKey, engine::Prefs().GetInt(kHintOfferKey, 1) ? 0 : 1);
             break;
         case Control::StageSelect:
             if (InStage(world) && DataManager::GetPlayStageData() >= 10)
@@ -314,6 +331,7 @@ void PausePanel::RenderControls(engine::Canvas& canvas, const engine::World& wor
     };
     button(Control::Resume, Tr("resume"));
     button(Control::Retry, Tr("retry"), InStage(world));
+    button(Control::Hint, Tr("hint"), InStage(world));
     button(Control::StageSelect, Tr("stageSelect"));
     button(Control::Title, Tr("title"));
     auto volume = [&](int row, Control down, Control up, const std::string& label, const std::string& key) {
@@ -330,11 +348,12 @@ void PausePanel::RenderControls(engine::Canvas& canvas, const engine::World& wor
         button(down, "-");
         button(up, "+");
     };
-    volume(5, Control::MusicDown, Control::MusicUp, Tr("music"), "BGMVolume");
-    volume(6, Control::EffectsDown, Control::EffectsUp, Tr("effects"), "SEVolume");
+    volume(6, Control::MusicDown, Control::MusicUp, Tr("music"), "BGMVolume");
+    volume(7, Control::EffectsDown, Control::EffectsUp, Tr("effects"), "SEVolume");
     button(Control::Language, Tr("language") + ": " + Tr("languageName"));
     button(Control::Palette,
            Tr("palette") + ": " + Tr(CurrentPalette() == Palette::Base ? "paletteStandard" : "paletteHighContrast"));
+    button(Control::HintOffers, Tr(engine::Prefs().GetInt(kHintOfferKey, 1) ? "hintOffersOn" : "hintOffersOff"));
     button(Control::FullScreen, Tr("fullScreen"));
 }
 

@@ -21,6 +21,7 @@ public:
     enum class Control {
         Resume,
         Retry,
+        Hint,
         StageSelect,
         Title,
         MusicDown,
@@ -29,6 +30,7 @@ public:
         EffectsUp,
         Language,
         Palette,
+        HintOffers,
         FullScreen
     };
 

@@ -4,6 +4,9 @@
 
 namespace swapshot {
 
+/// The preference that turns the hint's offer off (0) or on (1, also when absent).
+inline constexpr const char* kHintOfferKey = "HintOffer";
+
 class HintRequest {
 public:
     /// The object in the play scene that carries the hint.

@@ -52,14 +52,14 @@ constexpr ScreenText kScreenTexts[] = {
     // The hint.
     {"hint", "Hint", "ヒント"},
     {"hintUsed", "hint used", "ヒント使用"},
-    {"hintOffer", "Stuck? Hint (H)", "ヒント (H)"},
+    {"hintOffer", "Stuck? Hint (H)", "ヒント（Ｈ）"},
     {"hintOffersOn", "Hint offers: On", "ヒントの案内: オン"},
     {"hintOffersOff", "Hint offers: Off", "ヒントの案内: オフ"},
     {"hintShot", "Hint: shot {n}. Tap the ring", "ヒント: {n} 発目。輪をタップ"},
     {"hintFinding", "Finding a hint...", "ヒントを探しています..."},
     {"hintOffPath", "Off the hint's path: finding a way from here...", "ヒントの道を外れました。ここからの道を探しています..."},
-    {"hintLost", "No way on from here: retry (R)", "ここからは進めません。やりなおし (R)"},
-    {"hintOffPathRetry", "Off the hint's path: retry (R) to follow it", "ヒントの道を外れました。やりなおし (R) でもう一度"},
+    {"hintLost", "No way on from here: retry (R)", "ここからは進めません。やりなおし（Ｒ）"},
+    {"hintOffPathRetry", "Off the hint's path: retry (R) to follow it", "ヒントの道を外れました。やりなおし（Ｒ）でもう一度"},
     {"hintNone", "No hint for this stage here", "このステージのヒントはここでは出せません"},
     // The title world and the stage select world.
     {"gameName", "swapshot", "swapshot"},

@@ -319,7 +319,7 @@ void HintGuide::Render(engine::Canvas& canvas) {
                                        static_cast<unsigned>(PredictionLine::kLayerMask));
             if (hit && hit.distance > reach) canvas.Line(aim, from + heading * hit.distance, 0.04f, kHintFaint);
             const float pulse = 0.5f + 0.5f * std::sin(static_cast<float>(w.time.unscaledTime) * 5.0f);
-            canvas.FillRing(aim, 0.45f + 0.08f * pulse, 0.08f, kHintLine);
+            canvas.FillRing(aim, 0.7f + 0.08f * pulse, 0.08f, kHintLine);
             canvas.FillCircle(aim, 0.07f, kHintLine);
         }
     }

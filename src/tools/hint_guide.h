@@ -27,8 +27,7 @@ class HintGuide : public engine::Renderer, public HintRequest {
 public:
     static constexpr int kOfferDeaths = 3;
     static constexpr float kOfferSeconds = 60;
-    /// The preference that turns the offer off (0) or on (1, also when absent).
-    static constexpr const char* kOfferKey = "HintOffer";
+    static constexpr const char* kOfferKey = kHintOfferKey;
 
     /// The folder of shipped solutions (resource path), one "<ID>.txt" a catalogue stage.
     std::string solutionFolder = "solutions";

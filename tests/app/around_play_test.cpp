@@ -93,6 +93,22 @@ TEST_F(AroundPlay, EscapeFreezesFramesAndTheClockUntilResume) {
     for (auto& s : dump["sounds"]) EXPECT_NE(s["name"], "bullet") << dump["sounds"].dump();
 }
 
+// The panel's hint row shows the hint over the stage it gives back (the dump carries it for a script to follow,
+// and the script's tap there clears the stage); its offer row turns the offer off and on.
+TEST_F(AroundPlay, TheHintRowShowsTheHintAndTheOfferRowTurnsTheOfferOff) {
+    nlohmann::json dump = Run("30 key escape\n" + TapOn(40, PausePanel::Control::Hint) + "200 quit\n");
+    ASSERT_TRUE(dump["hint"].is_object()) << dump["hint"].dump();
+    EXPECT_EQ(dump["hint"]["shot"], 1);
+    const std::string tap = "200 tapw " + std::to_string(dump["hint"]["x"].get<float>()) + " " +
+                            std::to_string(dump["hint"]["y"].get<float>()) + "\n";
+    dump = Run("30 key escape\n" + TapOn(40, PausePanel::Control::Hint) + tap + "400 quit\n");
+    EXPECT_TRUE(dump["hint"].is_null());
+    EXPECT_EQ(dump["prefs"].value("Progress", 0), 12);
+    dump = Run("30 key escape\n" + TapOn(40, PausePanel::Control::HintOffers) + "60 quit\n");
+    EXPECT_EQ(dump["prefs"]["HintOffer"], 0);
+    EXPECT_TRUE(dump["hint"].is_null());
+}
+
 TEST_F(AroundPlay, RetryRebuildsTheStageWithoutADeath) {
     const std::string retries[] = {
         "30 key escape\n" + TapOn(40, PausePanel::Control::Retry) + "100 quit\n",
