@@ -107,10 +107,11 @@ TEST_F(ControllerPlayTest, TheKeysTurnTheAimFineWithShiftAndEnterFires) {
 // arrows (the d-pad) move the focus, Enter (A) works the focused control.
 TEST_F(ControllerPlayTest, ThePausePanelIsWorkedByKeysOrTheController) {
     const char* scripts[] = {
-        "200 key escape\n210 key down\n220 key tab\n230 key down\n240 key return\n",
+        "200 key escape\n210 key down\n220 key tab\n230 key down\n232 key down\n240 key return\n",
         "200 pad button start down\n201 pad button start up\n"
         "210 pad button dpdown down\n211 pad button dpdown up\n220 pad button dpdown down\n221 pad button dpdown up\n"
-        "230 pad button dpdown down\n231 pad button dpdown up\n240 pad button a down\n241 pad button a up\n",
+        "230 pad button dpdown down\n231 pad button dpdown up\n232 pad button dpdown down\n233 pad button dpdown up\n"
+        "240 pad button a down\n241 pad button a up\n",
     };
     for (const char* script : scripts) {
         frames = 0;
@@ -119,7 +120,7 @@ TEST_F(ControllerPlayTest, ThePausePanelIsWorkedByKeysOrTheController) {
         StepTo(235);
         EXPECT_TRUE(session->pausePanel().open()) << script;
         StepTo(260);
-        EXPECT_EQ(session->world().activeSceneName(), "Title") << "Resume, Retry, Stage select, then Title:\n"
+        EXPECT_EQ(session->world().activeSceneName(), "Title") << "Resume, Retry, Hint, Stage select, then Title:\n"
                                                                << script;
     }
 }
