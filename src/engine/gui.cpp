@@ -92,6 +92,9 @@ void Create() {
     }
     io.Fonts->TexDesiredWidth = 2048;
     io.Fonts->Build();
+    // The Japanese font draws U+005C as a yen sign, as Japanese type has it; paths and messages mean a backslash,
+    // which its full-width reverse solidus draws.
+    if (font && font->FindGlyphNoFallback(0xFF3C)) font->AddRemapChar(0x5C, 0xFF3C);
     io.Fonts->SetTexID(FontSentinel());
 
     ImGui::StyleColorsDark();

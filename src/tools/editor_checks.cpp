@@ -80,19 +80,28 @@ bool EditorChecks::PollSolve(std::string& report) {
     return true;
 }
 
-void DrawChecksPanel(std::string& solveReport, std::vector<std::string>& findings) {
-    if (solveReport.empty() && findings.empty()) return;
+void DrawChecksPanel(std::string& message, std::vector<std::string>& problems, std::string& solveReport,
+                     std::vector<std::string>& findings, const std::function<void()>& choices) {
+    if (message.empty() && problems.empty() && solveReport.empty() && findings.empty()) return;
     const ImGuiIO& io = ImGui::GetIO();
-    // Along the bottom between the panels, above the hints, where long lines have room.
-    const float width = std::max(240.0f, io.DisplaySize.x - kEditorPanelWidth - kEditorInspectorWidth - 40);
-    ImGui::SetNextWindowPos(ImVec2(kEditorPanelWidth + 20, io.DisplaySize.y - 40), ImGuiCond_Always, ImVec2(0, 1));
+    const float width = std::max(240.0f, io.DisplaySize.x - EditorPanelWidth() - EditorInspectorWidth() - 40);
+    ImGui::SetNextWindowPos(ImVec2(EditorPanelWidth() + 20, io.DisplaySize.y - 12 - EditorHintHeight()),
+                            ImGuiCond_Always, ImVec2(0, 1));
     ImGui::SetNextWindowSizeConstraints(ImVec2(width, 0), ImVec2(width, io.DisplaySize.y * 0.4f));
     ImGui::Begin("Checks", nullptr, kEditorPanelFlags | ImGuiWindowFlags_AlwaysAutoResize);
+    auto listed = [](const std::vector<std::string>& lines, ImVec4 colour) {
+        ImGui::PushStyleColor(ImGuiCol_Text, colour);
+        for (const std::string& line : lines) ImGui::TextWrapped("%s", line.c_str());
+        ImGui::PopStyleColor();
+    };
+    if (!message.empty()) ImGui::TextWrapped("%s", message.c_str());
+    listed(problems, ImVec4(1.0f, 0.62f, 0.35f, 1));
+    choices();
     if (!solveReport.empty()) ImGui::TextWrapped("%s", solveReport.c_str());
-    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.95f, 0.85f, 0.45f, 1));
-    for (const std::string& finding : findings) ImGui::TextWrapped("%s", finding.c_str());
-    ImGui::PopStyleColor();
+    listed(findings, ImVec4(0.95f, 0.85f, 0.45f, 1));
     if (ImGui::Button("Close")) {
+        message.clear();
+        problems.clear();
         solveReport.clear();
         findings.clear();
     }

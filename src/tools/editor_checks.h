@@ -1,6 +1,7 @@
 #pragma once
 // The editor's checks of the stage as it is now: the problems the game's own builder meets, what lies out
 // of place, and a solve for its fewest shots run in a process of its own; and the panel that shows them.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,10 @@ private:
     double solveStarted_ = 0;
 };
 
-/// The checks panel along the bottom: the solve's verdict and the findings; "Close" clears both.
-void DrawChecksPanel(std::string& solveReport, std::vector<std::string>& findings);
+/// The panel along the bottom, between the side panels, where long lines have room: the last message, the
+/// problems found, what `choices` draws (a "Save anyway" and the like), the solve's verdict and the findings;
+/// "Close" clears them all.
+void DrawChecksPanel(std::string& message, std::vector<std::string>& problems, std::string& solveReport,
+                     std::vector<std::string>& findings, const std::function<void()>& choices);
 
 }  // namespace swapshot

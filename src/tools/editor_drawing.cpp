@@ -1,6 +1,7 @@
 #include "tools/editor_drawing.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/resources.h"
 #include "engine/world.h"
@@ -67,12 +68,19 @@ bool Inside(const std::vector<engine::Vec2>& polygon, engine::Vec2 p) {
 }
 
 void DrawKindPreview(engine::World& world, const StageObjectData* catalogue, ImDrawList* draw, int index, float cx,
-                     float cy, float pixelsPerUnit, float alpha) {
+                     float cy, float pixelsPerUnit, float alpha, float fit) {
     if (!catalogue || index < 0 || index >= static_cast<int>(catalogue->objectList.size())) return;
     engine::GameObject* copy = PaletteCopy(world, catalogue->objectList[static_cast<size_t>(index)], index);
     if (!copy) return;
+    const std::vector<Outline> outlines = OutlinesOf(*copy);
+    if (fit > 0) {
+        float reach = 0;
+        for (const Outline& o : outlines)
+            for (const engine::Vec2& p : o.points) reach = std::max({reach, std::abs(p.x), std::abs(p.y)});
+        if (reach * pixelsPerUnit > fit) pixelsPerUnit = fit / reach;
+    }
     std::vector<ImVec2> points;
-    for (const Outline& o : OutlinesOf(*copy)) {
+    for (const Outline& o : outlines) {
         points.clear();
         for (const engine::Vec2& p : o.points) points.emplace_back(cx + p.x * pixelsPerUnit, cy - p.y * pixelsPerUnit);
         draw->AddConvexPolyFilled(points.data(), static_cast<int>(points.size()), ToImColor(o.fill, alpha));
@@ -80,6 +88,11 @@ void DrawKindPreview(engine::World& world, const StageObjectData* catalogue, ImD
             draw->AddPolyline(points.data(), static_cast<int>(points.size()), ToImColor(o.stroke, alpha),
                               ImDrawFlags_Closed, std::max(1.0f, o.strokeWidth * pixelsPerUnit));
     }
+}
+
+float WidthBeside(const char* label) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    return -(ImGui::CalcTextSize(label).x + style.FramePadding.x * 2 + style.ItemSpacing.x + 2);
 }
 
 ImU32 ToImColor(engine::Color c, float alpha) { return ImGui::GetColorU32(ImVec4(c.r, c.g, c.b, c.a * alpha)); }

@@ -18,9 +18,15 @@ namespace swapshot {
 
 struct StageObjectData;
 
+/// How much larger than at 720 pixels high the GUI's text is drawn (1 to 2.5): the panels grow with it.
+inline float EditorScale() { return ImGui::GetIO().FontGlobalScale; }
 /// The width of the palette on the left and of the inspector and stage panels on the right.
-inline constexpr float kEditorPanelWidth = 236;
-inline constexpr float kEditorInspectorWidth = 300;
+inline float EditorPanelWidth() { return 236 * EditorScale(); }
+inline float EditorInspectorWidth() { return 300 * EditorScale(); }
+/// The height of the hint line along the bottom.
+inline float EditorHintHeight() { return 28 * EditorScale(); }
+/// The item width (negative: from the right edge) that leaves room for a button labelled `label` after it.
+float WidthBeside(const char* label);
 /// Panels that stay where the editor puts them.
 inline constexpr ImGuiWindowFlags kEditorPanelFlags =
     ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse;
@@ -39,9 +45,10 @@ std::vector<Outline> OutlinesOf(const engine::GameObject& object);
 bool Inside(const std::vector<engine::Vec2>& polygon, engine::Vec2 p);
 
 /// Draws catalogue entry `index` as its template looks, centred on a screen point, from an inert copy kept
-/// under one inactive object so that nothing of it runs.
+/// under one inactive object so that nothing of it runs; drawn smaller where it would reach further than `fit`
+/// pixels from the centre (0: never).
 void DrawKindPreview(engine::World& world, const StageObjectData* catalogue, ImDrawList* draw, int index, float cx,
-                     float cy, float pixelsPerUnit, float alpha);
+                     float cy, float pixelsPerUnit, float alpha, float fit = 0);
 
 ImU32 ToImColor(engine::Color c, float alpha = 1);
 /// The section heading of a panel.

@@ -18,9 +18,9 @@ InspectorAction DrawInspectorPanel(engine::GameObject* object, const StageObject
     };
     const ImGuiIO& io = ImGui::GetIO();
     // Below the pause button, which holds the top-right corner of every scene (a tenth of the view high).
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - kEditorInspectorWidth - 8, 8 + io.DisplaySize.y * 0.1f),
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - EditorInspectorWidth() - 8, 8 + io.DisplaySize.y * 0.1f),
                             ImGuiCond_Always);
-    ImGui::SetNextWindowSize(ImVec2(kEditorInspectorWidth, 0), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImVec2(EditorInspectorWidth(), 0), ImGuiCond_Always);
     ImGui::Begin("Inspector", nullptr, kEditorPanelFlags | ImGuiWindowFlags_AlwaysAutoResize);
     auto* status = object ? object->GetComponent<TargetStatus>() : nullptr;
     if (!status) {
@@ -38,13 +38,13 @@ InspectorAction DrawInspectorPanel(engine::GameObject* object, const StageObject
     ImGui::TextDisabled("(kind %d)", status->objectID);
     const engine::Vec3 p = object->position();
     float xy[2] = {p.x, p.y};
-    ImGui::SetNextItemWidth(-70);
+    ImGui::SetNextItemWidth(WidthBeside("position"));
     // Kept to the playable range, also for a typed value.
     const float range = StageCodeBounds::kPlayableRange;
     if (ImGui::DragFloat2("position", xy, snap ? 1.0f : 0.05f, -range, range, "%.2f", ImGuiSliderFlags_AlwaysClamp))
         object->SetPosition({snap ? std::round(xy[0]) : xy[0], snap ? std::round(xy[1]) : xy[1], 0});
     if (ImGui::IsItemDeactivatedAfterEdit()) action = InspectorAction::Commit;
-    ImGui::SetNextItemWidth(-70);
+    ImGui::SetNextItemWidth(WidthBeside("group id"));
     ImGui::InputInt("group id", &status->groupID);
     commitWhenDone();
     const size_t described = entry ? entry->statusTagList.size() : 0;
@@ -56,7 +56,7 @@ InspectorAction DrawInspectorPanel(engine::GameObject* object, const StageObject
         const StatusData* data = i < described ? &entry->statusTagList[i] : nullptr;
         const std::string label =
             data && !data->statusName.empty() ? data->statusName : "value " + std::to_string(i + 1);
-        ImGui::SetNextItemWidth(-110);
+        ImGui::SetNextItemWidth(-110 * EditorScale());
         if (data && !data->statusList.empty()) {
             const std::string current = value >= 0 && value < static_cast<int>(data->statusList.size())
                                             ? data->statusList[static_cast<size_t>(value)]

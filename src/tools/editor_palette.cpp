@@ -13,7 +13,7 @@ namespace swapshot {
 void DrawPalettePanel(engine::World& world, const StageObjectData* catalogue, int& paletteIndex, bool& snap) {
     const ImGuiIO& io = ImGui::GetIO();
     ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_Always);
-    ImGui::SetNextWindowSize(ImVec2(kEditorPanelWidth, io.DisplaySize.y - 52), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImVec2(EditorPanelWidth(), io.DisplaySize.y - 24 - EditorHintHeight()), ImGuiCond_Always);
     ImGui::Begin("Palette", nullptr, kEditorPanelFlags | ImGuiWindowFlags_AlwaysVerticalScrollbar);
     if (ImGui::Selectable("  Select and move", paletteIndex < 0)) paletteIndex = -1;
     ImGui::Checkbox("Snap to whole units", &snap);
@@ -37,14 +37,17 @@ void DrawPalettePanel(engine::World& world, const StageObjectData* catalogue, in
         if (ImGui::Button("##kind", ImVec2(cell, cell + 16))) paletteIndex = chosen ? -1 : index;
         if (chosen) ImGui::PopStyleColor();
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("%d  %s", index, name.c_str());
-        DrawKindPreview(world, catalogue, ImGui::GetWindowDrawList(), index, corner.x + cell / 2,
-                        corner.y + cell / 2 - 2, cell * 0.42f, 1);
-        const float scale = 0.72f;
+        // The kind and its name stay inside their own tile: a long name is drawn smaller, and cut at the edge.
+        ImDrawList* draw = ImGui::GetWindowDrawList();
+        draw->PushClipRect(corner, ImVec2(corner.x + cell, corner.y + cell + 16), true);
+        DrawKindPreview(world, catalogue, draw, index, corner.x + cell / 2, corner.y + cell / 2 - 2, cell * 0.42f, 1,
+                        cell * 0.42f);
         const ImVec2 size = ImGui::CalcTextSize(name.c_str());
-        ImGui::GetWindowDrawList()->AddText(
-            nullptr, ImGui::GetFontSize() * scale,
-            ImVec2(corner.x + std::max(2.0f, (cell - size.x * scale) / 2), corner.y + cell - 2),
-            ImGui::GetColorU32(ImGuiCol_Text), name.c_str());
+        const float scale = std::clamp((cell - 6) / std::max(1.0f, size.x), 0.5f, 0.72f);
+        draw->AddText(nullptr, ImGui::GetFontSize() * scale,
+                      ImVec2(corner.x + std::max(3.0f, (cell - size.x * scale) / 2), corner.y + cell - 2),
+                      ImGui::GetColorU32(ImGuiCol_Text), name.c_str());
+        draw->PopClipRect();
         ImGui::PopID();
     }
     ImGui::End();

@@ -36,7 +36,7 @@ void StageEditor::Start() {
     opened_ = true;
     const auto& chosen = DataManager::GetPlayStagecodeText();
     if (chosen && Loader()) {
-        Load(*chosen);
+        if (Load(*chosen)) message.clear();  // nothing to tell
         // A stage of the stage select keeps its place, for the check of its fewest shots.
         const StageCodeData* stages = LoadStageCodeData();
         const auto listed = stages ? stages->StageCode(DataManager::GetPlayStageData()) : std::nullopt;
@@ -304,7 +304,13 @@ void StageEditor::OnGUI() {
             break;
     }
     DrawStagePanel();
-    DrawChecksPanel(solveReport, lint);
+    DrawChecksPanel(message, problems, solveReport, lint, [&] {
+        if (pending_ == Pending::None || problems.empty()) return;
+        if (ImGui::Button(pending_ == Pending::Save ? "Save anyway" : "Play anyway"))
+            pending_ == Pending::Save ? Save(fileName_, true) : Trial(true);
+        ImGui::SameLine();
+        if (ImGui::Button("Cancel")) pending_ = Pending::None;
+    });
 }
 
 void StageEditor::DrawOverlay() {
@@ -336,8 +342,8 @@ void StageEditor::DrawOverlay() {
         DrawKindPreview(world(), Catalogue(), draw, paletteIndex, p.x, p.y, ppu, 0.45f);
     }
     // The hint line along the bottom.
-    ImGui::SetNextWindowPos(ImVec2(8, io.DisplaySize.y - 36));
-    ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x - 16, 28));
+    ImGui::SetNextWindowPos(ImVec2(8, io.DisplaySize.y - 8 - EditorHintHeight()));
+    ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x - 16, EditorHintHeight()));
     ImGui::Begin("##hints", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoBringToFrontOnFocus);

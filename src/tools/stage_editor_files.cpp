@@ -103,11 +103,12 @@ void StageEditor::DrawStagePanel() {
     const ImGuiIO& io = ImGui::GetIO();
     // Anchored at its top, so its buttons stay put while messages grow below them.
     const float top = std::max(250.0f, io.DisplaySize.y * 0.5f);
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - kEditorInspectorWidth - 8, top), ImGuiCond_Always);
-    ImGui::SetNextWindowSize(ImVec2(kEditorInspectorWidth, 0), ImGuiCond_Always);
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - EditorInspectorWidth() - 8, top), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImVec2(EditorInspectorWidth(), 0), ImGuiCond_Always);
     // Long findings scroll inside the panel instead of running off the bottom of the screen.
-    ImGui::SetNextWindowSizeConstraints(ImVec2(kEditorInspectorWidth, 0),
-                                        ImVec2(kEditorInspectorWidth, std::max(120.0f, io.DisplaySize.y - top - 40)));
+    ImGui::SetNextWindowSizeConstraints(
+        ImVec2(EditorInspectorWidth(), 0),
+        ImVec2(EditorInspectorWidth(), std::max(120.0f, io.DisplaySize.y - top - 16 - EditorHintHeight())));
     ImGui::Begin("Stage", nullptr, kEditorPanelFlags | ImGuiWindowFlags_AlwaysAutoResize);
     ImGui::BeginDisabled(!CanUndo());
     if (ImGui::Button("Undo")) Undo();
@@ -122,17 +123,17 @@ void StageEditor::DrawStagePanel() {
                                           [](const auto& c) { return c->activeSelf() && !c->IsDestroying(); })));
 
     Heading("open");
-    ImGui::SetNextItemWidth(90);
+    ImGui::SetNextItemWidth(90 * EditorScale());
     ImGui::InputInt("##stage", &openStageID_);
     ImGui::SameLine();
     if (ImGui::Button("Open stage")) OpenStage(openStageID_);
-    ImGui::SetNextItemWidth(-92);
+    ImGui::SetNextItemWidth(WidthBeside("Open file"));
     InputString("##file", openPath_, 1024);
     ImGui::SameLine();
     if (ImGui::Button("Open file")) OpenFile(openPath_);
 
     Heading("save and play");
-    ImGui::SetNextItemWidth(-70);
+    ImGui::SetNextItemWidth(WidthBeside("Save"));
     InputString("##name", fileName_, EncodeStage::kMaxFileNameLength * 3 + 8);
     ImGui::SameLine();
     if (ImGui::Button("Save")) Save(fileName_);
@@ -147,20 +148,6 @@ void StageEditor::DrawStagePanel() {
         ImGui::TextDisabled("solving, %.0f s", checks_.SolveSeconds());
     } else if (ImGui::Button("Solve (fewest shots)")) {
         StartSolve();
-    }
-
-    if (!message.empty()) ImGui::TextWrapped("%s", message.c_str());
-    auto listed = [](const std::vector<std::string>& lines, ImVec4 colour) {
-        ImGui::PushStyleColor(ImGuiCol_Text, colour);
-        for (const std::string& line : lines) ImGui::TextWrapped("%s", line.c_str());
-        ImGui::PopStyleColor();
-    };
-    listed(problems, ImVec4(1.0f, 0.62f, 0.35f, 1));
-    if (pending_ != Pending::None && !problems.empty()) {
-        if (ImGui::Button(pending_ == Pending::Save ? "Save anyway" : "Play anyway"))
-            pending_ == Pending::Save ? Save(fileName_, true) : Trial(true);
-        ImGui::SameLine();
-        if (ImGui::Button("Cancel")) pending_ = Pending::None;
     }
     ImGui::End();
 }

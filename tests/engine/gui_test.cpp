@@ -80,6 +80,16 @@ TEST_F(GuiTest, ScriptedTapClicksTheButtonAndTheGameNeverHearsIt) {
     EXPECT_EQ(ear->releases, 0);
 }
 
+// The Japanese font has a yen sign at U+005C; a path or a message means a backslash, drawn by its reverse
+// solidus. Other ASCII keeps its own glyphs.
+TEST_F(GuiTest, ABackslashIsDrawnAsABackslashNotAYenSign) {
+    Run("", 1);
+    ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
+    ASSERT_NE(font->FindGlyphNoFallback(0xFF3C), nullptr);
+    EXPECT_EQ(font->FindGlyph('\\'), font->FindGlyph(0xFF3C));
+    EXPECT_NE(font->FindGlyph('/'), font->FindGlyph(0xFF0F));
+}
+
 TEST_F(GuiTest, TapOutsideTheWindowsIsTheGamesAndClicksNothing) {
     Run("5 tap 600 400\n", 8);
     EXPECT_EQ(panel->clicks, 0);
