@@ -36,13 +36,7 @@ class SaveProgressTest : public StageWorldTest {
 protected:
     void SetUp() override {
         StageWorldTest::SetUp();
-        fs::create_directories(assets / "Data");
-        fs::create_directories(assets / "stages");
-        for (const char* name : {"a", "b", "c"})
-            std::ofstream(assets / "stages" / (std::string(name) + ".txt")) << "0 0 0 0\n";
-        std::ofstream(assets / "Data" / "StageCode_Data.json")
-            << R"({"StageCodeText": [{"List": ["stages/a.txt", "stages/b.txt"]}, {"List": ["stages/c.txt"]}]})";
-        engine::Resources::SetRoot(assets.string());
+        UseSmallCatalogue(assets);
     }
     // Clears `stageID` with `progress` stored, as the clear hole does.
     void Clear(int progress, int stageID) {

@@ -79,6 +79,16 @@ bool HasJapaneseLetters(const std::string& text) {
     return false;
 }
 
+void StageWorldTest::UseSmallCatalogue(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder / "Data");
+    std::filesystem::create_directories(folder / "stages");
+    for (const char* name : {"a", "b", "c"})
+        std::ofstream(folder / "stages" / (std::string(name) + ".txt")) << "0 0 0 0\n";
+    std::ofstream(folder / "Data" / "StageCode_Data.json")
+        << R"({"StageCodeText": [{"List": ["stages/a.txt", "stages/b.txt"]}, {"List": ["stages/c.txt"]}]})";
+    engine::Resources::SetRoot(folder.string());
+}
+
 void StageWorldTest::UseFixtureAssets(const std::string& folder) { engine::Resources::SetRoot(FixturePath(folder)); }
 
 void StageWorldTest::Step(int frames) {

@@ -101,6 +101,9 @@ protected:
     /// Stores `progress`, makes catalogue stage `stageID` the current stage, loads the play scene and runs
     /// its first frame.
     void Play(int stageID, int progress);
+    /// Points the assets folder at `folder`, after writing into it a catalogue of two sets, two stages then
+    /// one (each an empty stage), so that every branch of the successor rule can be reached.
+    void UseSmallCatalogue(const std::filesystem::path& folder);
     /// Every active object carrying a StatsProbe, in hierarchy order.
     std::vector<engine::GameObject*> Probes() const;
 

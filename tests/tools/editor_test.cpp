@@ -155,13 +155,7 @@ class DebugProgressTest : public StageWorldTest {
 protected:
     void SetUp() override {
         StageWorldTest::SetUp();
-        fs::create_directories(assets / "Data");
-        fs::create_directories(assets / "stages");
-        for (const char* name : {"a", "b", "c"})
-            std::ofstream(assets / "stages" / (std::string(name) + ".txt")) << "0 0 0 0";
-        std::ofstream(assets / "Data" / "StageCode_Data.json")
-            << R"({"StageCodeText": [{"List": ["stages/a.txt", "stages/b.txt"]}, {"List": ["stages/c.txt"]}]})";
-        engine::Resources::SetRoot(assets.path().string());
+        UseSmallCatalogue(assets);
         world.SetBuildOrder({"Menu"});
         world.SetSceneBuilder([](engine::World&, const std::string&) { return true; });
         world.LoadSceneNow("Menu");
