@@ -6,11 +6,13 @@
 #include "engine/world.h"
 #include "objects/player.h"
 #include "objects/tags.h"
+#include "play/language.h"
 #include "play/main.h"
 #include "play/stage_record.h"
 #include "sound/bgm_player.h"
 #include "stagecode/data_manager.h"
 #include "stagecode/stage_code_data.h"
+#include "stagecode/trial_code.h"
 
 namespace swapshot {
 
@@ -27,11 +29,15 @@ void ClearHole::Init() {
 
 void ClearHole::OnTriggerEnter(engine::Collider2D& other) {
     engine::GameObject* entering = EnteringObject(other);
-    if (world().FindWithTag(tags::kTrial)) {
+    if (engine::GameObject* trial = world().FindWithTag(tags::kTrial)) {
         // Trial play from the editor: the stage goes on; the author only learns it can be cleared.
         if (entering->tag == tags::kPlayer) {
             if (auto* player = entering->GetComponent<Player>()) player->isInvulnerable = true;
             engine::Log::Write("Clear!!!!!!!!!");
+            if (auto* code = trial->GetComponent<TrialCode>()) {
+                ++code->clears;
+                code->clearSign = Tr("trialCleared");
+            }
         }
         return;
     }

@@ -57,9 +57,11 @@ constexpr ScreenText kScreenTexts[] = {
     {"hintOffersOff", "Hint offers: Off", "ヒントの案内: オフ"},
     {"hintShot", "Hint: shot {n}. Tap the ring", "ヒント: {n} 発目。輪をタップ"},
     {"hintFinding", "Finding a hint...", "ヒントを探しています..."},
-    {"hintOffPath", "Off the hint's path: finding a way from here...", "ヒントの道を外れました。ここからの道を探しています..."},
+    {"hintOffPath", "Off the hint's path: finding a way from here...",
+     "ヒントの道を外れました。ここからの道を探しています..."},
     {"hintLost", "No way on from here: retry (R)", "ここからは進めません。やりなおし（Ｒ）"},
-    {"hintOffPathRetry", "Off the hint's path: retry (R) to follow it", "ヒントの道を外れました。やりなおし（Ｒ）でもう一度"},
+    {"hintOffPathRetry", "Off the hint's path: retry (R) to follow it",
+     "ヒントの道を外れました。やりなおし（Ｒ）でもう一度"},
     {"hintNone", "No hint for this stage here", "このステージのヒントはここでは出せません"},
     // The title world and the stage select world.
     {"gameName", "swapshot", "swapshot"},
@@ -96,6 +98,8 @@ constexpr ScreenText kScreenTexts[] = {
     {"endingThanks", "Thank you for playing!", "遊んでくれてありがとう！"},
     {"namePlaceholder", "name", "なまえ"},
     {"confirm", "OK", "決定"},
+    // Beside the trial's "戻る" once its stage has been cleared.
+    {"trialCleared", "Cleared! The trial goes on.", "クリア！ テストプレイは続きます。"},
 };
 
 // Each row by its key, and by each of its forms.

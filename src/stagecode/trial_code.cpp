@@ -35,6 +35,12 @@ void TrialCode::OnGUI() {
         // Three full-width glyphs fit the 50-pixel button at this size.
         ImGui::SetWindowFontScale(0.85f / ImGui::GetIO().FontGlobalScale);
         if (ImGui::Button("戻る", ImVec2(50, 30))) Back();
+        if (clears > 0 && !clearSign.empty()) {
+            ImGui::SameLine(0, 10);
+            ImGui::SetWindowFontScale(1);
+            ImGui::AlignTextToFramePadding();
+            ImGui::TextColored(ImVec4(0.95f, 0.85f, 0.3f, 1), "%s", clearSign.c_str());
+        }
     }
     ImGui::End();
     ImGui::PopStyleVar(3);

@@ -14,6 +14,10 @@ public:
     std::string encodetext;
     /// The edit root, inactive while the trial runs.
     engine::Ref<engine::GameObject> parent;
+    /// Times the player has reached the clear hole in this trial, and the sign shown beside "戻る" once it has
+    /// (the clear hole sets both; the trial itself goes on).
+    int clears = 0;
+    std::string clearSign;
 
     static constexpr const char* kTypeName = "TrialCode";
     const char* TypeName() const override { return kTypeName; }

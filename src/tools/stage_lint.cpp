@@ -66,7 +66,10 @@ std::vector<std::string> LintPlacement(const engine::World& world) {
         }
         return true;
     });
-    if (!walls) return found;
+    if (!walls) {
+        found.push_back("the stage has no walls: nothing holds the player or the shots on it");
+        return found;
+    }
     world.Walk([&](const engine::GameObject& o) {
         if (!o.activeInHierarchy() || o.IsDestroying()) return false;
         const auto* so = o.GetComponent<StageObject>();

@@ -15,7 +15,8 @@ class StageCodeData;
 
 /// The cheap checks on a stage built in `world`: no player, no clear hole, and LintPlacement's.
 std::vector<std::string> LintWorld(const engine::World& world);
-/// Placed objects lying outside the box that the walls' shapes span, so beyond every wall.
+/// Placed objects lying outside the box that the walls' shapes span, so beyond every wall; a stage without walls
+/// is named as such.
 std::vector<std::string> LintPlacement(const engine::World& world);
 
 /// A finding when the solver's fewest `shots` differ from the stage's stored par (fewer: a shortcut;

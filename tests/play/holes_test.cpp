@@ -23,6 +23,7 @@
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
 #include "stagecode/data_manager.h"
+#include "stagecode/trial_code.h"
 #include "support/stage_world.h"
 
 namespace swapshot::test {
@@ -136,7 +137,9 @@ TEST_F(HoleTest, ClearHoleLeavesForClearTwoRealSecondsAfterEntryAtHalfSpeed) {
 
 TEST_F(HoleTest, InTrialPlayTheClearHoleOnlyShieldsThePlayerAndSaysSo) {
     Play(11, 11);
-    world.CreateObject("Trial")->tag = "trialTag";
+    engine::GameObject* trial = world.CreateObject("Trial");
+    trial->tag = "trialTag";
+    auto* code = trial->AddComponent<TrialCode>();
     EnterClearHole([] { return CountLines("Clear!!!!!!!!!") > 0; });
     EXPECT_TRUE(playerComponent().isInvulnerable);
     EXPECT_FALSE(clearHole().hasEnter);
@@ -152,6 +155,9 @@ TEST_F(HoleTest, InTrialPlayTheClearHoleOnlyShieldsThePlayerAndSaysSo) {
     // Every later entry says it again.
     clearHole().OnTriggerEnter(*player->GetComponent<engine::Collider2D>());
     EXPECT_EQ(CountLines("Clear!!!!!!!!!"), 2);
+    // The author sees it beside "戻る".
+    EXPECT_EQ(code->clears, 2);
+    EXPECT_EQ(code->clearSign, "Cleared! The trial goes on.");
 }
 
 struct FinalStageCase {

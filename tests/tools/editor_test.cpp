@@ -561,6 +561,20 @@ TEST_F(StageEditorTest, LintNamesWhatLiesBeyondTheWallsAndASolveRunsBesideTheEdi
     EXPECT_TRUE(editor->solveReport.empty());
 }
 
+// A stage with no walls at all is a finding, not "nothing found".
+TEST_F(StageEditorTest, LintNamesAStageWithoutWalls) {
+    StageEditor* editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->Place(Index("Player"), {-2, 0});
+    editor->Place(Index("ClearHole"), {3, 0});
+    Step();
+    editor->Lint();
+    EXPECT_TRUE(editor->problems.empty());
+    EXPECT_EQ(editor->lint,
+              std::vector<std::string>{"the stage has no walls: nothing holds the player or the shots on it"});
+    EXPECT_EQ(editor->message, "Lint: see below.");
+}
+
 // ---- a whole session, as an author drives it ----
 
 TEST(EditorSessionTest, AScriptedSessionPlacesSavesPlaysAndComesBackToTheSameStage) {
