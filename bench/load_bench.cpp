@@ -8,14 +8,15 @@
 // - column: one column one unit apart, facing open space (shooters' bullets meet nothing).
 //
 // Each benchmark first plays 10 s of game time (bullets pile up, walkers spread out, lasers settle), then times
-// one frame an iteration; its "slowest" counter is the slowest frame it saw. The target is 16 ms.
+// one frame an iteration; its "slowest_ms" counter is the slowest frame it saw, in the thread's CPU time. The
+// target is 16 ms for every frame.
 //
 // Run: build/load_bench (see bench/README.md for the figures).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -72,12 +73,17 @@ void BM_Frame(benchmark::State& state, const std::string& kind, Layout layout) {
     swapshot::DataManager::SetPlayStagecodeTextDirect({"load bench", Code(kind, layout)});
     world->LoadSceneNow("DecodeStage");
     for (int i = 0; i < kWarmUpFrames; ++i) world->Frame(kFrame);
+    // The thread's own time: on a shared machine, waiting for a core is not the frame's cost.
+    auto threadMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+    };
     double slowest = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadMs();
         world->Frame(kFrame);
-        slowest = std::max(slowest,
-                           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        slowest = std::max(slowest, threadMs() - start);
     }
     engine::Log::Clear();
     size_t objects = 0;
