@@ -233,6 +233,7 @@ int RunApp(int argc, char** argv) {
             if (const std::string problem = CannotWrite(path); !problem.empty())
                 return StartupError(std::string(option) + " " + path + ": " + problem);
 
+    if (options.generate) return RunGenerate(options);
     if (options.solve) return RunSolve(options, stageFile);
 
     // Stores: nothing is written until the game itself writes.

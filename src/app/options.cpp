@@ -11,6 +11,7 @@ const char* UsageText() {
            "                [--seconds S] [--threads N] [--after FILE] [--from-frame N]\n"
            "   or: swapshot --share-code FILE\n"
            "   or: swapshot --icon FILE.png|FILE.svg [--width N --height N]\n"
+           "   or: swapshot --generate --seed N [--kinds A,B] [--min-shots K] [--max-objects M] [--out FILE]\n"
            "\n"
            "  --scene NAME        open this scene first (default: the title world);\n"
            "                      --scene Edit opens the stage editor (with --stage, --stage-file or\n"
@@ -37,9 +38,15 @@ const char* UsageText() {
            "  --max-shots N       deepest search of --solve (default 6)\n"
            "  --seconds S         time limit of --solve (default 60)\n"
            "  --threads N         worlds --solve plays at once (default 1)\n"
-           "  --out FILE          where --solve writes the solution as an --input script\n"
+           "  --out FILE          where --solve writes the solution as an --input script, --generate the stage\n"
            "  --after FILE        --solve goes on after the shots of this input script (its tapw lines)\n"
-           "  --from-frame N      --solve makes no new shot before frame N\n";
+           "  --from-frame N      --solve makes no new shot before frame N\n"
+           "  --generate          make a stage from --seed N that the solver proves; exit 0 made, 1 not found in\n"
+           "                      --seconds, 2 bad arguments\n"
+           "  --kinds A,B         the kinds it builds from (Dog,Cat,ReflectionWall,TeleportWallPair,BlackHole,\n"
+           "                      Oni,Block; default: all)\n"
+           "  --min-shots K       fewest shots the stage takes at least (default 3; at most K+2)\n"
+           "  --max-objects M     most objects placed besides the walls (default 10)\n";
 }
 
 namespace {
@@ -164,6 +171,25 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
         } else if (arg == "--after") {
             if (!value(v)) return false;
             out.after = v;
+        } else if (arg == "--generate") {
+            out.generate = true;
+        } else if (arg == "--seed") {
+            if (!value(v)) return false;
+            if (!ReadLong(v, n) || n < 0)
+                return error = "--seed needs a whole number from 0 up, not \"" + std::string(v) + "\"", false;
+            out.seed = static_cast<unsigned long long>(n);
+            out.seedGiven = true;
+        } else if (arg == "--kinds") {
+            if (!value(v)) return false;
+            out.kinds = v;
+        } else if (arg == "--min-shots" || arg == "--max-objects") {
+            if (!value(v)) return false;
+            const long long most = arg == "--min-shots" ? 6 : 40;
+            if (!ReadLong(v, n) || n < 1 || n > most)
+                return error = std::string(arg) + " needs a whole number from 1 to " + std::to_string(most) +
+                               ", not \"" + std::string(v) + "\"",
+                       false;
+            (arg == "--min-shots" ? out.minShots : out.maxObjects) = static_cast<int>(n);
         } else if (arg == "--out") {
             if (!path(v)) return false;
             out.out = v;
@@ -182,6 +208,9 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
     }
     if ((out.stage ? 1 : 0) + !out.stageFile.empty() + !out.stageCode.empty() > 1)
         return error = "only one of --stage, --stage-file and --stage-code can be given", false;
+    if (out.generate && !out.seedGiven) return error = "--generate needs --seed N", false;
+    if (out.generate && out.maxObjects < 3)
+        return error = "--max-objects needs room for the player, the hole and a rock (3 at least)", false;
     if (out.solve && !out.stage && out.stageFile.empty() && out.stageCode.empty())
         return error = "--solve needs --stage ID or --stage-file PATH (or --stage-code CODE)", false;
     return true;

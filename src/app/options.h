@@ -36,6 +36,13 @@ struct Options {
     std::string out;
     std::string after;        // --after: an input script of the shots already made
     long long fromFrame = 0;  // --from-frame: no new shot before this frame
+    // --generate: a new stage from a seed.
+    bool generate = false;
+    unsigned long long seed = 0;
+    bool seedGiven = false;
+    std::string kinds;  // comma-separated template names; empty: every kind
+    int minShots = 3;
+    int maxObjects = 10;
 };
 
 /// Reads the arguments; false with `error` for an unknown option or a bad value.

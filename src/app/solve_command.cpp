@@ -3,10 +3,12 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 #include "app/input_script.h"
 #include "app/session.h"
@@ -20,6 +22,7 @@
 #include "stagecode/stage_code_data.h"
 #include "stagecode/stage_object_data.h"
 #include "tools/solver.h"
+#include "tools/stage_generator.h"
 
 namespace swapshot {
 
@@ -149,6 +152,57 @@ int RunSolve(const Options& options, TextResource stage) {
             std::cerr << "swapshot: " << options.out << ": could not write the solution\n";
             return 2;
         }
+    }
+    return 0;
+}
+
+int RunGenerate(const Options& options) {
+    GenerateOptions generate;
+    generate.seed = options.seed;
+    generate.minShots = options.minShots;
+    generate.maxObjects = options.maxObjects;
+    generate.seconds = options.solveSeconds;
+    const auto known = GeneratorKinds();
+    std::string names;
+    for (const char* kind : known) names += std::string(names.empty() ? "" : ",") + kind;
+    std::stringstream list(options.kinds);
+    for (std::string kind; std::getline(list, kind, ',');) {
+        if (kind.empty()) continue;
+        if (std::find(known.begin(), known.end(), kind) == known.end()) {
+            std::cerr << "swapshot: --kinds: no kind \"" << Printable(kind) << "\" (the kinds: " << names << ")\n";
+            return 2;
+        }
+        if (std::find(generate.kinds.begin(), generate.kinds.end(), kind) == generate.kinds.end())
+            generate.kinds.push_back(kind);
+    }
+    engine::Prefs().OpenInMemory();
+    engine::AnalyticsService().OpenInMemory();
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    SDL_Init(0);
+    TTF_Init();
+    engine::Audio::Init(true);
+    const GenerateResult result = GenerateStage(generate, [] { return std::make_unique<HeadlessRun>(); });
+    engine::Audio::Shutdown();
+    TTF_Quit();
+    SDL_Quit();
+    if (!result.found) {
+        std::cout << "no stage for seed " << options.seed << " in " << result.candidates << " candidates within "
+                  << options.solveSeconds << " s:\n";
+        for (const std::string& line : result.unmet) std::cout << "  " << line << "\n";
+        return 1;
+    }
+    std::cout << "seed " << options.seed << ": a stage of " << result.shots << " shots (candidate " << result.candidates
+              << ")\n";
+    if (options.out.empty()) {
+        std::cout << result.code << "\n";
+        return 0;
+    }
+    // As a stage file is: the builder takes no line break after the last line.
+    std::ofstream out(options.out, std::ios::binary);
+    out << result.code;
+    if (!out) {
+        std::cerr << "swapshot: " << options.out << ": could not write the stage\n";
+        return 2;
     }
     return 0;
 }

@@ -262,6 +262,10 @@ SolveResult SolveStage(const TextResource& stage, int stageID, const SolveOption
     const auto start = std::chrono::steady_clock::now();
     auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
     SolveResult result;
+    auto outOfBudget = [&] {
+        return elapsed() > options.seconds ||
+               (options.maxSimulations > 0 && result.simulations >= options.maxSimulations);
+    };
 
     // The start: the camera shows the clear hole first, then hands the player its fire.
     std::unordered_set<std::string> seen;
@@ -317,7 +321,7 @@ SolveResult SolveStage(const TextResource& stage, int stageID, const SolveOption
         bool solved = false;
         if (static_cast<int>(depth.size()) < options.workers) {
             // Few nodes: their candidates are shared out among the workers.
-            for (; taken < depth.size() && !solved && elapsed() <= options.seconds; ++taken)
+            for (; taken < depth.size() && !solved && !outOfBudget(); ++taken)
                 solved = take(depth[taken], ExpandNode(stage, stageID, makeRun, depth[taken], options.workers));
         } else {
             // Many nodes: each worker expands whole nodes, prefix, sweep and candidates.
@@ -325,7 +329,7 @@ SolveResult SolveStage(const TextResource& stage, int stageID, const SolveOption
                 depth.size(), options.workers,
                 [&](size_t i) { return EncodeOutcomes(ExpandNode(stage, stageID, makeRun, depth[i], 1)); },
                 [&](size_t i, const std::string& text) { return solved = take(depth[i], DecodeOutcomes(text)); },
-                [&] { return elapsed() > options.seconds; });
+                [&] { return outOfBudget(); });
         }
         result.states = static_cast<long long>(seen.size());
         if (solved) {

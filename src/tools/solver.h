@@ -46,6 +46,9 @@ struct SolveOptions {
     std::vector<SolveShot> after;
     /// The first new shot is made no sooner than this frame of the run.
     long long fromFrame = 0;
+    /// Candidate shots the search may play before it stops as timed out (0: no limit). Unlike `seconds`, a limit
+    /// that every machine reaches at the same point of the search (with one worker).
+    long long maxSimulations = 0;
 };
 
 struct SolveResult {
