@@ -155,10 +155,21 @@ TEST_F(EndingTest, WithDeathsTheTapsLeadThroughTheRecordsBackToTheTitle) {
 // The ending reads in the language the rest of the game shows: English with no choice stored on an English
 // system, name box and records included.
 TEST_F(EndingTest, TheEndingReadsInTheLanguageTheGameShows) {
-    const char* locale = std::getenv("LANG");
-    const std::string saved = locale ? locale : "";
-    for (const char* name : {"LC_ALL", "LC_MESSAGES"}) unsetenv(name);
-    setenv("LANG", "en_US.UTF-8", 1);
+    // An English system for this test alone (restored however the test ends).
+    struct EnglishSystem {
+        std::vector<std::pair<std::string, std::string>> saved;
+        EnglishSystem() {
+            for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+                if (const char* value = std::getenv(name)) saved.push_back({name, value});
+                unsetenv(name);
+            }
+            setenv("LANG", "en_US.UTF-8", 1);
+        }
+        ~EnglishSystem() {
+            unsetenv("LANG");
+            for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
+        }
+    } englishSystem;
     for (const bool chosen : {false, true}) {
         SCOPED_TRACE(chosen ? "Japanese chosen" : "no choice, English system");
         engine::Prefs().OpenInMemory();
@@ -183,11 +194,6 @@ TEST_F(EndingTest, TheEndingReadsInTheLanguageTheGameShows) {
         const auto* time = engine::ResolvePath(world, nullptr, "/Ending/Messages/Msg2/Time");
         EXPECT_EQ(time->GetComponent<engine::TextRenderer>()->text.rfind(chosen ? "\n\n2分" : "\n\nspent 2 min", 0), 0u)
             << time->GetComponent<engine::TextRenderer>()->text;
-    }
-    if (locale) {
-        setenv("LANG", saved.c_str(), 1);
-    } else {
-        unsetenv("LANG");
     }
 }
 
