@@ -5,17 +5,23 @@
 //   2. The page as a player opens it (a tap to start): the title world is screenshotted and compared with the
 //      desktop build's picture of the same world (TITLE.png); the page at a phone's size is saved too.
 //   3. The stage editor (?scene=Edit) must look as the desktop build draws it (EDITOR.png).
-// Usage: node --experimental-websocket web/browser-test.mjs URL OUT_DIR TITLE.png REPLAY.json EDITOR.png
+//   4. The page as a phone keeps it: two tabs of one profile never lose saved progress; turning the phone
+//      upright pauses; a first visit (throttled as a phone on 4G) shows the load bar, transfers at most 2.0 MB
+//      compressed and cached as it should be, and a reload with the server gone plays from the offline copy.
+//   5. What a failure says: a missing or truncated file, no WebAssembly, a game that stopped, no script.
+// Usage: node --experimental-websocket web/browser-test.mjs URL OUT_DIR TITLE.png REPLAY.json EDITOR.png SITE_DIR
+//   (SITE_DIR, the built page, is served again by the test itself for the visits whose server it watches.)
 // Prints "web: N passed, M failed" and exits non-zero on a failure.
 import { spawn } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { fileURLToPath } from "node:url";
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { inflateSync } from "node:zlib";
 
-const [url, outDir, referencePath, replayPath, editorPath] = process.argv.slice(2);
-if (!url || !outDir || !referencePath || !replayPath || !editorPath) {
-  console.error("usage: browser-test.mjs URL OUT_DIR TITLE.png REPLAY.json EDITOR.png");
+const [url, outDir, referencePath, replayPath, editorPath, siteDir] = process.argv.slice(2);
+if (!url || !outDir || !referencePath || !replayPath || !editorPath || !siteDir) {
+  console.error("usage: browser-test.mjs URL OUT_DIR TITLE.png REPLAY.json EDITOR.png SITE_DIR");
   process.exit(2);
 }
 const desktop = JSON.parse(readFileSync(replayPath, "utf8"));
@@ -37,7 +43,9 @@ function check(ok, what, detail = "") {
   console.log(`${ok ? "ok  " : "FAIL"} ${what}${shown}`);
 }
 
+const servers = [];
 function finish(code) {
+  for (const server of servers) server.stop();
   browser.kill("SIGKILL");
   try { rmSync(profile, { recursive: true, force: true }); } catch {}
   console.log(`web: ${passed} passed, ${failed} failed`);
@@ -80,11 +88,12 @@ function send(method, params = {}, sessionId) {
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // A page in a fresh browser context (its own storage) at the given size, with its console collected.
-async function openPage(width, height, mobile) {
-  const { browserContextId } = await send("Target.createBrowserContext");
+// A page of an existing context shares its storage (another tab of the same browser profile).
+async function openPage(width, height, mobile, context) {
+  const browserContextId = context || (await send("Target.createBrowserContext")).browserContextId;
   const { targetId } = await send("Target.createTarget", { url: "about:blank", browserContextId });
   const { sessionId } = await send("Target.attachToTarget", { targetId, flatten: true });
-  const page = { sessionId, console: [], errors: [] };
+  const page = { sessionId, targetId, browserContextId, console: [], errors: [] };
   listeners.push((msg) => {
     if (msg.sessionId !== sessionId) return;
     if (msg.method === "Runtime.consoleAPICalled") {
@@ -102,7 +111,7 @@ async function openPage(width, height, mobile) {
   await s("Runtime.enable");
   await s("Log.enable");
   await s("Page.enable");
-  await s("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: mobile ? 2 : 1, mobile });
+  await s("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: mobile ? 3 : 1, mobile });
   if (mobile) await s("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
   page.send = s;
   return page;
@@ -139,6 +148,76 @@ async function tapReady(page) {
     if (r.result.value === "Tap to start") return true;
   }
   return false;
+}
+
+
+// Evaluates an expression in a page (awaiting a promise it gives) and returns its value.
+async function evaluateIn(page, expression) {
+  const r = await page.send("Runtime.evaluate", { expression, awaitPromise: true, returnByValue: true });
+  if (r.exceptionDetails) throw new Error(`${expression}: ${r.exceptionDetails.text}`);
+  return r.result.value;
+}
+const pageState = (page) => evaluateIn(page, "JSON.stringify({ state: document.body.dataset.state || '', " +
+  "classes: document.getElementById('start').className, status: document.getElementById('status').textContent, " +
+  "retry: getComputedStyle(document.getElementById('retry')).display, " +
+  "z: getComputedStyle(document.getElementById('start')).zIndex, " +
+  "shown: getComputedStyle(document.getElementById('start')).display })").then(JSON.parse, () => null);
+
+// A server of the built page of the test's own, whose log of bytes sent says what a visit transfers.
+async function startServer() {
+  const log = join(profile, `server-${Date.now()}.log`);
+  const serve = fileURLToPath(new URL("serve.py", import.meta.url));
+  const child = spawn("/usr/bin/python3", [serve, siteDir, "0", "--log", log], { stdio: ["ignore", "pipe", "inherit"] });
+  const address = await new Promise((resolve, reject) => {
+    child.stdout.once("data", (chunk) => resolve(String(chunk).trim()));
+    child.once("exit", (code) => reject(new Error(`the page server exited (${code})`)));
+  });
+  const sent = () => (existsSync(log) ? readFileSync(log, "utf8") : "").split("\n").filter(Boolean)
+    .map((line) => ({ path: line.split(" ")[0], bytes: Number(line.split(" ")[1]) }));
+  const server = { address, sent, stop: () => child.kill("SIGKILL") };
+  servers.push(server);
+  return server;
+}
+
+
+// A first visit as a phone: CPU four times slower and a 4G-like network ("Fast 4G": 60 ms, 9 Mbit/s down,
+// 1.5 Mbit/s up). Samples the load bar until "Tap to start", taps, waits for the offline copy, and returns what
+// the visit took: the bar's values, the response headers, the bytes the server sent, the times.
+const phoneNetwork = { offline: false, latency: 60, downloadThroughput: 9e6 / 8, uploadThroughput: 1.5e6 / 8 };
+async function phoneVisit(page, server) {
+  const headers = {};
+  listeners.push((msg) => {
+    if (msg.sessionId === page.sessionId && msg.method === "Network.responseReceived")
+      headers[msg.params.response.url] = Object.fromEntries(Object.entries(msg.params.response.headers)
+        .map(([k, v]) => [k.toLowerCase(), v]));
+  });
+  await page.send("Network.enable");
+  await page.send("Network.emulateNetworkConditions", phoneNetwork);
+  await page.send("Emulation.setCPUThrottlingRate", { rate: 4 });
+  const before = server.sent().length;
+  await page.send("Page.navigate", { url: server.address });
+  const bar = [];
+  let ready = false;
+  for (const end = Date.now() + 90000; Date.now() < end && !ready; await sleep(50)) {
+    // Until the page has its elements (or while it navigates) there is nothing to read.
+    const v = JSON.parse(await evaluateIn(page, "JSON.stringify([document.getElementById('bar').getAttribute('aria-valuenow'), " +
+      "document.getElementById('status').textContent])").catch(() => "[null, null]"));
+    if (v[0] === null) continue;
+    if (bar[bar.length - 1] !== Number(v[0])) bar.push(Number(v[0]));
+    ready = v[1] === "Tap to start";
+  }
+  const box = JSON.parse(await evaluateIn(page, "JSON.stringify([innerWidth, innerHeight])"));
+  await page.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: box[0] / 2, y: box[1] * 0.7 }] });
+  await page.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  let timing = {};
+  for (let i = 0; i < 100 && !timing.firstFrame; i++, await sleep(50)) timing = JSON.parse(await evaluateIn(page, "JSON.stringify(swapshotTiming)"));
+  const cached = await evaluateIn(page, "navigator.serviceWorker.ready.then(() => caches.keys()).then((keys) => " +
+    "Promise.all(keys.filter((k) => k.startsWith('swapshot-')).map((k) => caches.open(k).then((c) => c.keys()))))" +
+    ".then((lists) => lists.length === 1 ? lists[0].length : -lists.length)");
+  await sleep(500);
+  const bytes = server.sent().slice(before).reduce((sum, r) => sum + r.bytes, 0);
+  await page.send("Emulation.setCPUThrottlingRate", { rate: 1 });
+  return { ready, bar, headers, cached, bytes, timing, readyMs: timing.ready || NaN, tapToFrame: timing.firstFrame - timing.tap };
 }
 
 // ---- PNG decoding (8-bit RGB/RGBA, as Chromium and SDL_image write them), for comparing pictures
@@ -355,6 +434,148 @@ try {
   check(hint.result.value === "flex", "an upright phone is asked to turn sideways", hint.result.value);
   const uprightShot = await upright.send("Page.captureScreenshot", { format: "png" });
   writeFileSync(join(outDir, "phone-upright-390x844.png"), Buffer.from(uprightShot.data, "base64"));
+
+  // ---- 4. The page as a phone keeps it.
+  // Two tabs of one profile: the first plays at the title; a second opened beside it clears stage 11. The first
+  // must hand the saves over and stop, its later save request must write nothing, and a third tab must find the
+  // clear kept. (Each tab once copied its own folder over the shared one, wiping what the other had saved.)
+  const first = await openPage(1280, 720, false);
+  await first.send("Page.navigate", { url });
+  check(await tapReady(first), 'the first of two tabs loads to "Tap to start"');
+  for (const type of ["mousePressed", "mouseReleased"])
+    await first.send("Input.dispatchMouseEvent", { type, x: 640, y: 500, button: "left", clickCount: 1 });
+  await sleep(1000);
+  const second = await openPage(1280, 720, false, first.browserContextId);
+  await second.send("Page.navigate", { url: `${url}?stage=11&input=replay:11&dump=1` });
+  const secondDump = await readDump(second);
+  check(secondDump && secondDump.prefs && secondDump.prefs.Progress === 12, "a second tab clears stage 11 and saves it",
+    secondDump && JSON.stringify(secondDump.prefs));
+  const handed = await pageState(first);
+  check(handed.classes.includes("elsewhere") && /another tab/.test(handed.status) && handed.shown === "flex",
+    "the first tab hands the saves over, stops and says so", JSON.stringify(handed) + " " + first.console.slice(-5).join(" | "));
+  // What once wiped the progress: the first tab saving its own older values after that (its copy of the file
+  // touched, as a save of the same values does) and storing its folder, as it did after a save or when hidden.
+  await evaluateIn(first, "(() => { const p = '/persist/swapshot/prefs.json'; " +
+    "try { FS.utime(p, Date.now(), Date.now()); } catch (e) {} Module.swapshotSync(); return 1; })()");
+  await sleep(1500);
+  const third = await openPage(1280, 720, false, first.browserContextId);
+  await third.send("Page.navigate", { url: `${url}?input=${encodeURIComponent("5 quit\n")}&dump=1` });
+  const thirdDump = await readDump(third);
+  check(thirdDump && thirdDump.prefs && thirdDump.prefs.Progress === 12, "a third tab finds the second tab's clear kept",
+    thirdDump && JSON.stringify(thirdDump.prefs));
+  check(second.errors.length === 0 && third.errors.length === 0, "the tabs left no console error",
+    [...second.errors, ...third.errors].join(" | "));
+
+  // Turning the phone upright pauses the game behind the turn cover, as losing the focus does: a stage played in
+  // the page's window for 360 frames, upright from about the first second to the third, moves the world only
+  // until it was turned (the pause panel is open after). It once ran on unseen behind the cover.
+  const turning = await openPage(844, 390, true);
+  await turning.send("Page.navigate", { url: `${url}?stage=11&input=${encodeURIComponent("360 quit\n")}&window=1&dump=1` });
+  await sleep(1000);
+  await turning.send("Emulation.setDeviceMetricsOverride", { width: 390, height: 844, deviceScaleFactor: 3, mobile: true });
+  await sleep(2000);
+  await turning.send("Emulation.setDeviceMetricsOverride", { width: 844, height: 390, deviceScaleFactor: 3, mobile: true });
+  const turnedDump = await readDump(turning);
+  check(turnedDump && turnedDump.frame < 300, "turning the phone upright pauses the game",
+    turnedDump && `the world ran ${turnedDump.frame} of 360 frames`);
+
+  // A first visit as a phone on 4G: the load bar fills, the files come compressed, named by their contents and
+  // kept long (the page itself checked every visit), and all of it, the offline copy included, is at most 2.0 MB.
+  const server = await startServer();
+  const phone4g = await openPage(844, 390, true);
+  const visit = await phoneVisit(phone4g, server);
+  check(visit.ready, 'the phone page loads to "Tap to start" on a 4G-like network');
+  const rising = visit.bar.every((v, i) => i === 0 || v >= visit.bar[i - 1]);
+  check(rising && visit.bar.some((v) => v > 0 && v < 100) && visit.bar[visit.bar.length - 1] === 100,
+    "the load bar rises with the download to full", visit.bar.join(" "));
+  const wasmHeaders = Object.entries(visit.headers).find(([u]) => /index\.[0-9a-f]{12}\.wasm$/.test(u));
+  const pageHeaders = visit.headers[server.address] || {};
+  check(wasmHeaders && wasmHeaders[1]["content-encoding"] === "br" && /immutable/.test(wasmHeaders[1]["cache-control"]) &&
+    pageHeaders["cache-control"] === "no-cache", "the wasm comes as brotli, kept long; the page is checked each visit",
+    JSON.stringify({ wasm: wasmHeaders && wasmHeaders[1], page: pageHeaders }));
+  check(visit.cached === 7, "the offline copy holds the page and all its files under one version", String(visit.cached));
+  check(visit.bytes <= 2000000, "a first visit transfers at most 2.0 MB", `${visit.bytes} bytes`);
+  console.log(`     phone 844x390: "Tap to start" at ${visit.readyMs.toFixed(0)} ms, first frame ` +
+    `${visit.tapToFrame.toFixed(0)} ms after the tap, ${visit.bytes} bytes ${JSON.stringify(visit.timing)}`);
+  // The network cut: the server is gone, and a reload plays all the same from the offline copy.
+  server.stop();
+  await phone4g.send("Network.emulateNetworkConditions", { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  phone4g.errors.length = 0;
+  const reloaded = new Promise((resolve) => listeners.push((msg) => {
+    if (msg.sessionId === phone4g.sessionId && msg.method === "Page.loadEventFired") resolve();
+  }));
+  await phone4g.send("Page.reload", { ignoreCache: false });
+  await reloaded;
+  check(await tapReady(phone4g), 'with the network cut, a reload loads to "Tap to start"');
+  await phone4g.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: 422, y: 300 }] });
+  await phone4g.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await sleep(1500);
+  const offline = await pageState(phone4g);
+  check(offline.shown === "none" && offline.state !== "failed", "and the game plays offline", JSON.stringify(offline) +
+    " " + phone4g.console.slice(-6).join(" | ") + " ERR " + phone4g.errors.join(" | "));
+
+  // ---- 5. Failures say what happened, above the turn cover, with a Retry where one helps.
+  const failing = [
+    ["a missing wasm", /\.wasm$/, { responseCode: 404 }, /^The download failed: index\.[0-9a-f]+\.wasm: HTTP 404/, true],
+    ["a truncated wasm", /\.wasm$/, "half", /^The download failed: index\.[0-9a-f]+\.wasm came incomplete/, true],
+    ["a missing data file", /\.data$/, { responseCode: 404 }, /^The download failed: index\.[0-9a-f]+\.data: HTTP 404/, true],
+    ["no WebAssembly", null, null, /^This browser cannot run the game: it has no WebAssembly/, false],
+  ];
+  for (const [what, pattern, answer, message, retry] of failing) {
+    const page = await openPage(390, 844, true);
+    if (pattern) {
+      await page.send("Fetch.enable", { patterns: [{ urlPattern: "*" }] });
+      listeners.push(async (msg) => {
+        if (msg.sessionId !== page.sessionId || msg.method !== "Fetch.requestPaused") return;
+        const { requestId, request } = msg.params;
+        const path = new URL(request.url).pathname;
+        if (!pattern.test(path)) return page.send("Fetch.continueRequest", { requestId }).catch(() => {});
+        if (answer !== "half") return page.send("Fetch.fulfillRequest", { requestId, ...answer, body: "" }).catch(() => {});
+        const whole = readFileSync(join(siteDir, path));
+        page.send("Fetch.fulfillRequest", { requestId, responseCode: 200, body: whole.subarray(0, whole.length >> 1).toString("base64"),
+          responseHeaders: [{ name: "Content-Type", value: "application/wasm" }] }).catch(() => {});
+      });
+    } else {
+      await page.send("Page.addScriptToEvaluateOnNewDocument", { source: "delete window.WebAssembly;" });
+    }
+    await page.send("Page.navigate", { url });
+    let state = null;
+    for (let i = 0; i < 100 && !(state && state.state === "failed"); i++, await sleep(100)) state = await pageState(page);
+    check(message.test(state.status) && (state.retry !== "none") === retry && Number(state.z) > 3,
+      `${what} says so${retry ? ", with Retry," : ""} above the turn cover`, JSON.stringify(state));
+  }
+  // A game that stops (here its memory wiped under it) says so too, and offers a reload.
+  const stopping = await openPage(844, 390, true);
+  await stopping.send("Page.navigate", { url });
+  await tapReady(stopping);
+  await stopping.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: 422, y: 300 }] });
+  await stopping.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await sleep(500);
+  await evaluateIn(stopping, "Module.HEAPU8.fill(0), 1");
+  let stopped = null;
+  for (let i = 0; i < 50 && !(stopped && stopped.state === "failed"); i++, await sleep(100)) stopped = await pageState(stopping);
+  check(/^The game stopped/.test(stopped.status) && stopped.shown === "flex" && stopped.retry !== "none",
+    "a game that stopped says so, with Retry", JSON.stringify(stopped));
+  // Without script: the page says what it needs.
+  const noScript = await openPage(844, 390, true);
+  await noScript.send("Emulation.setScriptExecutionDisabled", { value: true });
+  await noScript.send("Page.navigate", { url });
+  await sleep(1000);
+  const said = await evaluateIn(noScript, "document.body.innerText");
+  check(/needs JavaScript/.test(said), "a page without script says it needs it", said.slice(0, 200));
+
+  // ---- Phone ergonomics: zoom allowed, the start cover a focused button, the status spoken, the canvas named,
+  // and every control of the page at least 44 CSS px.
+  const ergonomics = await evaluateIn(phone4g, `JSON.stringify({
+    zoom: !/user-scalable=no|maximum-scale=1(\\D|$)/.test(document.querySelector('meta[name=viewport]').content),
+    cover: document.getElementById('start').getAttribute('role'), live: document.getElementById('status').getAttribute('aria-live'),
+    canvas: document.getElementById('canvas').getAttribute('aria-label'),
+    small: [...document.querySelectorAll('button')].map((b) => { const s = getComputedStyle(b);
+      return [b.id, parseFloat(s.minHeight) || parseFloat(s.height), parseFloat(s.minWidth) || parseFloat(s.width)]; })
+      .filter(([, h, w]) => h < 44 || w < 44) })`);
+  const ergo = JSON.parse(ergonomics);
+  check(ergo.zoom && ergo.cover === "button" && ergo.live === "polite" && ergo.canvas && ergo.small.length === 0,
+    "the page allows zoom, names its parts and has no control under 44 CSS px", ergonomics);
 } catch (e) {
   check(false, "the browser test ran", e.stack || String(e));
 }

@@ -14,6 +14,7 @@
 #include "engine/audio.h"
 #include "engine/gui.h"
 #include "engine/log.h"
+#include "engine/page.h"
 #include "engine/render.h"
 
 namespace swapshot {
@@ -47,6 +48,14 @@ bool PresentsWaitForTheDisplay(SDL_Renderer* renderer, double period) {
 }
 #endif
 
+// Losing the focus (or being covered by the page) pauses and opens the pause panel; getting it back lets the
+// world go on, the panel staying open.
+void SetFocused(engine::World& world, PausePanel& pause, bool focused) {
+    world.SetApplicationPaused(!focused);
+    engine::Audio::SetMuted(!focused);
+    if (!focused) pause.Open(world);
+}
+
 }  // namespace
 
 struct Session::Window {
@@ -60,6 +69,8 @@ struct Session::Window {
     bool running = true;
     bool fullscreen = false;
     long long loopFrame = 0;
+    bool held = false;     // the page held the game still last frame
+    bool covered = false;  // the page covers the game
     // Pacing: none when the display's vsync paces the presents, nor in a page (its display paces it).
     std::unique_ptr<FramePacer> pacer;
     bool vsync = false;
@@ -133,11 +144,27 @@ int Session::RunWindow(InputScript script) {
 bool Session::WindowFrame() {
     Window& w = *window_;
     if (!w.running || world_.quitRequested) return false;
+    // Held behind the page's start cover once the first frame is drawn, the game waits: no time passes, and
+    // what arrives meanwhile (the tap that starts play among it) is not the game's input.
+    if (w.loopFrame > 0 && engine::PageHoldsGame()) {
+        w.held = true;
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        w.frameStart = SDL_GetPerformanceCounter();
+        return true;
+    }
+    if (w.held) {
+        w.held = false;
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
     const Uint64 start = SDL_GetPerformanceCounter();
     const double elapsed = Seconds(w.frameStart, start);
     w.frameStart = start;
     world_.input.BeginFrame();
     PollWindowEvents();
+    if (const bool covered = engine::PageCoversGame(); covered != w.covered) {
+        w.covered = covered;
+        SetFocused(world_, pause_, !covered);
+    }
     FollowWindowSize();
     if (!PlayScriptFrame(++w.loopFrame)) return false;
     // A stalled frame moves the audio clock by a quarter second at most.
@@ -224,13 +251,11 @@ void Session::TranslateWindowEvent(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-                world_.SetApplicationPaused(true);
-                engine::Audio::SetMuted(true);
-                pause_.Open(world_);
-            } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-                       event.window.event == SDL_WINDOWEVENT_RESTORED) {
-                world_.SetApplicationPaused(false);
-                engine::Audio::SetMuted(false);
+                SetFocused(world_, pause_, false);
+            } else if ((event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                        event.window.event == SDL_WINDOWEVENT_RESTORED) &&
+                       !w.covered) {
+                SetFocused(world_, pause_, true);
             }
             break;
         default:

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "engine/log.h"
+#include "engine/page.h"
 #include "engine/storage_sync.h"
 #include "engine/text_file.h"
 
@@ -211,6 +212,10 @@ void Preferences::Unlock() {
 
 bool Preferences::LockFolder() {
     if (lockFd_ >= 0) return true;
+#ifdef __EMSCRIPTEN__
+    // In a browser every tab has its own copy of the folder, which flock cannot see: the page lets one tab write.
+    if (PageWritesSaves()) return true;
+#else
     const int fd = open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // A folder that cannot be opened cannot be shared either; saving reports its own error.
     if (fd < 0) return true;
@@ -222,6 +227,7 @@ bool Preferences::LockFolder() {
     close(fd);
     // Locks the folder's file system does not keep cannot tell copies apart: go on as before.
     if (err != EWOULDBLOCK) return true;
+#endif
     savingOff_ = true;
     const std::string line = "Preferences: another copy of the game is using " + folder_ +
                              "; this copy runs with saving off, so its progress is not kept";
