@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "engine/camera.h"
 #include "engine/registry.h"
 #include "engine/world.h"
+#include "objects/target_status.h"
 #include "stagecode/data_manager.h"
 #include "stagecode/encode_stage.h"
 #include "stagecode/making_from_text.h"
@@ -332,6 +334,18 @@ void StageEditor::DrawOverlay() {
     const engine::Vec3 w3 = camera->ScreenToWorldPoint(engine::Vec2{io.MousePos.x, io.MousePos.y});
     const engine::Vec2 at{w3.x, w3.y};
     const bool overStage = !io.WantCaptureMouse;
+    // The lasers the pigs of one group will hold between them in play, in their order, the ring closed.
+    std::map<int, std::vector<ImVec2>> rings;
+    for (const auto& child : gameObject().children()) {
+        const auto* status = child->GetComponent<TargetStatus>();
+        if (!status || status->objecttemplate != "Pig" || !child->activeSelf() || child->IsDestroying()) continue;
+        const engine::Vec2 s = camera->WorldToScreenPoint(child->position());
+        rings[status->groupID].emplace_back(s.x, s.y);
+    }
+    for (const auto& [group, pigs] : rings)
+        if (pigs.size() >= 2)  // two pigs hold one laser; a closed line of two points would have no width
+            draw->AddPolyline(pigs.data(), static_cast<int>(pigs.size()), IM_COL32(255, 80, 80, 190),
+                              pigs.size() > 2 ? ImDrawFlags_Closed : ImDrawFlags_None, 2.5f * EditorScale());
     engine::GameObject* hover = overStage ? ObjectAt(at) : nullptr;
     if (hover && hover != selected_.get()) outline(hover, IM_COL32(255, 255, 255, 90), 1.5f);
     if (engine::GameObject* s = selected_.get(); s && s->activeInHierarchy())
