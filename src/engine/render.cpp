@@ -297,6 +297,15 @@ void Canvas::DrawLineWithButtonGlyphs(const std::string& line, Vec2 topAt, float
     }
 }
 
+void Canvas::DrawFocusFrame(Rect r, float m) {
+    const Color accent{0.9f, 0.62f, 0.0f, 1.0f};  // the game's orange
+    const Rect f{r.x - 2 * m, r.y - 2 * m, r.width + 4 * m, r.height + 4 * m};
+    FillRectScreen({f.x, f.y, f.width, m}, accent);
+    FillRectScreen({f.x, f.y + f.height - m, f.width, m}, accent);
+    FillRectScreen({f.x, f.y, m, f.height}, accent);
+    FillRectScreen({f.x + f.width - m, f.y, m, f.height}, accent);
+}
+
 void Canvas::DrawText(const std::string& utf8, Vec2 position, float height, Color color, Vec2 anchor) {
     DrawTextPixels(utf8, ToScreen(position), ToPixels(height), color, anchor);
 }

@@ -81,6 +81,9 @@ public:
     /// The viewport of the current camera in pixels (the whole target without one).
     Rect viewport() const;
 
+    /// The keys' focus around a control's screen rectangle: an orange frame `width` pixels thick, a frame's width
+    /// outside the control.
+    void DrawFocusFrame(Rect control, float width);
     /// A filled polygon of target pixels.
     void FillScreenPolygon(const std::vector<Vec2>& pixels, Color color);
 

@@ -35,13 +35,7 @@ void UIButton::Render(Canvas& canvas) {
     canvas.FrameRectScreen(r, hover_ || focused_ ? hoverColor : color, outlineColor);
     if (focused_) {
         // The keys' focus: an orange frame just outside the button.
-        const float m = std::max(2.0f, r.height * 0.06f);
-        const Color accent{0.9f, 0.62f, 0.0f, 1.0f};
-        const Rect f{r.x - 2 * m, r.y - 2 * m, r.width + 4 * m, r.height + 4 * m};
-        canvas.FillRectScreen({f.x, f.y, f.width, m}, accent);
-        canvas.FillRectScreen({f.x, f.y + f.height - m, f.width, m}, accent);
-        canvas.FillRectScreen({f.x, f.y, m, f.height}, accent);
-        canvas.FillRectScreen({f.x + f.width - m, f.y, m, f.height}, accent);
+        canvas.DrawFocusFrame(r, std::max(2.0f, r.height * 0.06f));
     }
     const Rect v = canvas.viewport();
     canvas.DrawTextScreen(LocalizedText(label), {r.x + r.width * 0.5f, r.y + r.height * 0.5f}, textSize * v.height,

@@ -321,12 +321,7 @@ void PausePanel::RenderControls(engine::Canvas& canvas, const engine::World& wor
         canvas.DrawTextScreen(label, center(r), textH, enabled ? kText : kFaint);
         if (focus_ >= 0 && kControls[focus_] == c) {
             // The keys' focus: an orange frame just outside the control.
-            const float m = std::max(2.0f, gap * 0.4f);
-            const engine::Rect f{r.x - 2 * m, r.y - 2 * m, r.width + 4 * m, r.height + 4 * m};
-            canvas.FillRectScreen({f.x, f.y, f.width, m}, kAccent);
-            canvas.FillRectScreen({f.x, f.y + f.height - m, f.width, m}, kAccent);
-            canvas.FillRectScreen({f.x, f.y, m, f.height}, kAccent);
-            canvas.FillRectScreen({f.x + f.width - m, f.y, m, f.height}, kAccent);
+            canvas.DrawFocusFrame(r, std::max(2.0f, gap * 0.4f));
         }
     };
     button(Control::Resume, Tr("resume"));
