@@ -62,6 +62,14 @@ constexpr ScreenText kScreenTexts[] = {
     {"hintLost", "No way on from here: retry (R)", "ここからは進めません。やりなおし（Ｒ）"},
     {"hintOffPathRetry", "Off the hint's path: retry (R) to follow it",
      "ヒントの道を外れました。やりなおし（Ｒ）でもう一度"},
+    // The stage editor's sharing.
+    {"share", "Share", "共有"},
+    {"openCodeOrFile", "Open", "開く"},
+    {"shareCopied", "Share code copied to the clipboard.", "共有コードをクリップボードにコピーしました。"},
+    {"shareShown", "Share code made: copy it from the field.", "共有コードを作りました。欄からコピーしてください。"},
+    {"shareLinkCopied", "Link copied to the clipboard.", "リンクをクリップボードにコピーしました。"},
+    {"shareRefused", "Not shared: the stage has problems (below).", "共有できません。ステージに問題があります（下記）。"},
+    {"shareTooLarge", "Not shared: the stage is too large for a share code.", "共有できません。ステージが大きすぎます。"},
     {"hintNone", "No hint for this stage here", "このステージのヒントはここでは出せません"},
     // The title world and the stage select world.
     {"gameName", "swapshot", "swapshot"},

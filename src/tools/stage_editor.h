@@ -51,6 +51,13 @@ public:
     /// Opens a stage file through the game's file reader (a regular file of at most 4 MB; a byte-order mark is
     /// skipped; a FIFO or a device is refused without waiting on it).
     bool OpenFile(const std::string& path);
+    /// Opens what the author pasted into the open field: a share code (or a link holding one), else a file.
+    bool OpenPasted(const std::string& pasted);
+    /// Makes the share code of the stage (in a browser, a link to the page that opens it), shows it and copies
+    /// it to the clipboard; problems the game would meet stop it.
+    bool Share();
+    /// The last share code or link made by Share.
+    const std::string& shared() const { return shared_; }
     /// Opens stage `stageID` of the stage select, keeping its place for the check of its fewest shots.
     bool OpenStage(int stageID);
     /// Places a copy of catalogue entry `objectIndex` at `at` (snapped when snapping is on) and selects it.
@@ -137,6 +144,7 @@ private:
     Pending pending_ = Pending::None;
     std::string fileName_ = "mystage";
     std::string openPath_;
+    std::string shared_;
     /// The stage opened without some of its lines (empty: none was left out).
     std::string notLoaded_;
     /// The name this editor last saved under: saving there again asks nothing.

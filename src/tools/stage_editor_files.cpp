@@ -1,14 +1,20 @@
 // The stage editor's opening and saving: a stage of the stage select, a stage file, a save into the data
 // folder, and the stage panel that offers them beside undo, redo, trial play and the checks.
+#include <SDL.h>
 #include <imgui.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
 
 #include "engine/log.h"
 #include "engine/text_file.h"
+#include "play/language.h"
 #include "stagecode/encode_stage.h"
 #include "stagecode/making_from_text.h"
+#include "stagecode/share_code.h"
 #include "stagecode/stage_code_data.h"
 #include "tools/editor_drawing.h"
 #include "tools/stage_editor.h"
@@ -22,6 +28,45 @@ bool StageEditor::OpenFile(const std::string& path) {
         return false;
     }
     return Open({path, text});
+}
+
+bool StageEditor::OpenPasted(const std::string& pasted) {
+    if (!ShareCode::LooksLikeCode(pasted)) return OpenFile(pasted);
+    std::string text, error;
+    if (!ShareCode::Decode(ShareCode::FromPasted(pasted), text, error)) {
+        message = "Not opened: " + error + ".";
+        engine::Log::Write("ShareCode: " + error);
+        return false;
+    }
+    return Open({"share code", text});
+}
+
+bool StageEditor::Share() {
+    problems = Validate();
+    if (!problems.empty()) {
+        message = Tr("shareRefused");
+        return false;
+    }
+    const std::string code = ShareCode::Encode(Code());
+    if (code.empty()) {
+        message = Tr("shareTooLarge");
+        return false;
+    }
+#ifdef __EMSCRIPTEN__
+    // In a browser the code travels as a link to this page, which opens it in play.
+    char* page = emscripten_run_script_string("location.origin + location.pathname");
+    shared_ = std::string(page ? page : "") + "?code=" + code;
+    EM_ASM(
+        {
+            if (navigator.clipboard) navigator.clipboard.writeText(UTF8ToString($0)).catch(function(){});
+        },
+        shared_.c_str());
+    message = Tr("shareLinkCopied");
+#else
+    shared_ = code;
+    message = SDL_SetClipboardText(shared_.c_str()) == 0 ? Tr("shareCopied") : Tr("shareShown");
+#endif
+    return true;
 }
 
 bool StageEditor::OpenStage(int stageID) {
@@ -127,10 +172,11 @@ void StageEditor::DrawStagePanel() {
     ImGui::InputInt("##stage", &openStageID_);
     ImGui::SameLine();
     if (ImGui::Button("Open stage")) OpenStage(openStageID_);
-    ImGui::SetNextItemWidth(WidthBeside("Open file"));
-    InputString("##file", openPath_, 1024);
+    ImGui::SetNextItemWidth(WidthBeside(Tr("openCodeOrFile").c_str()));
+    // A file name, or a share code or a link holding one.
+    InputString("##file", openPath_, ShareCode::kMaxCodeChars + 256);
     ImGui::SameLine();
-    if (ImGui::Button("Open file")) OpenFile(openPath_);
+    if (ImGui::Button(Tr("openCodeOrFile").c_str())) OpenPasted(openPath_);
 
     Heading("save and play");
     ImGui::SetNextItemWidth(WidthBeside("Save"));
@@ -138,6 +184,13 @@ void StageEditor::DrawStagePanel() {
     ImGui::SameLine();
     if (ImGui::Button("Save")) Save(fileName_);
     if (ImGui::Button("Play this stage", ImVec2(-1, 0))) Trial();
+    if (ImGui::Button(Tr("share").c_str())) Share();
+    if (!shared_.empty()) {
+        ImGui::SameLine();
+        ImGui::SetNextItemWidth(-1);
+        // Read-only, so the author can select it and copy it again.
+        ImGui::InputText("##shared", shared_.data(), shared_.size() + 1, ImGuiInputTextFlags_ReadOnly);
+    }
 
     Heading("check");
     if (ImGui::Button("Lint")) Lint();

@@ -21,6 +21,7 @@
 #include "play/main.h"
 #include "stagecode/data_manager.h"
 #include "stagecode/encode_stage.h"
+#include "stagecode/share_code.h"
 #include "stagecode/stage_code_data.h"
 #include "stagecode/stage_object_data.h"
 #include "support/stage_world.h"
@@ -606,6 +607,37 @@ TEST(EditorSessionTest, AScriptedSessionPlacesSavesPlaysAndComesBackToTheSameSta
     EXPECT_EQ(dump["savedStages"]["mystage.txt"], "0 -3 0 0\n1 0 3 0\n3 3 0 0\n2 3 0 0");
     EXPECT_TRUE(fs::file_size(dir / "editor.png") > 0);
     fs::remove_all(dir);
+}
+
+// "Share" gives the stage's share code (refused for a stage with problems); "Open" takes a pasted code, or a
+// link holding one, back to the same stage, and names what is wrong with a damaged one without touching the
+// stage.
+TEST_F(StageEditorTest, ShareAndOpenACodeRoundTripTheStage) {
+    StageEditor* editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->Share());  // an empty stage has problems
+    EXPECT_TRUE(editor->shared().empty());
+    ASSERT_TRUE(editor->OpenStage(35));
+    Step();
+    const std::string stage = editor->Code();
+    ASSERT_TRUE(editor->Share()) << editor->message;
+    std::string decoded, error;
+    ASSERT_TRUE(ShareCode::Decode(editor->shared(), decoded, error)) << error;
+    EXPECT_EQ(decoded, stage);
+
+    ASSERT_TRUE(editor->OpenStage(11));
+    Step();
+    const std::string first = editor->Code();
+    ASSERT_NE(first, stage);
+    const std::string damaged = editor->shared().substr(0, editor->shared().size() - 8);
+    EXPECT_FALSE(editor->OpenPasted(damaged));
+    EXPECT_NE(editor->message.find("Not opened: the share code is cut short"), std::string::npos) << editor->message;
+    Step();
+    EXPECT_EQ(editor->Code(), first);
+    EXPECT_TRUE(editor->OpenPasted("  http://127.0.0.1:8765/?code=" + editor->shared() + "\n"));
+    Step();
+    EXPECT_EQ(editor->Code(), stage);
+    EXPECT_TRUE(editor->Undo());
 }
 
 }  // namespace
