@@ -66,7 +66,6 @@ constexpr ScreenText kScreenTexts[] = {
     {"share", "Share", "共有"},
     {"openCodeOrFile", "Open", "開く"},
     {"shareCopied", "Share code copied to the clipboard.", "共有コードをクリップボードにコピーしました。"},
-    {"shareShown", "Share code made: copy it from the field.", "共有コードを作りました。欄からコピーしてください。"},
     {"shareLinkCopied", "Link copied to the clipboard.", "リンクをクリップボードにコピーしました。"},
     {"shareRefused", "Not shared: the stage has problems (below).", "共有できません。ステージに問題があります（下記）。"},
     {"shareTooLarge", "Not shared: the stage is too large for a share code.", "共有できません。ステージが大きすぎます。"},

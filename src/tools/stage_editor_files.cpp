@@ -1,6 +1,5 @@
 // The stage editor's opening and saving: a stage of the stage select, a stage file, a save into the data
 // folder, and the stage panel that offers them beside undo, redo, trial play and the checks.
-#include <SDL.h>
 #include <imgui.h>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -64,7 +63,9 @@ bool StageEditor::Share() {
     message = Tr("shareLinkCopied");
 #else
     shared_ = code;
-    message = SDL_SetClipboardText(shared_.c_str()) == 0 ? Tr("shareCopied") : Tr("shareShown");
+    // Through Dear ImGui's platform layer: the system clipboard where there is one (SDL's).
+    if (ImGui::GetCurrentContext()) ImGui::SetClipboardText(shared_.c_str());
+    message = Tr("shareCopied");
 #endif
     return true;
 }
