@@ -67,8 +67,10 @@ constexpr ScreenText kScreenTexts[] = {
     {"openCodeOrFile", "Open", "開く"},
     {"shareCopied", "Share code copied to the clipboard.", "共有コードをクリップボードにコピーしました。"},
     {"shareLinkCopied", "Link copied to the clipboard.", "リンクをクリップボードにコピーしました。"},
-    {"shareRefused", "Not shared: the stage has problems (below).", "共有できません。ステージに問題があります（下記）。"},
-    {"shareTooLarge", "Not shared: the stage is too large for a share code.", "共有できません。ステージが大きすぎます。"},
+    {"shareRefused", "Not shared: the stage has problems (below).",
+     "共有できません。ステージに問題があります（下記）。"},
+    {"shareTooLarge", "Not shared: the stage is too large for a share code.",
+     "共有できません。ステージが大きすぎます。"},
     {"hintNone", "No hint for this stage here", "このステージのヒントはここでは出せません"},
     // The title world and the stage select world.
     {"gameName", "swapshot", "swapshot"},
