@@ -61,6 +61,7 @@ void Pig::SetLinePosition() {
     for (auto& ref : Pigs)
         if (PigOf(ref)) at.push_back(ref->position());
     const size_t live = at.size() >= 2 ? at.size() : 0;
+    std::vector<engine::Collider2D*> moved;  // lasers whose ends moved, rebuilt together
     for (size_t i = 0; i < PigLazers.size(); ++i) {
         engine::GameObject* laser = PigLazers[i].get();
         if (!laser) continue;
@@ -72,9 +73,10 @@ void Pig::SetLinePosition() {
         if (engine::EdgeCollider2D* edge = EC2Ds[i].get()) {
             if (edge->points.size() == 2 && edge->points[0] == a.xy() && edge->points[1] == b.xy()) continue;
             edge->points = {a.xy(), b.xy()};
-            edge->Rebuild();
+            moved.push_back(edge);
         }
     }
+    engine::Collider2D::RebuildAll(moved);
 }
 
 void Pig::OnDestroy() {

@@ -604,6 +604,25 @@ void Collider2D::Rebuild() {
     Build();
 }
 
+void Collider2D::RebuildAll(const std::vector<Collider2D*>& colliders) {
+    // Every old shape goes before any new one is made: Box2D looks for each shape it drops among the shapes
+    // made since its last step, so alternating the two costs the square of their number.
+    std::vector<Collider2D*> live;
+    for (Collider2D* c : colliders) {
+        if (!c->isActiveAndEnabled()) {
+            c->DropFixtures();
+            continue;
+        }
+        PhysicsWorld& physics = c->world().physics();
+        physics.KeepContactsOf(*c);
+        physics.hushEnds_ = true;
+        c->DropFixtures();
+        physics.hushEnds_ = false;
+        live.push_back(c);
+    }
+    for (Collider2D* c : live) c->Build();
+}
+
 void Collider2D::SetTrigger(bool trigger) {
     isTrigger = trigger;
     for (auto* f : fixtures_) f->SetSensor(trigger);

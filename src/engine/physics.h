@@ -230,6 +230,9 @@ public:
     /// shapes stays in contact (no exit and no second enter); what touched only the old ones exits after the
     /// next step.
     void Rebuild();
+    /// Rebuilds each of these as Rebuild does, dropping every old shape before making any new one (cheaper for
+    /// many at once).
+    static void RebuildAll(const std::vector<Collider2D*>& colliders);
 
 private:
     friend class Rigidbody2D;
