@@ -2,9 +2,12 @@
 // and bad arguments refused before any search.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <string>
+#include <vector>
 
+#include "engine/random.h"
 #include "support/run_game.h"
 
 namespace swapshot::test {
@@ -43,6 +46,36 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedStage, ::testing::Values(1));
 #else
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedStage, ::testing::Values(1, 8, 9));
 #endif
+
+// Any seed and any list of kinds: within a short limit the search either writes a stage the builder takes and
+// the solver clears in the asked-for range, or says it found none (exit 1), never anything else.
+TEST(GenerateCommand, AnySeedAndKindListEndsInAStageOrASayingWhy) {
+    TempFolder folder("generate-any");
+    engine::SplitMix64 random(GTEST_FLAG_GET(random_seed) + 7);
+    const std::vector<std::string> kinds = {"Dog",       "Cat", "ReflectionWall", "TeleportWallPair",
+                                            "BlackHole", "Oni", "Block"};
+    for (int round = 0; round < 4; ++round) {
+        std::string list;
+        for (int k = 0, n = random.Range(1, 4); k < n; ++k)
+            list += (list.empty() ? "" : ",") + kinds[static_cast<size_t>(random.Range(0, 7))];
+        const int minShots = random.Range(1, 4);
+        const std::string args = "--generate --seed " + std::to_string(random.Range(0, 1 << 30)) + " --kinds " + list +
+                                 " --min-shots " + std::to_string(minShots) + " --seconds 3 --out " +
+                                 Quoted(folder / "stage.txt");
+        std::filesystem::remove(folder / "stage.txt");
+        const GameRun r = RunGame(args, folder);
+        ASSERT_TRUE(r.status == 0 || r.status == 1) << args << "\n" << r.out << r.err;
+        if (r.status == 1) {
+            EXPECT_NE(r.out.find("candidates failed"), std::string::npos) << args << "\n" << r.out;
+            continue;
+        }
+        const GameRun solved = RunGame("--solve --threads 2 --stage-file " + Quoted(folder / "stage.txt"), folder);
+        std::smatch found;
+        ASSERT_TRUE(std::regex_search(solved.out, found, std::regex("solvable in (\\d) shots"))) << args << solved.out;
+        EXPECT_GE(std::stoi(found[1]), minShots) << args;
+        EXPECT_LE(std::stoi(found[1]), minShots + 2) << args;
+    }
+}
 
 TEST(GenerateCommand, BadArgumentsExitTwoAndAFruitlessSearchOne) {
     TempFolder folder("generate-args");
