@@ -17,7 +17,9 @@
 namespace swapshot {
 
 namespace {
-double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 }  // namespace
 
 std::vector<std::string> EditorChecks::Validate(const engine::GameObject& root, const StageObjectData* catalogue,
@@ -57,12 +59,12 @@ void EditorChecks::SetStage(int stageID) {
 bool EditorChecks::StartSolve(const std::string& program, const std::string& code, double seconds, int threads,
                               std::string& error) {
     if (solving() || !solve_.Start(program, code, seconds, threads, error)) return false;
-    solveStarted_ = Now();
+    solveStarted_ = SteadySeconds();
     solvedShots_ = 0;
     return true;
 }
 
-double EditorChecks::SolveSeconds() const { return Now() - solveStarted_; }
+double EditorChecks::SolveSeconds() const { return SteadySeconds() - solveStarted_; }
 
 bool EditorChecks::PollSolve(std::string& report) {
     if (!solving() || !solve_.Poll()) return false;
