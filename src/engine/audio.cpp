@@ -121,6 +121,11 @@ struct EffectRender {
     bool claimed = false;            // a thread has taken the job (under the renderer's mutex)
     std::atomic<bool> done = false;  // `wav` is complete
     std::vector<uint8_t> wav;        // the effect as a WAV image; empty when its recipe failed to render
+    // A piece of music instead: the mixer's music object made from the clip's bytes (which the clip keeps, and
+    // does not let go while the job may run), null when the mixer refused them.
+    const std::vector<uint8_t>* bytes = nullptr;
+    int musicType = 0;
+    _Mix_Music* music = nullptr;
 };
 
 namespace {
@@ -152,6 +157,14 @@ public:
         std::unique_lock lock(mutex_);
         finished_.wait(lock, [&] { return job.done.load(); });
     }
+    // Lets `job` go undone if no thread has taken it, else waits for it.
+    void Cancel(EffectRender& job) {
+        if (Claim(job)) {
+            job.done = true;
+            return;
+        }
+        Finish(job);
+    }
     // Waits until every queued job is done.
     void FinishAll() {
         std::unique_lock lock(mutex_);
@@ -162,8 +175,9 @@ public:
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
+            // A worker's job in hand counts until it is done.
+            outstanding_ -= jobs_.size();
             jobs_.clear();
-            outstanding_ = 0;
             wake_.notify_all();
         }
         for (auto& worker : workers_) worker.join();
@@ -183,9 +197,17 @@ private:
         return true;
     }
     void Run(EffectRender& job) {
-        std::vector<int16_t> samples = job.render();
-        if (samples.size() == job.frames * 2) job.wav = WavBytes(samples, job.rate);
-        job.render = nullptr;
+        if (job.bytes) {
+            // One piece at a time: a MIDI piece loads its own synthesiser and soundfont.
+            static std::mutex loading;
+            std::lock_guard one(loading);
+            SDL_RWops* source = SDL_RWFromConstMem(job.bytes->data(), static_cast<int>(job.bytes->size()));
+            job.music = mix().LoadMUSType_RW(source, static_cast<Mix_MusicType>(job.musicType), 1);
+        } else {
+            std::vector<int16_t> samples = job.render();
+            if (samples.size() == job.frames * 2) job.wav = WavBytes(samples, job.rate);
+            job.render = nullptr;
+        }
         std::lock_guard lock(mutex_);
         job.done = true;
         finished_.notify_all();
@@ -369,11 +391,13 @@ void Audio::Advance(double unscaledSeconds) {
 }
 
 void Audio::QueueDeferredEffects() {
-    for (AudioClip* clip : state().clips)
+    for (AudioClip* clip : state().clips) {
         if (clip->AwaitsRendering()) {
             ++state().awaitingMixer;
             clip->QueueRendering();
         }
+        clip->QueueMusicLoad();
+    }
 }
 
 void Audio::FinishRendering() {
@@ -387,6 +411,17 @@ void Audio::AdoptRenderedEffects(bool wait) {
     // A copy: making a mixer object never adds or removes clips, but the list is the clips' own.
     for (AudioClip* clip : std::vector<AudioClip*>(s.clips))
         if (clip->render_ && (wait || clip->render_->done)) clip->EnsureMixerObject();
+    AudioChannel* owner = s.musicOwner;
+    if (owner && owner->musicPending_ && owner->clip_ && owner->clip_->HasMixerObject()) {
+        owner->musicPending_ = false;
+        if (owner->isPlaying()) {
+            mix().VolumeMusic(MixerVolume(owner->volume_));
+            if (mix().PlayMusic(owner->clip_->music(), owner->playingLoop_ ? -1 : 0) < 0) {
+                owner->ownsMusic_ = false;
+                s.musicOwner = nullptr;
+            }
+        }
+    }
 }
 
 double Audio::Clock() { return state().clock; }
@@ -400,6 +435,7 @@ AudioClip::AudioClip(std::string name_, double lengthSeconds_, Kind kind_)
 
 AudioClip::~AudioClip() {
     if (render_ && state().device && state().awaitingMixer > 0) --state().awaitingMixer;
+    if (render_ && render_->bytes) state().renderer.Cancel(*render_);  // it reads data_
     ReleaseMixerObject();
     Forget(state().clips, this);
 }
@@ -417,7 +453,7 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<
 std::shared_ptr<AudioClip> AudioClip::FromMidi(std::string name, std::vector<uint8_t> bytes, double lengthSeconds) {
     std::shared_ptr<AudioClip> clip(new AudioClip(std::move(name), std::max(0.0, lengthSeconds), Kind::Music));
     clip->data_ = std::move(bytes);
-    clip->EnsureMixerObject();
+    clip->QueueMusicLoad();
     return clip;
 }
 
@@ -442,17 +478,39 @@ bool AudioClip::AwaitsRendering() const { return render_ && !render_->done; }
 
 void AudioClip::QueueRendering() { state().renderer.Queue(render_); }
 
+void AudioClip::QueueMusicLoad() {
+    if (kind != Kind::Music || !state().device || music_ || render_ || mixerRefused_ || data_.empty()) return;
+    if (!recording_ && !state().midi) return;
+    render_ = std::make_shared<EffectRender>();
+    render_->bytes = &data_;
+    render_->musicType = recording_ ? MUS_OGG : MUS_MID;
+    ++state().awaitingMixer;
+    QueueRendering();
+}
+
 std::shared_ptr<AudioClip> AudioClip::FromRecording(std::string name, std::vector<uint8_t> ogg, double lengthSeconds) {
     std::shared_ptr<AudioClip> clip(new AudioClip(std::move(name), std::max(0.0, lengthSeconds), Kind::Music));
     clip->data_ = std::move(ogg);
     clip->recording_ = true;
-    clip->EnsureMixerObject();
+    clip->QueueMusicLoad();
     return clip;
 }
 
 bool AudioClip::EnsureMixerObject() {
     if (HasMixerObject()) return true;
     if (!state().device || mixerRefused_) return false;
+    if (render_ && render_->bytes) {
+        // Loaded by now unless the piece is played within the moment after the device opened.
+        state().renderer.Finish(*render_);
+        music_ = render_->music;
+        render_ = nullptr;
+        if (state().awaitingMixer > 0) --state().awaitingMixer;
+        if (!music_) {
+            mixerRefused_ = true;
+            std::fprintf(stderr, "audio: the mixer refused clip \"%s\": %s\n", name.c_str(), SDL_GetError());
+        }
+        return HasMixerObject();
+    }
     if (render_) {
         // Done by now unless the effect is played within the moment after the device opened.
         state().renderer.Finish(*render_);
@@ -482,6 +540,11 @@ bool AudioClip::EnsureMixerObject() {
 }
 
 void AudioClip::ReleaseMixerObject() {
+    // A piece loaded for a device that is closing (its workers have stopped) goes with it.
+    if (render_ && render_->bytes && render_->done) {
+        if (render_->music) mix().FreeMusic(render_->music);
+        render_ = nullptr;
+    }
     if (chunk_) mix().FreeChunk(chunk_);
     if (music_) mix().FreeMusic(music_);
     chunk_ = nullptr;
@@ -515,8 +578,19 @@ void AudioChannel::Play() {
     playing_ = true;
     playingLoop_ = loop;
     startClock_ = state().clock;
-    if (!state().device || !clip_->EnsureMixerObject()) return;
     State& s = state();
+    if (s.device && clip_->kind == AudioClip::Kind::Music && clip_->render_ && !clip_->render_->done) {
+        // The piece is still loading on a worker: it starts in the mixer once loaded (Advance), and plays on the
+        // audio clock from now, so no frame waits for it.
+        if (s.musicOwner && s.musicOwner != this) s.musicOwner->ownsMusic_ = false;
+        mix().HaltMusic();
+        mix().VolumeMusic(MixerVolume(volume_));
+        s.musicOwner = this;
+        ownsMusic_ = true;
+        musicPending_ = true;
+        return;
+    }
+    if (!s.device || !clip_->EnsureMixerObject()) return;
     if (clip_->kind == AudioClip::Kind::Effect) {
         int k = FreeMixerChannel();
         if (k < 0) return;
@@ -575,6 +649,7 @@ void AudioChannel::ReleaseMixer() {
         s.musicOwner = nullptr;
     }
     ownsMusic_ = false;
+    musicPending_ = false;
 }
 
 // ---------------------------------------------------------------- tables

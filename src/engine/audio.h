@@ -95,10 +95,13 @@ public:
 
 private:
     friend class Audio;
+    friend class AudioChannel;  // a channel starts a piece still loading once it is loaded
     AudioClip(std::string name, double lengthSeconds, Kind kind);
     // A deferred effect not rendered yet; hands it to the worker threads.
     bool AwaitsRendering() const;
     void QueueRendering();
+    // A piece of music: hands the making of its mixer object to the worker threads (a device is open).
+    void QueueMusicLoad();
     void ReleaseMixerObject();
 
     std::vector<uint8_t> data_;             // WAV (effects), SMF or Ogg (music) bytes; the mixer reads music from them
@@ -147,8 +150,9 @@ private:
     bool playing_ = false;
     bool playingLoop_ = false;
     double startClock_ = 0;
-    int mixerChannel_ = -1;   // mixer channel of the effect in progress, -1 if none
-    bool ownsMusic_ = false;  // this channel's clip is on the music stream
+    int mixerChannel_ = -1;      // mixer channel of the effect in progress, -1 if none
+    bool ownsMusic_ = false;     // this channel's clip is on the music stream
+    bool musicPending_ = false;  // its piece starts on the music stream once loaded
 };
 
 /// The scene component around an audio channel (the music object and the sound object carry these).

@@ -191,8 +191,10 @@ TEST_P(AudioChannelTest, MusicPlaysOnTheMusicStream) {
     music.SetClip(Tune("menu"));
     ASSERT_NEAR(music.clip()->lengthSeconds, 4 * 60.0 / 110, 1e-5);
     music.SetVolume(0.7f);
+    // With a device the piece loads on a worker: played before it is loaded, it starts in the mixer once it is.
     music.Play();
     EXPECT_TRUE(music.isPlaying());
+    Audio::FinishRendering();
     const bool audible = device() && Audio::HasMidi();
     if (audible) {
         EXPECT_EQ(Mix_PlayingMusic(), 1);
