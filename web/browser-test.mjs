@@ -327,6 +327,24 @@ try {
   check(again && again.prefs && again.prefs.Progress === 12 && again.frame <= 5,
     "a reload keeps the progress, and an address input script runs", again && JSON.stringify(again.prefs));
 
+  // A share code in the address (?code=, with &scene=Edit to edit): the same stage as the desktop build
+  // builds from it, object for object, after the same five frames (scripts/web-test makes the references).
+  if (process.env.SWAPSHOT_SHARE_CODE) {
+    const [playRef, editRef] = process.env.SWAPSHOT_SHARE_REFERENCES.split(":");
+    const objects = (d) => JSON.stringify((d.objects || []).map((o) => [o.path, Math.round(o.x * 1000), Math.round(o.y * 1000)]));
+    for (const [scene, refPath] of [["", playRef], ["&scene=Edit", editRef]]) {
+      const ref = JSON.parse(readFileSync(refPath, "utf8"));
+      run.console.length = 0;
+      await run.send("Page.navigate", { url: `${url}?code=${process.env.SWAPSHOT_SHARE_CODE}${scene}` +
+        `&input=${encodeURIComponent("5 quit\n")}&dump=1` });
+      const d = await readDump(run);
+      check(d && d.scene === ref.scene && d.frame === ref.frame && objects(d) === objects(ref),
+        `a share code${scene ? " in the editor" : ""} builds the desktop's stage`,
+        d ? `page ${d.scene} ${d.frame} (${(d.objects || []).length} objects), desktop ${ref.scene} ${ref.frame} ` +
+          `(${ref.objects.length} objects)` : "no dump");
+    }
+  }
+
   // 2. The title world as a player opens the page: a tap to start, then the game's own picture.
   const play = await openPage(1280, 720, false);
   await play.send("Page.navigate", { url });
