@@ -9,6 +9,7 @@
 //      upright pauses; a first visit (throttled as a phone on 4G) shows the load bar, transfers at most 2.0 MB
 //      compressed and cached as it should be, and a reload with the server gone plays from the offline copy.
 //   5. What a failure says: a missing or truncated file, no WebAssembly, a game that stopped, no script.
+// With SWAPSHOT_WEB_MEASURE=N it only measures the phone's first visit N times each way up (the README's figures).
 // Usage: node --experimental-websocket web/browser-test.mjs URL OUT_DIR TITLE.png REPLAY.json EDITOR.png SITE_DIR
 //   (SITE_DIR, the built page, is served again by the test itself for the visits whose server it watches.)
 // Prints "web: N passed, M failed" and exits non-zero on a failure.
@@ -51,7 +52,7 @@ function finish(code) {
   console.log(`web: ${passed} passed, ${failed} failed`);
   process.exit(code ?? (failed ? 1 : 0));
 }
-const deadline = setTimeout(() => { check(false, "the browser test finished within 240 s"); finish(1); }, 240000);
+const deadline = setTimeout(() => { check(false, "the browser test finished within 480 s"); finish(1); }, 480000);
 
 // ---- the DevTools connection
 const endpoint = await new Promise((resolve, reject) => {
@@ -294,6 +295,33 @@ function compare(picture, desktopPath) {
 
 try {
   await send("Target.setDiscoverTargets", { discover: false });
+
+  // SWAPSHOT_WEB_MEASURE=N: only the phone's first visit, N times each way up, its figures printed.
+  const repeats = Number(process.env.SWAPSHOT_WEB_MEASURE || 0);
+  if (repeats > 0) {
+    const server = await startServer();
+    const stats = (values) => {
+      // Upright, the turn cover lies over the start cover: there is no tap to time.
+      if (values.some(Number.isNaN)) return "none (upright, the turn cover takes the tap)";
+      const sorted = [...values].sort((a, b) => a - b);
+      return `median ${sorted[sorted.length >> 1].toFixed(0)}, ${sorted[0].toFixed(0)}–${sorted[sorted.length - 1].toFixed(0)}`;
+    };
+    for (const [width, height] of [[390, 844], [844, 390]]) {
+      const ready = [], start = [], bytes = [];
+      for (let i = 0; i < repeats; i++) {
+        const page = await openPage(width, height, true);
+        const visit = await phoneVisit(page, server);
+        ready.push(visit.readyMs);
+        start.push(visit.tapToFrame);
+        bytes.push(visit.bytes);
+        await send("Target.closeTarget", { targetId: page.targetId });
+      }
+      console.log(`phone ${width}x${height}, ${repeats} first visits: "Tap to start" at ms ${stats(ready)}; ` +
+        `tap to first frame ms ${stats(start)}; bytes ${stats(bytes)}`);
+    }
+    clearTimeout(deadline);
+    finish(0);
+  }
 
   // 1. A stage played to its clear hole by its replay, the dump read from the console.
   const run = await openPage(1280, 720, false);

@@ -22,10 +22,13 @@ namespace {
 
 using Control = PausePanel::Control;
 
-constexpr float kRowHeight = 0.062f;  // of the view's height
-constexpr float kRowGap = 0.01f;
-constexpr float kPanelWidth = 0.42f;  // of the view's width
-constexpr int kRows = 12;             // the heading and eleven rows
+// Rows of 0.115 of the view's height are 44 CSS px on a phone 390 px tall (a finger's width), so the controls
+// stand in two columns under the heading.
+constexpr float kRowHeight = 0.115f;  // of the view's height
+constexpr float kRowGap = 0.012f;
+constexpr float kColumnWidth = 0.3f;  // of the view's width, each of the two
+constexpr float kColumnGap = 0.02f;
+constexpr int kRows = 7;  // the heading and six rows a column
 
 const engine::Color kDim{0.02f, 0.03f, 0.06f, 0.62f};
 const engine::Color kPanel{0.07f, 0.08f, 0.12f, 0.94f};
@@ -44,14 +47,20 @@ bool Inside(const engine::Rect& r, engine::Vec2 p) {
     return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
 }
 
-// Row `row` (0 = heading) of the panel, full width.
-engine::Rect Row(const engine::Rect& view, int row) {
+// The panel's heading: its first row, across both columns.
+engine::Rect Heading(const engine::Rect& view) {
     const float h = kRowHeight * view.height, gap = kRowGap * view.height;
     const float total = kRows * h + (kRows - 1) * gap;
-    const float w = kPanelWidth * view.width;
-    const float x = view.x + (view.width - w) * 0.5f;
-    const float y = view.y + (view.height - total) * 0.5f + static_cast<float>(row) * (h + gap);
-    return {x, y, w, h};
+    const float w = (2 * kColumnWidth + kColumnGap) * view.width;
+    return {view.x + (view.width - w) * 0.5f, view.y + (view.height - total) * 0.5f, w, h};
+}
+
+// Row `row` (from 1, under the heading) of column `column` (0 left, 1 right).
+engine::Rect Row(const engine::Rect& view, int column, int row) {
+    const engine::Rect heading = Heading(view);
+    const float gap = kRowGap * view.height;
+    return {heading.x + static_cast<float>(column) * (kColumnWidth + kColumnGap) * view.width,
+            heading.y + static_cast<float>(row) * (heading.height + gap), kColumnWidth * view.width, heading.height};
 }
 
 // Hides this frame's press and release from the world (the held state stays, so a release is still seen).
@@ -89,33 +98,33 @@ engine::Rect PausePanel::ControlRect(const engine::World& world, Control control
     };
     switch (control) {
         case Control::Resume:
-            return Row(view, 1);
+            return Row(view, 0, 1);
         case Control::Retry:
-            return Row(view, 2);
+            return Row(view, 0, 2);
         case Control::Hint:
-            return Row(view, 3);
+            return Row(view, 0, 3);
         case Control::StageSelect:
-            return Row(view, 4);
+            return Row(view, 0, 4);
         case Control::Title:
-            return Row(view, 5);
+            return Row(view, 0, 5);
         case Control::MusicDown:
-            return half(Row(view, 6), false);
+            return half(Row(view, 1, 1), false);
         case Control::MusicUp:
-            return half(Row(view, 6), true);
+            return half(Row(view, 1, 1), true);
         case Control::EffectsDown:
-            return half(Row(view, 7), false);
+            return half(Row(view, 1, 2), false);
         case Control::EffectsUp:
-            return half(Row(view, 7), true);
+            return half(Row(view, 1, 2), true);
         case Control::Language:
-            return Row(view, 8);
+            return Row(view, 1, 3);
         case Control::Palette:
-            return Row(view, 9);
+            return Row(view, 1, 4);
         case Control::HintOffers:
-            return Row(view, 10);
+            return Row(view, 1, 5);
         case Control::FullScreen:
-            return Row(view, 11);
+            return Row(view, 1, 6);
     }
-    return Row(view, 1);
+    return Row(view, 0, 1);
 }
 
 bool PausePanel::InStage(const engine::World& world) { return world.activeSceneName() == "DecodeStage"; }
@@ -309,16 +318,21 @@ void PausePanel::RenderControls(engine::Canvas& canvas, const engine::World& wor
     }
     canvas.FillRectScreen(view, kDim);
     const float h = kRowHeight * view.height, gap = kRowGap * view.height;
-    engine::Rect all = Row(view, 0);
+    engine::Rect all = Heading(view);
     all = {all.x - gap, all.y - gap, all.width + 2 * gap, kRows * h + (kRows + 1) * gap};
     canvas.FrameRectScreen(all, kPanel, kOutline);
-    const float textH = h * 0.5f;
+    const float textH = h * 0.42f;
     auto center = [](const engine::Rect& r) { return engine::Vec2{r.x + r.width * 0.5f, r.y + r.height * 0.5f}; };
-    canvas.DrawTextScreen(Tr("paused"), center(Row(view, 0)), h * 0.62f, kAccent);
+    // A label too long for its control (a language's longer words) is drawn smaller to fit.
+    auto fitted = [&](const std::string& label, float size, float width) {
+        const float wide = canvas.MeasureTextScreen(label, size).x;
+        return wide > width * 0.9f ? size * width * 0.9f / wide : size;
+    };
+    canvas.DrawTextScreen(Tr("paused"), center(Heading(view)), h * 0.55f, kAccent);
     auto button = [&](Control c, const std::string& label, bool enabled = true) {
         const engine::Rect r = ControlRect(world, c);
         canvas.FrameRectScreen(r, kButton, enabled ? kOutline : kFaint);
-        canvas.DrawTextScreen(label, center(r), textH, enabled ? kText : kFaint);
+        canvas.DrawTextScreen(label, center(r), fitted(label, textH, r.width), enabled ? kText : kFaint);
         if (focus_ >= 0 && kControls[focus_] == c) {
             // The keys' focus: an orange frame just outside the control.
             canvas.DrawFocusFrame(r, std::max(2.0f, gap * 0.4f));
@@ -330,7 +344,7 @@ void PausePanel::RenderControls(engine::Canvas& canvas, const engine::World& wor
     button(Control::StageSelect, Tr("stageSelect"));
     button(Control::Title, Tr("title"));
     auto volume = [&](int row, Control down, Control up, const std::string& label, const std::string& key) {
-        const engine::Rect r = Row(view, row);
+        const engine::Rect r = Row(view, 1, row);
         canvas.FrameRectScreen(r, kPanel, kFaint);
         const float v = engine::Prefs().GetFloat(key, 1.0f);
         // A bar between the two buttons shows the level.
@@ -338,13 +352,14 @@ void PausePanel::RenderControls(engine::Canvas& canvas, const engine::World& wor
         const engine::Rect bar{r.x + r.height + gap, r.y + r.height * 0.78f, inner, r.height * 0.1f};
         canvas.FillRectScreen(bar, {0.25f, 0.27f, 0.33f, 1});
         canvas.FillRectScreen({bar.x, bar.y, bar.width * v, bar.height}, kOutline);
-        canvas.DrawTextScreen(label + "  " + Percent(v), {r.x + r.width * 0.5f, r.y + r.height * 0.4f}, textH * 0.9f,
+        const std::string text = label + "  " + Percent(v);
+        canvas.DrawTextScreen(text, {r.x + r.width * 0.5f, r.y + r.height * 0.4f}, fitted(text, textH * 0.9f, inner),
                               kText);
         button(down, "-");
         button(up, "+");
     };
-    volume(6, Control::MusicDown, Control::MusicUp, Tr("music"), "BGMVolume");
-    volume(7, Control::EffectsDown, Control::EffectsUp, Tr("effects"), "SEVolume");
+    volume(1, Control::MusicDown, Control::MusicUp, Tr("music"), "BGMVolume");
+    volume(2, Control::EffectsDown, Control::EffectsUp, Tr("effects"), "SEVolume");
     button(Control::Language, Tr("language") + ": " + Tr("languageName"));
     button(Control::Palette,
            Tr("palette") + ": " + Tr(CurrentPalette() == Palette::Base ? "paletteStandard" : "paletteHighContrast"));

@@ -86,9 +86,9 @@ TEST_F(AroundPlay, EscapeFreezesFramesAndTheClockUntilResume) {
     // Still open at the end: the world stood still from frame 30.
     dump = Run("30 key escape\n200 quit\n");
     EXPECT_NEAR(dump["frame"].get<double>(), 29, 1);
-    // A tap on the play field while paused fires nothing and does not leak through after Resume.
+    // A tap on the play field (beside the panel) while paused fires nothing and does not leak through after Resume.
     // (after the opening look, when a tap would fire).
-    dump = Run("200 key escape\n230 tap 300 300\n" + TapOn(260, PausePanel::Control::Resume) + "400 quit\n");
+    dump = Run("200 key escape\n230 tap 100 650\n" + TapOn(260, PausePanel::Control::Resume) + "400 quit\n");
     EXPECT_NEAR(dump["frame"].get<double>(), 337, 2);
     for (auto& s : dump["sounds"]) EXPECT_NE(s["name"], "bullet") << dump["sounds"].dump();
 }
