@@ -72,8 +72,14 @@ void Pig::SetLinePosition() {
         if (engine::LineRenderer* line = LRs[i].get()) line->SetPositions({a, b});
         if (engine::EdgeCollider2D* edge = EC2Ds[i].get()) {
             if (edge->points.size() == 2 && edge->points[0] == a.xy() && edge->points[1] == b.xy()) continue;
-            edge->points = {a.xy(), b.xy()};
-            moved.push_back(edge);
+            // Moved in place when it can be; those that cannot be are rebuilt together below.
+            const size_t before = edge->points.size();
+            if (before == 2 && edge->isActiveAndEnabled()) {
+                edge->SetPoints({a.xy(), b.xy()});
+            } else {
+                edge->points = {a.xy(), b.xy()};
+                moved.push_back(edge);
+            }
         }
     }
     engine::Collider2D::RebuildAll(moved);

@@ -811,6 +811,33 @@ void EdgeCollider2D::BuildShapes(b2Body* body, const b2FixtureDef& def, const st
     }
 }
 
+void EdgeCollider2D::SetPoints(std::vector<Vec2> newPoints) {
+    points = std::move(newPoints);
+    b2Body* body = ownStatic_;
+    bool inPlace = body && !loop && !fixtures_.empty() && fixtures_.size() + 1 == points.size() &&
+                   gameObject().lossyScale() == builtScale_;
+    std::vector<b2Vec2> mapped;
+    for (size_t i = 0; inPlace && i < points.size(); ++i) {
+        const Vec2 p = offset + points[i];
+        mapped.push_back({p.x * builtScale_.x, p.y * builtScale_.y});
+        inPlace = Finite(mapped.back()) &&
+                  (i == 0 || b2DistanceSquared(mapped[i - 1], mapped[i]) >= b2_linearSlop * b2_linearSlop);
+    }
+    if (!inPlace) {
+        Rebuild();
+        return;
+    }
+    // The fixtures stand newest first: the last segment's is the first.
+    for (size_t k = 0; k < fixtures_.size(); ++k) {
+        const size_t segment = fixtures_.size() - 1 - k;
+        static_cast<b2EdgeShape*>(fixtures_[k]->GetShape())->SetTwoSided(mapped[segment], mapped[segment + 1]);
+    }
+    // Setting the body where it stands moves the fixtures' bounds in the broad phase; bodies asleep where the
+    // segments now lie wake, as for a new collider.
+    body->SetTransform(body->GetPosition(), body->GetAngle());
+    for (b2Fixture* f : fixtures_) world().physics().WakeBodiesIn(f->GetAABB(0));
+}
+
 void Rigidbody2D::Register() {
     // The parts a stage is made of by the thousand are copied from their template's instance.
     Registry::Get()

@@ -26,6 +26,7 @@ namespace engine {
 struct Box2DAccess;
 class Rigidbody2D;
 class Collider2D;
+class EdgeCollider2D;
 
 /// What one side of a solid contact learns about the other.
 struct Collision {
@@ -87,6 +88,7 @@ public:
 private:
     friend class Rigidbody2D;
     friend class Collider2D;
+    friend class EdgeCollider2D;
     friend struct Box2DAccess;
     b2World& box2d() { return *world_; }
     /// Bodies asleep in this box are woken before the next step (a collider appeared there).
@@ -234,20 +236,22 @@ public:
     /// many at once).
     static void RebuildAll(const std::vector<Collider2D*>& colliders);
 
+protected:
+    using FixtureList = std::vector<b2Fixture*, PoolAllocator<b2Fixture*>>;
+    b2Body* ownStatic_ = nullptr;  // the static body of a collider with no body above it
+    Vec2 builtScale_{1, 1};
+    FixtureList fixtures_;
+
 private:
     friend class Rigidbody2D;
     friend class PhysicsWorld;
     friend struct Box2DAccess;
-    using FixtureList = std::vector<b2Fixture*, PoolAllocator<b2Fixture*>>;
     const FixtureList& fixtures() const { return fixtures_; }
     void DropFixtures();
     /// Adds the shapes of this collider to `body`; `toBody` maps a point of the object's space into the body's.
     virtual void BuildShapes(b2Body* body, const b2FixtureDef& def, const std::function<b2Vec2(Vec2)>& toBody) = 0;
     void Build();
     Ref<Rigidbody2D> body_;
-    b2Body* ownStatic_ = nullptr;
-    Vec2 builtScale_{1, 1};
-    FixtureList fixtures_;
 };
 
 class BoxCollider2D : public Collider2D {
@@ -298,6 +302,10 @@ public:
     /// from outside only, and where two edges meet in a straight line nothing catches (a chain with ghost
     /// vertices). Otherwise each segment is a two-sided edge of its own.
     bool loop = false;
+    /// Sets the points and follows them: the segments built already are moved in place when they can be (an
+    /// open chain on its own static body, as many segments as before, none of no length), so what they touch
+    /// stays in contact; otherwise the collider is rebuilt.
+    void SetPoints(std::vector<Vec2> newPoints);
     /// Registered as "EdgeCollider2D".
     static constexpr const char* kTypeName = "EdgeCollider2D";
     const char* TypeName() const override { return kTypeName; }

@@ -314,6 +314,31 @@ TEST_F(WorldTest, RaycastSkipsSensorsAndMaskedLayers) {
     EXPECT_EQ(world.physics().Raycast({0, 0}, {1, 0}, 20).collider->gameObject().name, "masked");
 }
 
+// A segment moved to new points in place (a laser following its pigs) meets a body asleep where it now lies, one
+// it keeps touching hears of no fresh contact, and one it leaves hears that it has.
+TEST_F(WorldTest, AnEdgeMovedInPlaceKeepsItsContactsAndWakesWhatItReaches) {
+    auto* resting = MakeBox(world, "resting", {0, 3}, BodyType::Dynamic);
+    AddRecorder(resting, "resting");
+    for (int i = 0; i < 200; ++i) world.Frame(dt);  // long enough to fall asleep
+    auto* laser = world.CreateObject("laser");
+    auto* edge = laser->AddComponent<EdgeCollider2D>();
+    edge->SetTrigger(true);
+    edge->SetPoints({{-1, 0}, {1, 0}});
+    world.Frame(dt);
+    gCalls.clear();
+    auto count = [](const char* call) { return std::count(gCalls.begin(), gCalls.end(), call); };
+    edge->SetPoints({{-1, 3}, {1, 3}});  // across the sleeping box
+    for (int i = 0; i < 3; ++i) world.Frame(dt);
+    EXPECT_EQ(count("resting:TriggerEnter:laser"), 1);
+    edge->SetPoints({{-1, 3.1f}, {1, 3.1f}});  // still across it
+    for (int i = 0; i < 3; ++i) world.Frame(dt);
+    EXPECT_EQ(count("resting:TriggerEnter:laser"), 1) << "no fresh contact for what it still touches";
+    EXPECT_EQ(count("resting:TriggerExit:laser"), 0);
+    edge->SetPoints({{-1, 9}, {1, 9}});
+    for (int i = 0; i < 3; ++i) world.Frame(dt);
+    EXPECT_EQ(count("resting:TriggerExit:laser"), 1);
+}
+
 // Box2D aborts on a ray of no length and on a body placed at NaN, and its arithmetic overflows to NaN far out:
 // casts, bodies, velocities and forces from such values are kept from it.
 TEST_F(WorldTest, FarAndNonFiniteValuesNeverReachBox2D) {
