@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 extern char** environ;
@@ -23,7 +25,7 @@ std::string TemporaryFile(const std::string& text, std::string& error) {
     std::vector<char> name(path.begin(), path.end());
     name.push_back('\0');
     const int file = mkstemp(name.data());
-    if (file < 0) return error = "no temporary file for the solve: " + std::string(std::strerror(errno)), "";
+    if (file < 0) return error = "no temporary file for the run: " + std::string(std::strerror(errno)), "";
     for (size_t done = 0; done < text.size();) {
         const ssize_t n = write(file, text.data() + done, text.size() - done);
         if (n <= 0) break;
@@ -37,19 +39,42 @@ std::string TemporaryFile(const std::string& text, std::string& error) {
 bool BackgroundSolve::Start(const std::string& program, const std::string& code, double seconds, int threads,
                             std::string& error, const std::string& afterScript, long long fromFrame) {
     Stop();
-    output_.clear();
-    status_ = -1;
     file_ = TemporaryFile(code, error);
     if (file_.empty()) return false;
     if (!afterScript.empty()) {
         afterFile_ = TemporaryFile(afterScript, error);
         if (afterFile_.empty()) return Finish(), false;
     }
+    std::vector<std::string> args = {program,        "--solve",
+                                     "--stage-file", file_,
+                                     "--seconds",    std::to_string(seconds),
+                                     "--threads",    std::to_string(threads)};
+    if (!afterFile_.empty()) args.insert(args.end(), {"--after", afterFile_});
+    if (fromFrame > 0) args.insert(args.end(), {"--from-frame", std::to_string(fromFrame)});
+    return Spawn(std::move(args), error);
+}
 
+bool BackgroundSolve::StartGenerate(const std::string& program, std::uint64_t seed,
+                                    const std::vector<std::string>& kinds, double seconds, std::string& error) {
+    Stop();
+    outFile_ = TemporaryFile("", error);
+    if (outFile_.empty()) return false;
+    std::string list;
+    for (const std::string& kind : kinds) list += (list.empty() ? "" : ",") + kind;
+    std::vector<std::string> args = {
+        program, "--generate", "--seed", std::to_string(seed), "--seconds", std::to_string(seconds), "--out", outFile_};
+    if (!list.empty()) args.insert(args.end(), {"--kinds", list});
+    return Spawn(std::move(args), error);
+}
+
+bool BackgroundSolve::Spawn(std::vector<std::string> args, std::string& error) {
+    output_.clear();
+    produced_.clear();
+    status_ = -1;
     int fds[2];
     if (pipe(fds) != 0) {
         Finish();
-        return error = "no pipe for the solve: " + std::string(std::strerror(errno)), false;
+        return error = "no pipe for the run: " + std::string(std::strerror(errno)), false;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -60,23 +85,18 @@ bool BackgroundSolve::Start(const std::string& program, const std::string& code,
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&attributes, 0);  // a group of its own, so Stop reaches its worlds too
-    const std::string secondsText = std::to_string(seconds), threadsText = std::to_string(threads);
-    std::vector<std::string> args = {program,     "--solve",   "--stage-file", file_,
-                                     "--seconds", secondsText, "--threads",    threadsText};
-    if (!afterFile_.empty()) args.insert(args.end(), {"--after", afterFile_});
-    if (fromFrame > 0) args.insert(args.end(), {"--from-frame", std::to_string(fromFrame)});
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = -1;
-    const int failed = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    const int failed = posix_spawn(&pid, args[0].c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     close(fds[1]);
     if (failed) {
         close(fds[0]);
         Finish();
-        return error = program + ": " + std::strerror(failed), false;
+        return error = args[0] + ": " + std::strerror(failed), false;
     }
     pid_ = pid;
     fd_ = fds[0];
@@ -93,6 +113,10 @@ bool BackgroundSolve::Poll() {
     for (ssize_t n; (n = read(fd_, buffer, sizeof buffer)) > 0;) output_.append(buffer, static_cast<size_t>(n));
     status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     pid_ = -1;
+    if (status_ == 0 && !outFile_.empty()) {
+        std::ifstream in(outFile_, std::ios::binary);
+        produced_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     Finish();
     return true;
 }
@@ -111,7 +135,7 @@ void BackgroundSolve::Stop() {
 void BackgroundSolve::Finish() {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
-    for (std::string* file : {&file_, &afterFile_}) {
+    for (std::string* file : {&file_, &afterFile_, &outFile_}) {
         if (!file->empty()) unlink(file->c_str());
         file->clear();
     }

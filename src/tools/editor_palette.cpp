@@ -10,11 +10,12 @@
 
 namespace swapshot {
 
-void DrawPalettePanel(engine::World& world, const StageObjectData* catalogue, int& paletteIndex, bool& snap) {
+void DrawPalettePanel(engine::World& world, const StageObjectData* catalogue, int& paletteIndex, bool& snap,
+                      float footerHeight, const std::function<void()>& footer) {
     const ImGuiIO& io = ImGui::GetIO();
     ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_Always);
     ImGui::SetNextWindowSize(ImVec2(EditorPanelWidth(), io.DisplaySize.y - 24 - EditorHintHeight()), ImGuiCond_Always);
-    ImGui::Begin("Palette", nullptr, kEditorPanelFlags | ImGuiWindowFlags_AlwaysVerticalScrollbar);
+    ImGui::Begin("Palette", nullptr, kEditorPanelFlags);
     if (ImGui::Selectable("  Select and move", paletteIndex < 0)) paletteIndex = -1;
     ImGui::Checkbox("Snap to whole units", &snap);
     DrawGrid* grid = world.FindObjectOfType<DrawGrid>();
@@ -23,6 +24,8 @@ void DrawPalettePanel(engine::World& world, const StageObjectData* catalogue, in
         if (ImGui::Checkbox("Grid (Space)", &on)) grid->ChangeBlocked(on);
     }
     ImGui::Separator();
+    ImGui::BeginChild("##tiles", ImVec2(0, footer ? -footerHeight : 0), false,
+                      ImGuiWindowFlags_AlwaysVerticalScrollbar);
     // Three tiles a row, whatever the catalogue holds (the scrollbar is always there, so the tiles never move).
     const int columns = 3;
     const float cell = std::max(40.0f, (ImGui::GetContentRegionAvail().x - 4 * (columns - 1)) / columns);
@@ -50,6 +53,8 @@ void DrawPalettePanel(engine::World& world, const StageObjectData* catalogue, in
         draw->PopClipRect();
         ImGui::PopID();
     }
+    ImGui::EndChild();
+    if (footer) footer();
     ImGui::End();
 }
 

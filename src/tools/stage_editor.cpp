@@ -210,7 +210,10 @@ void StageEditor::StopSolve() {
     message = "Solve stopped.";
 }
 
-void StageEditor::OnDestroy() { checks_.StopSolve(); }
+void StageEditor::OnDestroy() {
+    checks_.StopSolve();
+    generate_.Stop();
+}
 
 void StageEditor::PollSolve() {
     if (!checks_.PollSolve(solveReport)) return;
@@ -223,6 +226,7 @@ void StageEditor::PollSolve() {
 void StageEditor::Update(float) {
     if (gameObject().IsDestroying()) return;
     PollSolve();
+    PollGenerate();
     engine::Camera* camera = world().mainCamera();
     if (!camera) return;
     if (restoreView_) {
@@ -294,7 +298,8 @@ void StageEditor::Update(float) {
 void StageEditor::OnGUI() {
     if (gameObject().IsDestroying()) return;
     DrawOverlay();
-    DrawPalettePanel(world(), Catalogue(), paletteIndex, snap);
+    DrawPalettePanel(world(), Catalogue(), paletteIndex, snap, GenerateControlsHeight(),
+                     [&] { DrawGenerateControls(); });
     switch (DrawInspectorPanel(selected_.get(), Catalogue(), snap)) {
         case InspectorAction::Commit:
             Commit();

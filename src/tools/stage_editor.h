@@ -1,9 +1,11 @@
 #pragma once
 // The stage editor on the edit root: placing, selecting, dragging and deleting objects, and the parts around
 // them, each in a file of its own: the palette (editor_palette), the inspector (editor_inspector), undo and
-// redo (edit_history), the checks and the solve (editor_checks), opening and saving (stage_editor_files.cpp)
-// and trial play (stage_editor_trial.cpp). It lives on the edit root, so its history and its view survive a
-// trial and the return from it.
+// redo (edit_history), the checks and the solve (editor_checks), opening and saving (stage_editor_files.cpp),
+// trial play (stage_editor_trial.cpp) and proposals from the stage generator (stage_editor_generate.cpp). It lives on
+// the edit root, so its history and its view survive a trial and the return from it.
+#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,8 +13,10 @@
 #include "engine/object.h"
 #include "engine/ref.h"
 #include "stagecode/stage_code.h"
+#include "tools/background_solve.h"
 #include "tools/edit_history.h"
 #include "tools/editor_checks.h"
+#include "tools/stage_generator.h"
 
 namespace engine {
 class Camera;
@@ -89,6 +93,14 @@ public:
     void StopSolve();
     bool solving() const { return checks_.solving(); }
 
+    /// Starts a search, in a process of its own, for a stage from the kinds in `generateKinds` with seed
+    /// `generateSeed`, and moves the seed on by one for the next press. The stage it finds replaces the stage
+    /// a few frames after it ends, as one undoable change; finding none within `generateSeconds` is said in
+    /// `message`. False (with `message`) when it cannot start.
+    bool StartGenerate();
+    void StopGenerate();
+    bool generating() const { return generate_.running(); }
+
     /// Points the camera at the placed objects, zoomed so all of them show between the panels.
     void FrameStage();
     /// The stage code of the stage as it is now.
@@ -114,6 +126,11 @@ public:
     std::string solverProgram = "/proc/self/exe";
     double solveSeconds = 60;
     int solveThreads = 2;
+    /// The seed the next Generate uses.
+    std::uint64_t generateSeed = 1;
+    /// The kinds Generate builds from (template names of the generator's kinds); all of them at first.
+    std::vector<std::string> generateKinds{GeneratorKinds().begin(), GeneratorKinds().end()};
+    double generateSeconds = 30;
 
 private:
     enum class Pending { None, Save, Trial };
@@ -133,6 +150,12 @@ private:
     void DrawOverlay();
     void RememberView();
     void PollSolve();
+    void PollGenerate();
+    /// The palette's part that chooses the kinds and the seed and starts a search, and its height.
+    void DrawGenerateControls();
+    float GenerateControlsHeight() const { return generateControlsHeight_; }
+    /// The kinds Generate will use, as the palette shows them.
+    std::string GenerateKindsText() const;
 
     EditHistory history_;
     engine::Ref<engine::GameObject> selected_;
@@ -155,6 +178,11 @@ private:
     engine::Vec3 viewPosition_;
     float viewSize_ = 8;
     EditorChecks checks_;
+    BackgroundSolve generate_;
+    std::uint64_t generatingSeed_ = 0;
+    /// As tall as the generate controls were last drawn.
+    float generateControlsHeight_ = 140;
+    std::chrono::steady_clock::time_point generateStarted_;
 };
 
 }  // namespace swapshot

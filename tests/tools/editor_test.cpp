@@ -562,6 +562,69 @@ TEST_F(StageEditorTest, LintNamesWhatLiesBeyondTheWallsAndASolveRunsBesideTheEdi
     EXPECT_TRUE(editor->solveReport.empty());
 }
 
+// Generate runs the game's generator beside the editor: the stage it finds for the seed replaces the stage
+// as one step (undo gives the old one back byte for byte, redo the proposal), the seed moves on for the next
+// press, and a search that finds nothing in its time, or one stopped half way, leaves the stage as it was.
+TEST_F(StageEditorTest, GenerateReplacesTheStageWithTheSeedsProposalAsOneUndoableStep) {
+    StageEditor* editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->Place(Index("Player"), {-2, 0});
+    editor->Place(Index("Rock"), {1, 1});
+    Step();
+    const std::string before = editor->Code();
+    auto waitForTheSearch = [&] {
+        for (int i = 0; i < 6000 && editor->generating(); ++i) {
+            Step();
+            usleep(10000);
+        }
+        ASSERT_FALSE(editor->generating());
+    };
+
+    const TempFolder folder("generate");
+    const GameRun run = RunGame("--generate --seed 8 --kinds Dog,Cat --out " + Quoted(folder / "8.txt"), folder);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const std::string proposal = ReadFile(folder / "8.txt");
+
+    editor->solverProgram = SWAPSHOT_BINARY;
+    editor->generateSeed = 8;
+    editor->generateKinds = {"Dog", "Cat"};
+    ASSERT_TRUE(editor->StartGenerate()) << editor->message;
+    EXPECT_TRUE(editor->generating());
+    EXPECT_EQ(editor->generateSeed, 9u);
+    waitForTheSearch();
+    EXPECT_EQ(editor->Code(), proposal) << editor->message;
+    EXPECT_NE(editor->message.find("seed 8"), std::string::npos) << editor->message;
+    ASSERT_TRUE(editor->Undo());
+    EXPECT_EQ(editor->Code(), before);
+    ASSERT_TRUE(editor->Redo());
+    EXPECT_EQ(editor->Code(), proposal);
+    EXPECT_FALSE(editor->CanRedo());
+
+    // No time to find anything: the author is told, and the stage and its history stay.
+    editor->generateSeconds = 0.2;
+    ASSERT_TRUE(editor->StartGenerate());
+    waitForTheSearch();
+    EXPECT_EQ(editor->message.rfind("Nothing found for seed 9", 0), 0u) << editor->message;
+    EXPECT_EQ(editor->Code(), proposal);
+    EXPECT_FALSE(editor->CanRedo());
+    ASSERT_TRUE(editor->Undo());
+    EXPECT_EQ(editor->Code(), before);
+
+    // Stopped half way: nothing arrives, however long the editor goes on.
+    editor->generateSeconds = 30;
+    ASSERT_TRUE(editor->StartGenerate());
+    editor->StopGenerate();
+    EXPECT_FALSE(editor->generating());
+    for (int i = 0; i < 5; ++i) Step();
+    EXPECT_EQ(editor->Code(), before);
+    EXPECT_TRUE(editor->CanRedo());
+
+    // With no kind ticked there is nothing to build from.
+    editor->generateKinds.clear();
+    EXPECT_FALSE(editor->StartGenerate());
+    EXPECT_FALSE(editor->generating());
+}
+
 // A stage with no walls at all is a finding, not "nothing found".
 TEST_F(StageEditorTest, LintNamesAStageWithoutWalls) {
     StageEditor* editor = OpenEditor();
