@@ -24,7 +24,7 @@ namespace swapshot {
 
 namespace {
 
-constexpr const char* kKinds[] = {"Dog", "Cat", "ReflectionWall", "TeleportWallPair", "BlackHole", "Oni", "Block"};
+constexpr const char* kGeneratedKinds[] = {"Dog", "Cat", "ReflectionWall", "TeleportWallPair", "BlackHole", "Oni", "Block"};
 
 // The room: walls around x −7..7, y −4..4, so that the inside (x −6..6, y −3..3) sits in one view with room to
 // spare around the player wherever it starts.
@@ -209,14 +209,14 @@ IdleLook LookIdle(const std::string& code, const SolverRunMaker& makeRun) {
 
 }  // namespace
 
-std::span<const char* const> GeneratorKinds() { return kKinds; }
+std::span<const char* const> GeneratorKinds() { return kGeneratedKinds; }
 
 GenerateResult GenerateStage(const GenerateOptions& options, const SolverRunMaker& makeRun) {
     GenerateResult result;
     const StageObjectData* catalogue = LoadStageObjectData("Data/StageObjectData");
     if (!catalogue) return result;
     const std::vector<std::string> kinds =
-        options.kinds.empty() ? std::vector<std::string>(std::begin(kKinds), std::end(kKinds)) : options.kinds;
+        options.kinds.empty() ? std::vector<std::string>(std::begin(kGeneratedKinds), std::end(kGeneratedKinds)) : options.kinds;
     std::map<std::string, int> failed;
     engine::SplitMix64 random(options.seed);
     const auto start = std::chrono::steady_clock::now();
