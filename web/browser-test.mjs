@@ -499,8 +499,12 @@ try {
   const handed = await pageState(first);
   check(handed.classes.includes("elsewhere") && /another tab/.test(handed.status) && handed.shown === "flex",
     "the first tab hands the saves over, stops and says so", JSON.stringify(handed) + " " + first.console.slice(-5).join(" | "));
-  // What once wiped the progress: the first tab saving its own older values after that (its copy of the file
-  // touched, as a save of the same values does) and storing its folder, as it did after a save or when hidden.
+  // What once wiped the progress: the second tab closed, the first saving its own older values after that (its
+  // copy of the file touched, as a save of the same values does) and storing its folder, as it did after a save
+  // or when hidden.
+  check(second.errors.length === 0, "the second tab left no console error", second.errors.join(" | "));
+  await send("Target.closeTarget", { targetId: second.targetId });
+  await sleep(500);
   await evaluateIn(first, "(() => { const p = '/persist/swapshot/prefs.json'; " +
     "try { FS.utime(p, Date.now(), Date.now()); } catch (e) {} Module.swapshotSync(); return 1; })()");
   await sleep(1500);
@@ -509,8 +513,7 @@ try {
   const thirdDump = await readDump(third);
   check(thirdDump && thirdDump.prefs && thirdDump.prefs.Progress === 12, "a third tab finds the second tab's clear kept",
     thirdDump && JSON.stringify(thirdDump.prefs));
-  check(second.errors.length === 0 && third.errors.length === 0, "the tabs left no console error",
-    [...second.errors, ...third.errors].join(" | "));
+  check(third.errors.length === 0, "the third tab left no console error", third.errors.join(" | "));
 
   // Turning the phone upright pauses the game behind the turn cover, as losing the focus does: a stage played in
   // the page's window for 360 frames, upright from about the first second to the third, moves the world only
