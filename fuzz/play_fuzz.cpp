@@ -6,28 +6,21 @@
 #include <cstdint>
 #include <string>
 
-#include "app/game_components.h"
 #include "app/input_script.h"
 #include "app/options.h"
 #include "app/session.h"
 #include "engine/analytics.h"
-#include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
 #include "engine/run_state.h"
+#include "fuzz_setup.h"
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
 #include "stagecode/data_manager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool ready = [] {
-        engine::Resources::SetRoot(SWAPSHOT_SOURCE_DIR "/assets");
-        swapshot::RegisterGameComponents();
-        engine::Audio::Init(true);
-        return true;
-    }();
-    (void)ready;
+    swapshot::fuzz::PrepareGame();
     constexpr int kFrames = 120;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const size_t split = bytes.find('\0');

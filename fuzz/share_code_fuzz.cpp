@@ -6,24 +6,18 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/game_components.h"
-#include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
+#include "fuzz_setup.h"
 #include "stagecode/decode_stage_script.h"
 #include "stagecode/share_code.h"
 #include "stagecode/stage_object_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool ready = [] {
-        engine::Resources::SetRoot(SWAPSHOT_SOURCE_DIR "/assets");
-        swapshot::RegisterGameComponents();
-        engine::Prefs().OpenInMemory();
-        engine::Audio::Init(true);
-        return true;
-    }();
-    (void)ready;
+    swapshot::fuzz::PrepareGame();
+    static const bool prefs = (engine::Prefs().OpenInMemory(), true);
+    (void)prefs;
     using swapshot::ShareCode;
     const std::string pasted(reinterpret_cast<const char*>(data), size);
     (void)ShareCode::LooksLikeCode(pasted);

@@ -4,25 +4,19 @@
 #include <cstdint>
 #include <string>
 
-#include "app/game_components.h"
-#include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
 #include "engine/world.h"
+#include "fuzz_setup.h"
 #include "stagecode/decode_stage_script.h"
 #include "stagecode/making_from_text.h"
 #include "stagecode/stage_object_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool ready = [] {
-        engine::Resources::SetRoot(SWAPSHOT_SOURCE_DIR "/assets");
-        swapshot::RegisterGameComponents();
-        engine::Prefs().OpenInMemory();
-        engine::Audio::Init(true);
-        return true;
-    }();
-    (void)ready;
+    swapshot::fuzz::PrepareGame();
+    static const bool prefs = (engine::Prefs().OpenInMemory(), true);
+    (void)prefs;
     const swapshot::StageObjectData* catalogue = swapshot::LoadStageObjectData("Data/StageObjectData");
     if (!catalogue) return 0;
     const swapshot::TextResource code{"fuzz input", std::string(reinterpret_cast<const char*>(data), size)};
