@@ -21,6 +21,7 @@
 #include <string>
 
 #include "app/game_components.h"
+#include "bench_game.h"
 #include "bench_report.h"
 #include "engine/log.h"
 #include "engine/resources.h"
@@ -36,14 +37,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kObjects = static_cast<int>(swapshot::StageCodeBounds::kMaxLines) - 2;
 constexpr int kWarmUpFrames = 10 * 60;
 
-const swapshot::StageObjectData* Catalogue() {
-    static const swapshot::StageObjectData* catalogue = [] {
-        engine::Resources::SetRoot(SWAPSHOT_SOURCE_DIR "/assets");
-        swapshot::RegisterGameComponents();
-        return swapshot::LoadStageObjectData("Data/StageObjectData");
-    }();
-    return catalogue;
-}
+const swapshot::StageObjectData* Catalogue() { return bench::GameCatalogue(); }
 
 enum class Layout { Spread, Column };
 

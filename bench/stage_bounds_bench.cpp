@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/game_components.h"
+#include "bench_game.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/world.h"
@@ -21,14 +22,7 @@
 
 namespace {
 
-const swapshot::StageObjectData* Catalogue() {
-    static const swapshot::StageObjectData* catalogue = [] {
-        engine::Resources::SetRoot(SWAPSHOT_SOURCE_DIR "/assets");
-        swapshot::RegisterGameComponents();
-        return swapshot::LoadStageObjectData("Data/StageObjectData");
-    }();
-    return catalogue;
-}
+const swapshot::StageObjectData* Catalogue() { return bench::GameCatalogue(); }
 
 template <class Place>
 std::string RockCode(int count, Place place) {
