@@ -28,10 +28,16 @@ int ClearController::NextStage() {
     return *next;
 }
 
+std::string ClearController::BackScene() {
+    const OwnStage* own = DataManager::GetPlayOwnStage();
+    return own ? own->backScene : "Title";
+}
+
 void ClearController::Start() {
     shownAt_ = world().time.unscaledTime;
-    // The attempt just cleared: its stars, shots and time (nothing for a stage played outside the catalogue).
-    if (const StageClear& clear = StageRecord::LastClear(); DataManager::GetPlayStageData() > 0) {
+    const OwnStage* own = DataManager::GetPlayOwnStage();
+    // The attempt just cleared: its stars, shots and time (nothing for a stage code played without records).
+    if (const StageClear& clear = StageRecord::LastClear(); DataManager::GetPlayStageData() > 0 || own) {
         engine::GameObject* record = world().CreateObject("ClearRecord", &gameObject());
         record->SetPosition({0, -3.5f, 0});
         ClearRecord* shown = record->AddComponent<ClearRecord>();
@@ -39,10 +45,12 @@ void ClearController::Start() {
         shown->hinted = clear.hinted;
         shown->shots = clear.shots;
         shown->seconds = clear.seconds;
-        if (const StageCodeData* data = LoadStageCodeData())
+        if (own)
+            shown->par = StageRecord::StoredPar(own->recordName).value_or(0);
+        else if (const StageCodeData* data = LoadStageCodeData())
             shown->par = data->Par(DataManager::GetPlayStageData()).value_or(0);
     }
-    if (NextStage() > 0) {
+    if (own ? static_cast<bool>(own->playNext) : NextStage() > 0) {
         engine::GameObject* button = world().CreateObject("NextButton", &gameObject());
         next_ = button->AddComponent<engine::UIButton>();
         next_->label = Tr("next");
@@ -62,14 +70,20 @@ void ClearController::Leave(const std::string& scene) {
 void ClearController::Update(float) {
     if (leaving_) return;
     if (engine::UIButton* button = next_.get(); button && button->clicked()) {
-        if (const int next = NextStage(); next > 0 && DataManager::SetPlayStageData(next)) {
+        if (const OwnStage* own = DataManager::GetPlayOwnStage()) {
+            // A copy: the call makes another stage current, which ends this one's.
+            if (const std::function<bool()> playNext = own->playNext; playNext && playNext()) {
+                Leave("DecodeStage");
+                return;
+            }
+        } else if (const int next = NextStage(); next > 0 && DataManager::SetPlayStageData(next)) {
             Leave("DecodeStage");
             return;
         }
     }
     const engine::Input& input = world().input;
     if (input.pointerReleased && !input.pointerOverUI && world().time.unscaledTime - shownAt_ >= kTapDelay)
-        Leave("Title");
+        Leave(BackScene());
 }
 
 void ClearController::LoadMenuScene() { StartSequence(ClearSequence()); }
@@ -79,7 +93,7 @@ engine::Sequence ClearController::ClearSequence() {
     if (engine::GameObject* panel = ScreenPanel.get())
         if (auto* anim = panel->GetComponent<engine::Animator>()) anim->SetBool("FadeIn", true);
     co_await engine::Wait(2);
-    Leave("Title");
+    Leave(BackScene());
 }
 
 }  // namespace swapshot

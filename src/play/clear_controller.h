@@ -1,6 +1,7 @@
 #pragma once
-// The short "Clear" scene that follows a cleared stage: a sound, a wait, a fade, then the title world.
-// A tap after the first second goes on at once; the "Next" button plays the next open stage directly.
+// The short "Clear" scene that follows a cleared stage: a sound, a wait, a fade, then the title world (after a
+// stage with records of its own, its OwnStage::backScene: the stage select). A tap after the first second goes
+// on at once; the "Next" button plays the next open stage directly.
 #include <string>
 
 #include "engine/object.h"
@@ -27,6 +28,8 @@ public:
     void LoadMenuScene();
     /// The stage "Next" plays: the successor of the cleared stage when progress has opened it.
     static int NextStage();
+    /// Where the screen goes on to: the title world, or the stage select after a stage outside the catalogue.
+    static std::string BackScene();
 
 private:
     engine::Sequence ClearSequence();

@@ -48,7 +48,9 @@ void ClearHole::OnTriggerEnter(engine::Collider2D& other) {
     if (DataManager::GetPlayStageData() == kFinalStageID && DataManager::LoadProgress() == kFinalStageID)
         LoadSceneName = "Message";
     SetFadeIn();
-    if (DataManager::GetPlayStagecodeText() && DataManager::GetPlayStageData() > 0)
+    if (const OwnStage* own = DataManager::GetPlayOwnStage())
+        StageRecord::RecordClear(own->recordName, StageRecord::StoredPar(own->recordName), world().time.time);
+    else if (DataManager::GetPlayStagecodeText() && DataManager::GetPlayStageData() > 0)
         StageRecord::RecordClear(DataManager::GetPlayStageData(), world().time.time);
     DataManager::SaveProgress();
     BGMPlayer::FadeoutBGM(0.009f);

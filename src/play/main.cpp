@@ -41,9 +41,15 @@ void Main::Start() {
     StageRecord::BeginAttempt(world().time.time);
     if (engine::Camera* camera = world().mainCamera(); camera && !camera->gameObject().GetComponent<LookAround>())
         camera->gameObject().AddComponent<LookAround>();
-    if (world().activeSceneName() == "DecodeStage" && DataManager::GetPlayStageData() > 0) {
+    const OwnStage* own = DataManager::GetPlayOwnStage();
+    if (world().activeSceneName() == "DecodeStage" && (DataManager::GetPlayStageData() > 0 || own)) {
         engine::GameObject* card = world().CreateObject("StageCard", &gameObject());
-        card->AddComponent<StageCard>()->StageID = DataManager::GetPlayStageData();
+        auto* shown = card->AddComponent<StageCard>();
+        shown->StageID = DataManager::GetPlayStageData();
+        if (own) {
+            shown->title = own->title;
+            shown->subtitle = own->subtitle;
+        }
     }
 }
 

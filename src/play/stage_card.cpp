@@ -23,15 +23,17 @@ float StageCard::opacity() const { return Opacity(world().time.unscaledTime - sh
 
 void StageCard::Render(engine::Canvas& canvas) {
     const float a = opacity();
-    if (a <= 0 || StageID <= 0) return;
+    if (a <= 0 || (StageID <= 0 && title.empty())) return;
     const engine::Rect v = canvas.viewport();
     const float h = v.height * 0.07f;
     const engine::Rect band{v.x, v.y + v.height * 0.12f, v.width, h * 2.3f};
     canvas.FillRectScreen(band, {0.04f, 0.05f, 0.08f, 0.6f * a});
-    canvas.DrawTextScreen(Tr("stage") + " " + std::to_string(StageID / 10) + "-" + std::to_string(StageID % 10),
-                          {v.x + v.width * 0.5f, band.y + h * 0.8f}, h, {0.92f, 0.94f, 1.0f, a});
-    canvas.DrawTextScreen(Tr("set") + " " + std::to_string(StageID / 10), {v.x + v.width * 0.5f, band.y + h * 1.75f},
-                          h * 0.5f, {0.34f, 0.71f, 0.91f, a});
+    const bool own = StageID <= 0;
+    canvas.DrawTextScreen(
+        own ? title : Tr("stage") + " " + std::to_string(StageID / 10) + "-" + std::to_string(StageID % 10),
+        {v.x + v.width * 0.5f, band.y + h * 0.8f}, h, {0.92f, 0.94f, 1.0f, a});
+    canvas.DrawTextScreen(own ? subtitle : Tr("set") + " " + std::to_string(StageID / 10),
+                          {v.x + v.width * 0.5f, band.y + h * 1.75f}, h * 0.5f, {0.34f, 0.71f, 0.91f, a});
 }
 
 }  // namespace swapshot

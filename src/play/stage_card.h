@@ -1,6 +1,9 @@
 #pragma once
-// The card at a stage's start: its set and number, shown for two seconds, then fading. It is drawn under
+// The card at a stage's start: its set and number (a stage outside the catalogue: its name and where it
+// belongs), shown for two seconds, then fading. It is drawn under
 // every stage object, so that while it shows it hides nothing the player has to read.
+#include <string>
+
 #include "engine/render.h"
 
 namespace swapshot {
@@ -8,6 +11,8 @@ namespace swapshot {
 class StageCard : public engine::Renderer {
 public:
     int StageID = 0;
+    /// For a stage outside the catalogue (StageID 0): its name, and the smaller line under it.
+    std::string title, subtitle;
     static constexpr float kShowSeconds = 2;
     static constexpr float kFadeSeconds = 0.4f;
 

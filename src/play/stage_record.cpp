@@ -29,39 +29,63 @@ void StageRecord::BeginAttempt(double gameTime) {
     now.recorded = false;
 }
 
-void StageRecord::RecordClear(int stageID, double gameTime) {
+bool StageRecord::EndAttempt(std::optional<int> par, double gameTime) {
     Attempt& now = Now();
     // One clear an attempt: the hole may report the player more than once.
-    if (now.recorded) return;
+    if (now.recorded) return false;
     now.recorded = true;
     const float seconds = static_cast<float>(gameTime - now.begin);
-    now.lastClear = {now.shots, seconds, StarsOf(stageID, now.shots), now.hintUsed};
+    now.lastClear = {now.shots, seconds, par ? StarsFor(now.shots, *par) : 0, now.hintUsed};
     if (now.hintUsed) now.lastClear.stars = std::min(now.lastClear.stars, kHintedStars);
-    if (stageID <= 0) return;
-    if (listener_) listener_(stageID, now.lastClear);
-    if (auto best = BestTime(stageID); !best || seconds < *best)
-        engine::Prefs().SetFloat(BestTimeKey(stageID), seconds);
-    if (auto fewest = FewestShots(stageID); !fewest || now.shots < *fewest)
-        engine::Prefs().SetInt(FewestShotsKey(stageID), now.shots);
-    if (auto stars = BestStars(stageID); now.lastClear.stars > 0 && (!stars || now.lastClear.stars > *stars))
-        engine::Prefs().SetInt(BestStarsKey(stageID), now.lastClear.stars);
+    return true;
 }
 
-std::optional<float> StageRecord::BestTime(int stageID) {
-    if (!engine::Prefs().HasKey(BestTimeKey(stageID))) return std::nullopt;
-    return engine::Prefs().GetFloat(BestTimeKey(stageID), 0);
+void StageRecord::StoreRecords(const std::string& name) {
+    const StageClear& clear = Now().lastClear;
+    if (auto best = BestTime(name); !best || clear.seconds < *best)
+        engine::Prefs().SetFloat(BestTimeKey(name), clear.seconds);
+    if (auto fewest = FewestShots(name); !fewest || clear.shots < *fewest)
+        engine::Prefs().SetInt(FewestShotsKey(name), clear.shots);
+    if (auto stars = BestStars(name); clear.stars > 0 && (!stars || clear.stars > *stars))
+        engine::Prefs().SetInt(BestStarsKey(name), clear.stars);
+}
+
+void StageRecord::RecordClear(int stageID, double gameTime) {
+    const StageCodeData* stages = stageID > 0 ? LoadStageCodeData() : nullptr;
+    if (!EndAttempt(stages ? stages->Par(stageID) : std::nullopt, gameTime) || stageID <= 0) return;
+    if (listener_) listener_(stageID, Now().lastClear);
+    StoreRecords(RecordName(stageID));
+}
+
+void StageRecord::RecordClear(const std::string& recordName, std::optional<int> par, double gameTime) {
+    if (EndAttempt(par, gameTime) && !recordName.empty()) StoreRecords(recordName);
+}
+
+std::optional<float> StageRecord::BestTime(const std::string& name) {
+    if (!engine::Prefs().HasKey(BestTimeKey(name))) return std::nullopt;
+    return engine::Prefs().GetFloat(BestTimeKey(name), 0);
+}
+
+std::optional<int> StageRecord::StoredPar(const std::string& name) {
+    if (!engine::Prefs().HasKey(ParKey(name))) return std::nullopt;
+    const int par = engine::Prefs().GetInt(ParKey(name), 0);
+    return par > 0 ? std::optional<int>(par) : std::nullopt;
+}
+
+void StageRecord::StorePar(const std::string& name, int shots) {
+    if (shots >= 1 && StoredPar(name) != shots) engine::Prefs().SetInt(ParKey(name), shots);
 }
 
 bool StageRecord::FinalStageAwaits(int progress) { return progress == kFinalStageID && !FewestShots(kFinalStageID); }
 
-std::optional<int> StageRecord::BestStars(int stageID) {
-    if (!engine::Prefs().HasKey(BestStarsKey(stageID))) return std::nullopt;
-    return engine::Prefs().GetInt(BestStarsKey(stageID), 0);
+std::optional<int> StageRecord::BestStars(const std::string& name) {
+    if (!engine::Prefs().HasKey(BestStarsKey(name))) return std::nullopt;
+    return engine::Prefs().GetInt(BestStarsKey(name), 0);
 }
 
-std::optional<int> StageRecord::FewestShots(int stageID) {
-    if (!engine::Prefs().HasKey(FewestShotsKey(stageID))) return std::nullopt;
-    return engine::Prefs().GetInt(FewestShotsKey(stageID), 0);
+std::optional<int> StageRecord::FewestShots(const std::string& name) {
+    if (!engine::Prefs().HasKey(FewestShotsKey(name))) return std::nullopt;
+    return engine::Prefs().GetInt(FewestShotsKey(name), 0);
 }
 
 }  // namespace swapshot

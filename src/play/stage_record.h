@@ -1,7 +1,9 @@
 #pragma once
-// The current attempt at a stage (when it began, shots fired) and each stage's records, stored per StageID:
-// "BestTime<ID>" (seconds of game time from the stage's start to the clear), "FewestShots<ID>" and
-// "BestStars<ID>" (the most stars a clear earned, 1 to 3).
+// The current attempt at a stage (when it began, shots fired) and each stage's records, stored by its record
+// name: "BestTime<name>" (seconds of game time from the stage's start to the clear), "FewestShots<name>" and
+// "BestStars<name>" (the most stars a clear earned, 1 to 3). A catalogue stage's record name is its StageID
+// ("BestTime12"); a stage outside the catalogue has one of its own (OwnStage::recordName), whose par, when
+// the solver has found it, is stored as "Par<name>".
 #include <functional>
 #include <optional>
 #include <string>
@@ -41,6 +43,9 @@ public:
     static constexpr int kHintedStars = 2;
     /// Stores the attempt ending at `gameTime` as a clear of `stageID` where it beats the records.
     static void RecordClear(int stageID, double gameTime);
+    /// The same for a stage outside the catalogue, by its record name, with stars against `par` (none
+    /// without one). No replay is kept and nothing else is stored.
+    static void RecordClear(const std::string& recordName, std::optional<int> par, double gameTime);
     /// The last recorded clear of this run.
     static const StageClear& LastClear() { return Now().lastClear; }
     /// Called with each recorded clear of a stage, before its records are stored: whoever keeps the clear's
@@ -50,19 +55,32 @@ public:
     static void SetClearListener(ClearListener listener) { listener_ = std::move(listener); }
 
     /// The stored best time of a stage; nothing before its first clear.
-    static std::optional<float> BestTime(int stageID);
+    static std::optional<float> BestTime(int stageID) { return BestTime(RecordName(stageID)); }
+    static std::optional<float> BestTime(const std::string& recordName);
     /// The stored fewest shots of a stage; nothing before its first clear.
-    static std::optional<int> FewestShots(int stageID);
+    static std::optional<int> FewestShots(int stageID) { return FewestShots(RecordName(stageID)); }
+    static std::optional<int> FewestShots(const std::string& recordName);
     /// The stored most stars of a stage; nothing before a clear that earned any.
-    static std::optional<int> BestStars(int stageID);
+    static std::optional<int> BestStars(int stageID) { return BestStars(RecordName(stageID)); }
+    static std::optional<int> BestStars(const std::string& recordName);
+    /// The par the solver found for a stage outside the catalogue; nothing before a solve found one.
+    static std::optional<int> StoredPar(const std::string& recordName);
+    /// Stores the fewest shots a solve found for such a stage as its par (a count below 1 is ignored).
+    static void StorePar(const std::string& recordName, int shots);
     /// The final stage is open (`progress` has reached it) and has not been cleared yet.
     static bool FinalStageAwaits(int progress);
     /// The stars `shots` earn on a stage of the catalogue, by its stored par; 0 for a stage without one.
     static int StarsOf(int stageID, int shots);
+    /// A catalogue stage's record name: its StageID in decimal.
+    static std::string RecordName(int stageID) { return std::to_string(stageID); }
     /// The preference keys of a stage's records.
-    static std::string BestTimeKey(int stageID) { return "BestTime" + std::to_string(stageID); }
-    static std::string FewestShotsKey(int stageID) { return "FewestShots" + std::to_string(stageID); }
-    static std::string BestStarsKey(int stageID) { return "BestStars" + std::to_string(stageID); }
+    static std::string BestTimeKey(const std::string& recordName) { return "BestTime" + recordName; }
+    static std::string FewestShotsKey(const std::string& recordName) { return "FewestShots" + recordName; }
+    static std::string BestStarsKey(const std::string& recordName) { return "BestStars" + recordName; }
+    static std::string ParKey(const std::string& recordName) { return "Par" + recordName; }
+    static std::string BestTimeKey(int stageID) { return BestTimeKey(RecordName(stageID)); }
+    static std::string FewestShotsKey(int stageID) { return FewestShotsKey(RecordName(stageID)); }
+    static std::string BestStarsKey(int stageID) { return BestStarsKey(RecordName(stageID)); }
 
 private:
     /// The run's attempt and last clear, kept in the run's state.
@@ -74,6 +92,10 @@ private:
         bool hintUsed = false;
     };
     static Attempt& Now();
+    /// Ends the attempt as a clear with stars against `par`: false when it was recorded already.
+    static bool EndAttempt(std::optional<int> par, double gameTime);
+    /// Stores the last clear under `recordName` where it beats the records.
+    static void StoreRecords(const std::string& recordName);
     /// The session's listener: wiring of the process, not state of the run.
     static inline ClearListener listener_;
 };

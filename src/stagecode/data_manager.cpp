@@ -13,6 +13,7 @@ namespace {
 struct CurrentStage {
     int PlayStageID = 0;
     std::optional<TextResource> PlayStagecodeText;
+    std::optional<OwnStage> own;
 };
 CurrentStage& Current() { return engine::RunState<CurrentStage>(); }
 }  // namespace
@@ -21,10 +22,32 @@ int DataManager::GetPlayStageData() { return Current().PlayStageID; }
 
 const std::optional<TextResource>& DataManager::GetPlayStagecodeText() { return Current().PlayStagecodeText; }
 
-void DataManager::SetPlayStagecodeTextDirect(TextResource text) { Current().PlayStagecodeText = std::move(text); }
+void DataManager::SetPlayStagecodeTextDirect(TextResource text) {
+    Current().PlayStagecodeText = std::move(text);
+    Current().own.reset();
+}
+
+bool DataManager::SetPlayOwnStage(OwnStage stage, TextResource code) {
+    const std::string& name = stage.recordName;
+    if (name.empty() || name.find_first_not_of("0123456789") == std::string::npos) {
+        engine::Log::Write("DataManager: \"" + name + "\" cannot name a stage's records");
+        return false;
+    }
+    CurrentStage& now = Current();
+    now.PlayStageID = 0;
+    now.PlayStagecodeText = std::move(code);
+    now.own = std::move(stage);
+    return true;
+}
+
+const OwnStage* DataManager::GetPlayOwnStage() {
+    const std::optional<OwnStage>& own = Current().own;
+    return own ? &*own : nullptr;
+}
 
 bool DataManager::SetPlayStageData(int stageID) {
     Current().PlayStageID = stageID;
+    Current().own.reset();
     return SetPlayStagecodeText(stageID);
 }
 

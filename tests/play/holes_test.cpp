@@ -14,11 +14,15 @@
 #include "engine/prefs.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
+#include "engine/ui.h"
 #include "objects/player.h"
+#include "play/clear_controller.h"
 #include "play/clear_hole.h"
+#include "play/clear_record.h"
 #include "play/clear_stand.h"
 #include "play/load_menu_hole.h"
 #include "play/load_title_hole.h"
+#include "play/stage_record.h"
 #include "play/title_hole.h"
 #include "sound/bgm_player.h"
 #include "sound/se_player.h"
@@ -158,6 +162,74 @@ TEST_F(HoleTest, InTrialPlayTheClearHoleOnlyShieldsThePlayerAndSaysSo) {
     // The author sees it beside "戻る".
     EXPECT_EQ(code->clears, 2);
     EXPECT_EQ(code->clearSign, "Cleared! The trial goes on.");
+}
+
+// A stage outside the catalogue with records of its own (a saved stage, the day's stage): its clear is kept
+// under its record name and leads back to the stage select; the progress, the ending, the catalogue's records
+// and the analytics never hear of it, even where its code is the final stage's at the final frontier.
+TEST_F(HoleTest, AStageWithItsOwnRecordsKeepsThemAndLeavesTheProgressAlone) {
+    EXPECT_FALSE(DataManager::SetPlayOwnStage({.recordName = "71"}, {"x", "0 0 0 0"}))
+        << "a StageID cannot name own records";
+    EXPECT_FALSE(DataManager::SetPlayOwnStage({.recordName = ""}, {"x", "0 0 0 0"}));
+    Play(71, 71);
+    const TextResource finalCode = *DataManager::GetPlayStagecodeText();
+    int nextCalls = 0;
+    OwnStage own{"My:test", "my stage", "My stages", "Menu", [&] {
+                     ++nextCalls;
+                     return DataManager::SetPlayOwnStage({.recordName = "My:second"}, finalCode);
+                 }};
+    ASSERT_TRUE(DataManager::SetPlayOwnStage(own, finalCode));
+    EXPECT_EQ(DataManager::GetPlayStageData(), 0);
+    StageRecord::StorePar("My:test", 2);
+    world.LoadSceneNow("DecodeStage");
+    Step();
+    player = world.FindWithTag("Player");
+    hole = world.Find("ClearHole");
+    ASSERT_NE(DataManager::GetPlayOwnStage(), nullptr);
+    StageRecord::CountShot();
+    EnterClearHole([&] { return clearHole().hasEnter; });
+    EXPECT_EQ(clearHole().LoadSceneName, "Clear") << "never the ending";
+    EXPECT_EQ(engine::Prefs().GetInt(StageRecord::FewestShotsKey("My:test"), -1), 1);
+    EXPECT_TRUE(engine::Prefs().HasKey(StageRecord::BestTimeKey("My:test")));
+    EXPECT_EQ(StageRecord::BestStars("My:test"), 3) << "one shot against a par of 2";
+    EXPECT_EQ(engine::Prefs().GetInt("Progress"), 71);
+    EXPECT_FALSE(StageRecord::FewestShots(71)) << "the final stage still awaits its clear";
+    EXPECT_FALSE(engine::Prefs().HasKey("LastPlayStage"));
+    EXPECT_EQ(CountLines("SaveProgress called"), 0);
+    EXPECT_TRUE(engine::AnalyticsService().Events<nlohmann::json>().empty());
+
+    // The Clear screen shows the attempt against the par and offers "Next".
+    ASSERT_TRUE(StepUntil([&] { return world.activeSceneName() == "Clear"; }, 200));
+    Step();
+    const ClearRecord* record = world.FindObjectOfType<ClearRecord>();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->par, 2);
+    EXPECT_EQ(record->stars, 3);
+    engine::GameObject* next = world.Find("NextButton");
+    ASSERT_NE(next, nullptr);
+    const engine::Rect r = next->GetComponent<engine::UIButton>()->PixelRect();
+    const engine::Vec2 at{r.x + r.width / 2, r.y + r.height / 2};
+    Step([&](engine::Input& in) { in.Press(at); });
+    Step([&](engine::Input& in) { in.Release(at); });
+    Step(2);
+    EXPECT_EQ(nextCalls, 1);
+    EXPECT_EQ(world.activeSceneName(), "DecodeStage");
+    ASSERT_NE(DataManager::GetPlayOwnStage(), nullptr);
+    EXPECT_EQ(DataManager::GetPlayOwnStage()->recordName, "My:second");
+
+    // Without a next stage the screen goes back to the stage select, not to the title.
+    player = world.FindWithTag("Player");
+    hole = world.Find("ClearHole");
+    EnterClearHole([&] { return clearHole().hasEnter; });
+    ASSERT_TRUE(StepUntil([&] { return world.activeSceneName() == "Clear"; }, 200));
+    Step();
+    EXPECT_EQ(world.Find("NextButton"), nullptr);
+    EXPECT_FALSE(StageRecord::BestStars("My:second")) << "no par known: no stars";
+    EXPECT_TRUE(StageRecord::FewestShots("My:second"));
+    EXPECT_EQ(ClearController::BackScene(), "Menu");
+    ASSERT_TRUE(StepUntil([&] { return world.activeSceneName() != "Clear"; }, 400));
+    EXPECT_EQ(world.activeSceneName(), "Menu");
+    EXPECT_EQ(engine::Prefs().GetInt("Progress"), 71);
 }
 
 struct FinalStageCase {
