@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <SDL_ttf.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,6 +31,7 @@
 #include "engine/render.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
+#include "engine/sdl_library.h"
 #include "engine/shared_library.h"
 #include "engine/svg.h"
 #include "engine/text_file.h"
@@ -407,9 +407,8 @@ bool Session::StepHeadless(InputScript& script, long long frame) {
 }
 
 int Session::RunHeadless(InputScript script) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    SDL_Init(0);
-    TTF_Init();
+    // Nothing here needs SDL until a picture is saved: SDL and SDL_ttf open then (engine/sdl_library.h).
+    engine::SetSdlHint(SDL_HINT_VIDEODRIVER, "dummy");
     engine::Audio::Init(true);
     script_ = std::move(script);
     LoadFirstScene();
@@ -423,8 +422,7 @@ int Session::RunHeadless(InputScript script) {
         [self] {
             const bool written = self->Finish();
             engine::Audio::Shutdown();
-            TTF_Quit();
-            SDL_Quit();
+            engine::QuitSdl();
             return written ? 0 : 1;
         },
         false);

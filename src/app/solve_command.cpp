@@ -1,7 +1,6 @@
 #include "app/solve_command.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include "engine/analytics.h"
 #include "engine/audio.h"
 #include "engine/prefs.h"
+#include "engine/sdl_library.h"
 #include "engine/text_file.h"
 #include "stagecode/data_manager.h"
 #include "stagecode/decode_stage_script.h"
@@ -93,17 +93,14 @@ int RunSolve(const Options& options, TextResource stage) {
         stage = *LoadStageCodeData()->StageCode(stageID);
         name = "stage " + std::to_string(stageID);
     }
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    SDL_Init(0);
-    TTF_Init();
+    engine::SetSdlHint(SDL_HINT_VIDEODRIVER, "dummy");
     engine::Audio::Init(true);
     // A stage the builder refuses (empty, malformed, a final line break, any other bytes) is bad input, not a
     // stage without a solution.
     if (const StageObjectData* catalogue = LoadStageObjectData("Data/StageObjectData")) {
         if (const std::vector<std::string> problems = BuildProblems(*catalogue, stage); !problems.empty()) {
             engine::Audio::Shutdown();
-            TTF_Quit();
-            SDL_Quit();
+            engine::QuitSdl();
             for (const std::string& problem : problems) std::cerr << "swapshot: " << Printable(problem) << "\n";
             std::cerr << "swapshot: --solve: " << Printable(name) << " builds no stage\n";
             return 2;
@@ -124,8 +121,7 @@ int RunSolve(const Options& options, TextResource stage) {
     solve.workers = options.threads;
     const SolveResult result = SolveStage(stage, stageID, solve, [] { return std::make_unique<HeadlessRun>(); });
     engine::Audio::Shutdown();
-    TTF_Quit();
-    SDL_Quit();
+    engine::QuitSdl();
 
     for (auto& line : result.lint) std::cout << "lint: " << line << "\n";
     char searched[160];
@@ -177,14 +173,11 @@ int RunGenerate(const Options& options) {
     }
     engine::Prefs().OpenInMemory();
     engine::AnalyticsService().OpenInMemory();
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    SDL_Init(0);
-    TTF_Init();
+    engine::SetSdlHint(SDL_HINT_VIDEODRIVER, "dummy");
     engine::Audio::Init(true);
     const GenerateResult result = GenerateStage(generate, [] { return std::make_unique<HeadlessRun>(); });
     engine::Audio::Shutdown();
-    TTF_Quit();
-    SDL_Quit();
+    engine::QuitSdl();
     if (!result.found) {
         std::cout << "no stage for seed " << options.seed << " in " << result.candidates << " candidates within "
                   << options.solveSeconds << " s:\n";

@@ -1,7 +1,5 @@
 #include "engine/resources.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <filesystem>
 
@@ -66,10 +64,10 @@ std::string Resources::DefaultRoot() {
 #ifndef __EMSCRIPTEN__
     // An installed game keeps its binary in <prefix>/bin and its assets in <prefix>/share/swapshot/assets
     // (beside, never among, the player's own files when the prefix is ~/.local and the data home ~/.local/share).
-    if (char* base = SDL_GetBasePath()) {
-        const std::filesystem::path installed = std::filesystem::path(base) / ".." / "share" / "swapshot" / "assets";
-        SDL_free(base);
-        std::error_code ec;
+    // The binary's folder as the kernel has it (what SDL_GetBasePath reads), without opening SDL for it.
+    std::error_code ec;
+    if (const std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", ec); !ec) {
+        const std::filesystem::path installed = binary.parent_path() / ".." / "share" / "swapshot" / "assets";
         if (std::filesystem::is_regular_file(installed / "scenes" / "BuildOrder.json", ec))
             return std::filesystem::weakly_canonical(installed, ec).string();
     }

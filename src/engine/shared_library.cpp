@@ -1,21 +1,22 @@
 #include "engine/shared_library.h"
 
-#include <SDL_loadso.h>
+#include <dlfcn.h>
 
 namespace engine {
 
+// The system's own loader rather than SDL_LoadObject: SDL itself is one of the libraries opened this way.
 SharedLibrary::SharedLibrary(const char* soname) : soname_(soname) {
-    handle_ = SDL_LoadObject(soname);
-    if (!handle_) error_ = soname_ + ": " + SDL_GetError();
+    handle_ = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+    if (!handle_) error_ = soname_ + ": " + dlerror();
 }
 
 SharedLibrary::~SharedLibrary() {
-    if (handle_ && !ok()) SDL_UnloadObject(handle_);
+    if (handle_ && !ok()) dlclose(handle_);
 }
 
 void* SharedLibrary::Find(const char* name) {
     if (!handle_) return nullptr;
-    void* function = SDL_LoadFunction(handle_, name);
+    void* function = dlsym(handle_, name);
     if (!function && ok()) error_ = soname_ + ": no function " + name;
     return function;
 }

@@ -5,7 +5,7 @@
 
 namespace engine {
 
-/// A shared library opened by its soname (SDL_LoadObject), whose functions are bound into a table of pointers.
+/// A shared library opened by its soname (dlopen), whose functions are bound into a table of pointers.
 /// Once every function asked for was found it stays loaded for the rest of the run, as the table points into it;
 /// otherwise it is closed again with the object.
 class SharedLibrary {

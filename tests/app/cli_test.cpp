@@ -369,6 +369,36 @@ TEST_F(CliTest, ScreenshotShowsTheStage) {
     SDL_FreeSurface(image);
 }
 
+// A headless run that saves no picture never opens SDL, nor the sixty libraries it brings: they were most of the
+// start's time. Saving a picture opens SDL and SDL_ttf then. (What glibc's loader says it loads.)
+TEST_F(CliTest, AHeadlessRunOpensSdlOnlyToSaveAPicture) {
+    auto loaded = [&](const std::string& name, const std::string& args) {
+        const fs::path log = dir / name;
+        fs::create_directories(log);
+        const RunResult r = RunWith("LD_DEBUG=files LD_DEBUG_OUTPUT=" + swapshot::test::Quoted(log / "ld"), args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::set<std::string> files;
+        for (const auto& entry : fs::directory_iterator(log)) {
+            static const std::regex opened(R"(file=([^ \[]+) \[0\];  (needed|dynamically loaded) by)");
+            const std::string text = ReadFile(entry.path());
+            for (std::sregex_iterator it(text.begin(), text.end(), opened), end; it != end; ++it)
+                files.insert((*it)[1]);
+        }
+        return files;
+    };
+    const std::set<std::string> title = loaded("title", "--headless --frames 3");
+    EXPECT_FALSE(title.empty()) << "the loader said nothing";
+    for (const std::string& file : title) EXPECT_EQ(file.find("SDL"), std::string::npos) << file;
+    EXPECT_LE(title.size(), 10u);
+
+    const fs::path shot = dir / "title.png";
+    const std::set<std::string> picture =
+        loaded("picture", "--headless --frames 3 --screenshot " + swapshot::test::Quoted(shot));
+    EXPECT_TRUE(fs::is_regular_file(shot));
+    EXPECT_EQ(picture.count("libSDL2-2.0.so.0"), 1u);
+    EXPECT_EQ(picture.count("libSDL2_ttf-2.0.so.0"), 1u);
+}
+
 }  // namespace
 
 namespace {
