@@ -600,8 +600,10 @@ TEST_F(StageEditorTest, GenerateReplacesTheStageWithTheSeedsProposalAsOneUndoabl
     EXPECT_EQ(editor->Code(), proposal);
     EXPECT_FALSE(editor->CanRedo());
 
-    // No time to find anything: the author is told, and the stage and its history stay.
+    // Nothing found in the time (blocks alone never make a stage need them): the author is told, and the stage
+    // and its history stay.
     editor->generateSeconds = 0.2;
+    editor->generateKinds = {"Block"};
     ASSERT_TRUE(editor->StartGenerate());
     waitForTheSearch();
     EXPECT_EQ(editor->message.rfind("Nothing found for seed 9", 0), 0u) << editor->message;

@@ -85,10 +85,11 @@ TEST(GenerateCommand, BadArgumentsExitTwoAndAFruitlessSearchOne) {
         EXPECT_EQ(r.status, 2) << args << "\n" << r.err;
         EXPECT_FALSE(r.err.empty()) << args;
     }
-    // No time to find anything: exit 1, saying which checks the candidates failed.
-    const GameRun r = RunGame("--generate --seed 2 --seconds 0.5", folder);
+    // Asked for more shots than so few objects can take: exit 1, saying which check it cannot meet.
+    const GameRun r = RunGame("--generate --seed 2 --min-shots 5 --max-objects 6", folder);
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_NE(r.out.find("no stage for seed 2"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("at least 5 shots"), std::string::npos) << r.out;
 }
 
 }  // namespace
