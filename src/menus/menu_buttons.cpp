@@ -22,8 +22,16 @@ void MenuButtons::Register() {
 
 void MenuButtons::Start() {
     if (engine::GameObject* label = setLabel.get())
-        if (auto* b = label->GetComponent<engine::UIButton>())
+        if (auto* b = label->GetComponent<engine::UIButton>()) {
             b->label = "Set " + std::to_string(StageHoleManager::currentStageSetNum());
+            if (const int page = StageHoleManager::myStagesPage()) {
+                const auto* manager = world().FindObjectOfType<StageHoleManager>();
+                const int pages = manager ? manager->myStagesPages() : 1;
+                b->label = Tr("myStages");
+                if (pages > 1) b->label += " " + std::to_string(page) + "/" + std::to_string(pages);
+                b->rect.width = 0.22f;
+            }
+        }
     // Every set cleared: the way to the final stage is the title world, where it starts.
     if (engine::GameObject* back = title.get(); back && StageRecord::FinalStageAwaits(DataManager::LoadProgress()))
         if (auto* b = back->GetComponent<engine::UIButton>()) {
@@ -39,8 +47,9 @@ void MenuButtons::Update(float) {
         return b && b->clicked();
     };
     auto* manager = world().FindObjectOfType<StageHoleManager>();
-    if (clicked(previous) && manager && StageHoleManager::currentStageSetNum() > 1) manager->ChageStageSet(false);
-    if (clicked(next) && manager && StageHoleManager::currentStageSetNum() < 6) manager->ChageStageSet(true);
+    // Down to set 1; up through the sets that have a world, then the pages of "My stages".
+    if (clicked(previous) && manager) manager->ShowPrevious();
+    if (clicked(next) && manager) manager->ShowNext();
     if (clicked(title))
         if (auto* menu = world().FindObjectOfType<MenuController>()) menu->LoadTitle();
 }

@@ -31,6 +31,13 @@ std::string StageMark::RecordLine(int stageID) {
     return ClearRecord::Line(StageRecord::BestTime(stageID), StageRecord::FewestShots(stageID));
 }
 
+std::string StageMark::RecordLine(const std::string& name) {
+    std::string line = ClearRecord::Line(StageRecord::BestTime(name), StageRecord::FewestShots(name));
+    if (auto par = StageRecord::StoredPar(name))
+        line += (line.empty() ? "" : "  ") + Tr("par") + " " + std::to_string(*par);
+    return line;
+}
+
 void StageMark::Render(engine::Canvas& canvas) {
     const engine::Vec3 p = gameObject().position();
     const engine::Vec2 c{p.x, p.y};
@@ -56,6 +63,9 @@ void StageMark::Render(engine::Canvas& canvas) {
             canvas.FillRing(c, 0.82f + 0.08f * pulse, 0.09f, {kNext.r, kNext.g, kNext.b, 0.65f + 0.35f * pulse});
             break;
         }
+        case State::Open:
+            canvas.DrawText(RecordLine(recordName), {c.x, c.y - 1.65f}, 0.34f, kMarkText);
+            break;
         case State::Cleared: {
             canvas.FillRing(c, 0.78f, 0.07f, kCleared);
             // A check at the ring's upper right.
@@ -63,8 +73,10 @@ void StageMark::Render(engine::Canvas& canvas) {
             canvas.FillCircle(m, 0.26f, kCleared);
             canvas.Line({m.x - 0.13f, m.y}, {m.x - 0.03f, m.y - 0.11f}, 0.07f, {1, 1, 1, 1});
             canvas.Line({m.x - 0.03f, m.y - 0.11f}, {m.x + 0.15f, m.y + 0.12f}, 0.07f, {1, 1, 1, 1});
-            canvas.DrawText(RecordLine(StageID), {c.x, c.y - 1.65f}, 0.34f, kMarkText);
-            if (auto stars = StageRecord::BestStars(StageID))
+            const std::string name = recordName.empty() ? StageRecord::RecordName(StageID) : recordName;
+            canvas.DrawText(recordName.empty() ? RecordLine(StageID) : RecordLine(recordName), {c.x, c.y - 1.65f},
+                            0.34f, kMarkText);
+            if (auto stars = StageRecord::BestStars(name))
                 ClearRecord::DrawStars(canvas, {c.x, c.y - 2.05f}, 0.36f, *stars);
             break;
         }

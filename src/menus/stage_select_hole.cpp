@@ -6,6 +6,7 @@
 #include "engine/render.h"
 #include "engine/resources.h"
 #include "engine/world.h"
+#include "play/stage_record.h"
 #include "sound/bgm_player.h"
 #include "stagecode/data_manager.h"
 
@@ -23,6 +24,15 @@ void StageSelectHole::Register() {
 
 void StageSelectHole::Init() {
     Item::Init();
+    ScreenPanel = world().Find("ScreenPanel");
+    if (play) {
+        if (StageRecord::FewestShots(recordName))
+            for (auto* ps : gameObject().GetComponentsInChildren<engine::ParticleSystem>(true))
+                ps->SetStartColor({0, 0.6f, 0, 0.6f});
+        if (engine::GameObject* label = gameObject().FindChild("Label"))
+            if (auto* text = label->GetComponent<engine::TextRenderer>()) text->text = plate;
+        return;
+    }
     StartSequence(CountBalls());
     const int p = DataManager::LoadProgress();
     if (StageID > p) {
@@ -34,7 +44,6 @@ void StageSelectHole::Init() {
         if (StageID < p && !isBoss) ps->SetStartColor({0, 0.6f, 0, 0.6f});
         if (isBoss) ps->SetStartColor({0.78431374f, 0, 0, 0.50980395f});
     }
-    ScreenPanel = world().Find("ScreenPanel");
     // The hole's name plate: set-stage, as the player knows the stages.
     if (engine::GameObject* label = gameObject().FindChild("Label"))
         if (auto* text = label->GetComponent<engine::TextRenderer>())
@@ -53,9 +62,9 @@ engine::Sequence StageSelectHole::CountBalls() {
 
 void StageSelectHole::OnTriggerEnter(engine::Collider2D& other) {
     if (!FirstPlayerEntry(other)) return;
-    if (!DataManager::SetPlayStageData(StageID)) return;
+    if (play ? !play() : !DataManager::SetPlayStageData(StageID)) return;
     BGMPlayer::FadeoutBGM(0.01f);
-    engine::Prefs().SetInt("LastPlayStage", StageID);
+    if (!play) engine::Prefs().SetInt("LastPlayStage", StageID);
     StartSequence(MoveScene());
 }
 

@@ -95,6 +95,11 @@ constexpr ScreenText kScreenTexts[] = {
     {"setNumber", "Set {n}", "セット{n}"},
     {"stageEditor", "Stage editor", "ステージエディタ"},
     {"toFinalStage", "To the final stage", "最終ステージへ"},
+    // The stage select's set of the stages saved in the editor.
+    {"myStages", "My stages", "マイステージ"},
+    {"myStagesNone", "No stages of your own yet", "自作のステージはまだありません"},
+    {"myStagesHow", "Make one in the Stage editor (on the title) and save it: it appears here",
+     "タイトルのステージエディタで作って保存すると、ここに並びます"},
     // The ending.
     {"endingCongratulations", "Congratulations!", "おめでとうございます！"},
     {"endingAllCleared", "You have cleared every stage.", "すべてのステージをクリアしました。"},
