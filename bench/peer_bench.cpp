@@ -13,6 +13,9 @@
 // scene (bench/peer/PeerRock.json, PeerWall.json): a circle of radius 0.45, friction 0.4, bounciness 0.1,
 // density 1, no drag, gravity on. Both sides make their bodies in the same order: the stage code's (walls,
 // then rocks). A stage code holds at most 2,000 lines, so the 5k layout is three codes built into one world.
+// As in every stage, the game's first frame turns the walls' boxes into loops of edges around each run of
+// walls; bare Box2D makes the same calls before its first step, so both simulate the same pile, bit for bit
+// (the checksum and contacts counters).
 //
 // Run: build-bench/peer_bench (ratios against their targets on stderr at the end). Instructions (callgrind):
 // bench/peer_instructions.sh build-bench.
@@ -35,6 +38,7 @@
 #include "app/step_frame.h"
 #include "bench_report.h"
 #include "devices/rock.h"
+#include "devices/wall_outline.h"
 #include "engine/analytics.h"
 #include "engine/box2d_access.h"
 #include "engine/math.h"
@@ -78,6 +82,7 @@ struct Body {
 struct Scene {
     std::vector<Body> bodies;
     std::vector<swapshot::TextResource> codes;
+    std::vector<std::vector<engine::Vec2>> wallOutlines;  // the outlines the game's walls become (see RunBare)
     std::string error;
 };
 
@@ -148,6 +153,10 @@ const Scene& SceneOf(int size) {
         code.text += std::string(code.text.empty() ? "" : "\n") + (b.rock ? "1 " : "0 ") +
                      swapshot::FormatStageFloat(b.x) + " " + swapshot::FormatStageFloat(b.y) + " 0";
     }
+    std::vector<engine::Vec2> cells;
+    for (const Body& b : s.bodies)
+        if (!b.rock) cells.push_back({b.x, b.y});
+    s.wallOutlines = swapshot::CellOutlines(cells);
     return s;
 }
 
@@ -243,8 +252,14 @@ void BM_PeerGame(benchmark::State& state) {
 
 // ---- bare Box2D ----
 
-[[gnu::noinline]] std::unique_ptr<b2World> BuildPeerBare(const Scene& scene) {
-    auto world = std::make_unique<b2World>(b2Vec2(0.0f, -9.81f));
+struct BareWorld {
+    std::unique_ptr<b2World> world;
+    std::vector<b2Body*> walls;  // in the order made
+};
+
+[[gnu::noinline]] BareWorld BuildPeerBare(const Scene& scene) {
+    BareWorld bare{std::make_unique<b2World>(b2Vec2(0.0f, -9.81f)), {}};
+    b2World* world = bare.world.get();
     b2PolygonShape box;
     box.SetAsBox(0.5f, 0.5f);
     b2CircleShape circle;
@@ -256,6 +271,7 @@ void BM_PeerGame(benchmark::State& state) {
         far.position.Set(x, 300);
         world->CreateBody(&far)->CreateFixture(&box, 0);
     }
+    bare.walls.reserve(scene.bodies.size());
     for (const Body& b : scene.bodies) {
         b2BodyDef bd;
         bd.position.Set(b.x, b.y);
@@ -271,23 +287,62 @@ void BM_PeerGame(benchmark::State& state) {
             fd.shape = &box;
             fd.density = 0.0f;
         }
-        world->CreateBody(&bd)->CreateFixture(&fd);
+        b2Body* body = world->CreateBody(&bd);
+        body->CreateFixture(&fd);
+        if (!b.rock) bare.walls.push_back(body);
     }
-    return world;
+    return bare;
 }
 
-[[gnu::noinline]] void StepPeerBare(b2World& world) { world.Step(kFrame, 8, 3); }
+// Before its first step the game turns the walls' boxes into one loop of edges around each connected run
+// (MergeWallTiles, as in every stage): the same Box2D calls in the same order here, so that the two trees, and
+// so the piles, stay the same. Each outline's body stands at the first wall; it is first made with an edge's
+// default segment, which the outline then replaces; then every wall's box goes.
+void MergeWallsBare(BareWorld& bare, const Scene& scene) {
+    b2World& world = *bare.world;
+    if (bare.walls.size() < 2) return;
+    const b2Vec2 origin = bare.walls.front()->GetPosition();
+    auto body = [&] {
+        b2BodyDef bd;
+        bd.position = origin;
+        return world.CreateBody(&bd);
+    };
+    for (const std::vector<engine::Vec2>& outline : scene.wallOutlines) {
+        b2EdgeShape segment;
+        segment.SetTwoSided({-0.5f, 0}, {0.5f, 0});
+        b2Body* first = body();
+        first->CreateFixture(&segment, 0);
+        world.DestroyBody(first);
+        std::vector<b2Vec2> corners;
+        for (const engine::Vec2& p : outline) corners.push_back({p.x - origin.x, p.y - origin.y});
+        b2ChainShape chain;
+        chain.CreateLoop(corners.data(), static_cast<int32>(corners.size()));
+        b2FixtureDef fd;
+        fd.shape = &chain;
+        fd.friction = kFriction;
+        fd.restitution = kRestitution;
+        body()->CreateFixture(&fd);
+    }
+    for (b2Body* wall : bare.walls) world.DestroyBody(wall);
+    bare.walls.clear();
+}
+
+[[gnu::noinline]] void StepPeerBare(BareWorld& bare, const Scene& scene) {
+    if (!bare.walls.empty()) MergeWallsBare(bare, scene);
+    bare.world->Step(kFrame, 8, 3);
+}
 
 Run RunBare(const Scene& scene) {
     Run run;
     auto t0 = Clock::now();
-    auto world = BuildPeerBare(scene);
+    BareWorld bare = BuildPeerBare(scene);
     run.buildMs = MsSince(t0);
+    b2World* world = bare.world.get();
     run.bodies = world->GetBodyCount() - 2;
     run.frameMs.reserve(kFrames);
     for (int i = 0; i < kFrames; ++i) {
         auto t = Clock::now();
-        StepPeerBare(*world);
+        StepPeerBare(bare, scene);
         run.frameMs.push_back(MsSince(t));
     }
     for (b2Contact* c = world->GetContactList(); c; c = c->GetNext())
@@ -296,7 +351,7 @@ Run RunBare(const Scene& scene) {
         if (b->GetType() == b2_dynamicBody)
             run.checksum += static_cast<double>(b->GetPosition().x) + b->GetPosition().y;
     t0 = Clock::now();
-    world.reset();
+    bare.world.reset();
     run.teardownMs = MsSince(t0);
     return run;
 }
