@@ -9,12 +9,14 @@
 // controller object, as every stage does: the ratio is what the enemies' behaviour, the
 // scene objects and the engine's bookkeeping cost on top of the physics.
 //
-// Run: build/enemy_bench (the last line gives the ratio against its target).
+// Run: build/enemy_bench (the last line gives the ratio against its target). SWAPSHOT_ENEMY_FRAMES=N runs each
+// side for exactly N frames (bench/peer_instructions.sh counts a frame's instructions with 600).
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -104,10 +106,14 @@ GameStage BuildGame() {
 
 int CountBodies(b2World& world) { return world.GetBodyCount(); }
 
+// One frame of each side (noinline: callgrind's --toggle-collect names them).
+[[gnu::noinline]] void StepEnemyGame(engine::World& world) { world.Frame(kFrame); }
+[[gnu::noinline]] void StepEnemyBare(b2World& world) { world.Step(kFrame, 8, 3); }
+
 void BM_EnemyFrame(benchmark::State& state) {
     GameStage g = BuildGame();
     if (!g.error.empty()) return state.SkipWithError(g.error.c_str());
-    for (auto _ : state) g.world->Frame(kFrame);
+    for (auto _ : state) StepEnemyGame(*g.world);
     state.counters["bodies"] = CountBodies(engine::Box2DAccess::World(g.world->physics()));
 }
 
@@ -147,20 +153,28 @@ void BM_BareEnemyFrame(benchmark::State& state) {
     if (!g.error.empty()) return state.SkipWithError(g.error.c_str());
     std::unique_ptr<b2World> bare = CopyBodies(engine::Box2DAccess::World(g.world->physics()));
     g.world.reset();
-    for (auto _ : state) bare->Step(kFrame, 8, 3);
+    for (auto _ : state) StepEnemyBare(*bare);
     state.counters["bodies"] = CountBodies(*bare);
 }
-
-BENCHMARK(BM_EnemyFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::Fastest);
-BENCHMARK(BM_BareEnemyFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::Fastest);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* frames = std::getenv("SWAPSHOT_ENEMY_FRAMES");
+    using Bench = void (*)(benchmark::State&);
+    for (auto [name, run] :
+         {std::pair<const char*, Bench>{"BM_EnemyFrame", BM_EnemyFrame}, {"BM_BareEnemyFrame", BM_BareEnemyFrame}}) {
+        auto* b = benchmark::RegisterBenchmark(name, run)
+                      ->Unit(benchmark::kMicrosecond)
+                      ->ComputeStatistics("min", bench::Fastest);
+        if (frames && std::atoi(frames) > 0) b->Iterations(std::atoi(frames));
+    }
     bench::KeepingReporter reporter;
     const int status = bench::RunRepeated(argc, argv, reporter);
     if (status) return status;
-    const auto *g = reporter.Find("BM_EnemyFrame"), *b = reporter.Find("BM_BareEnemyFrame");
+    const std::string suffix =
+        frames && std::atoi(frames) > 0 ? "/iterations:" + std::to_string(std::atoi(frames)) : "";
+    const auto *g = reporter.Find("BM_EnemyFrame" + suffix), *b = reporter.Find("BM_BareEnemyFrame" + suffix);
     if (g && b) {
         std::fprintf(stderr, "\n");
         bench::PrintRatio("enemy frame", g->realMs, b->realMs, 1.3);

@@ -1,17 +1,18 @@
 #!/bin/sh
-# Instructions of the peer scene's build and frame, the game's against bare Box2D's, at 1k and 5k bodies, counted by
-# callgrind (the same on a loaded machine as on an idle one). Usage: bench/peer_instructions.sh [BUILD_DIR]
+# Instructions of the peer scene's build and frame, the game's against bare Box2D's, at 1k and 5k bodies, and of
+# the enemy stage's frame, counted by callgrind (the same on a loaded machine as on an idle one).
+# Usage: bench/peer_instructions.sh [BUILD_DIR]   (JOBS=N counts N at a time; 4 unless told)
 # Each count is one call of the function named: the build of the whole layout, or one frame (the mean over 600).
 set -e
 dir=${1:-build-bench}
-bench="$dir/peer_bench"
+jobs=${JOBS:-4}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-count() {  # function size frames -> instructions per call
-    SWAPSHOT_PEER_FRAMES=$3 valgrind --tool=callgrind --callgrind-out-file="$out/cg" --toggle-collect="*$1*" \
-        "$bench" --benchmark_filter="/$2\$" --benchmark_repetitions=1 --benchmark_min_time=0.000001 \
-        >/dev/null 2>&1
-    python3 - "$out/cg" "$1" <<'PY'
+count() {  # label program function frames-variable filter -> $out/label holds the instructions per call
+    SWAPSHOT_PEER_FRAMES=600 SWAPSHOT_ENEMY_FRAMES=600 env "$4" valgrind --tool=callgrind \
+        --callgrind-out-file="$out/$1.cg" --toggle-collect="*$3*" "$dir/$2" --benchmark_filter="$5" \
+        --benchmark_repetitions=1 --benchmark_min_time=0.000001 >/dev/null 2>&1
+    python3 - "$out/$1.cg" "$3" >"$out/$1" <<'PY'
 import re, sys
 text = open(sys.argv[1]).read()
 total = int(re.search(r"^summary: (\d+)", text, re.M).group(1))
@@ -27,17 +28,31 @@ for line in text.splitlines():
 print(total / max(calls, 1))
 PY
 }
+running=0
+start() {  # the count's arguments; at most $jobs at once
+    count "$@" &
+    running=$((running + 1))
+    if [ "$running" -ge "$jobs" ]; then wait; running=0; fi
+}
 for size in 1000 5000; do
-    gb=$(count BuildPeerGame $size 1); bb=$(count BuildPeerBare $size 1)
-    gf=$(count StepPeerGame $size 600); bf=$(count StepPeerBare $size 600)
-    python3 -c "
-import sys; gb,bb,gf,bf=map(float,sys.argv[2:]); s=sys.argv[1]
-print(f'{s} bodies: build game {gb/1e6:.2f} M bare {bb/1e6:.2f} M ({gb/bb:.2f}x); frame game {gf/1e6:.3f} M bare {bf/1e6:.3f} M ({gf/bf:.3f}x)')
-" $size "$gb" "$bb" "$gf" "$bf"
-    echo "$size $gb $bb $gf $bf" >>"$out/all"
+    start gb$size peer_bench BuildPeerGame SWAPSHOT_PEER_FRAMES=1 "/$size\$"
+    start bb$size peer_bench BuildPeerBare SWAPSHOT_PEER_FRAMES=1 "/$size\$"
+    start gf$size peer_bench StepPeerGame SWAPSHOT_PEER_FRAMES=600 "/$size\$"
+    start bf$size peer_bench StepPeerBare SWAPSHOT_PEER_FRAMES=600 "/$size\$"
 done
-python3 -c "
-rows=[list(map(float,l.split())) for l in open('$out/all')]
-a,b=rows
-print(f'growth 1k -> 5k, build: game {b[1]/a[1]:.2f}x, bare {b[2]/a[2]:.2f}x; frame: game {b[3]/a[3]:.2f}x, bare {b[4]/a[4]:.2f}x')
-"
+start ge enemy_bench StepEnemyGame SWAPSHOT_ENEMY_FRAMES=600 "^BM_EnemyFrame"
+start be enemy_bench StepEnemyBare SWAPSHOT_ENEMY_FRAMES=600 "^BM_BareEnemyFrame"
+wait
+python3 - "$out" <<'PY'
+import sys
+d = sys.argv[1]
+v = lambda name: float(open(f"{d}/{name}").read())
+for s in (1000, 5000):
+    gb, bb, gf, bf = v(f"gb{s}"), v(f"bb{s}"), v(f"gf{s}"), v(f"bf{s}")
+    print(f"{s} bodies: build game {gb/1e6:.2f} M bare {bb/1e6:.2f} M ({gb/bb:.3f}x); "
+          f"frame game {gf/1e6:.3f} M bare {bf/1e6:.3f} M ({gf/bf:.3f}x)")
+print(f"growth 1k -> 5k, build: game {v('gb5000')/v('gb1000'):.3f}x, bare {v('bb5000')/v('bb1000'):.3f}x; "
+      f"frame: game {v('gf5000')/v('gf1000'):.3f}x, bare {v('bf5000')/v('bf1000'):.3f}x")
+print(f"enemy frame (100 enemies, 200 bullets): game {v('ge')/1e6:.3f} M bare {v('be')/1e6:.3f} M "
+      f"({v('ge')/v('be'):.3f}x)")
+PY
