@@ -4,7 +4,7 @@
 
 namespace swapshot {
 
-class Rock : public Item {
+class Rock final : public Item {
 public:
     /// Degrees per second given at the start (50π, about 0.44 turns per second, counter-clockwise).
     static constexpr float kStartSpin = 157.07964f;
@@ -13,6 +13,7 @@ public:
     const char* TypeName() const override { return kTypeName; }
     static void Register();
     void Init() override;
+    bool HasStepsAfterStart() const override { return false; }
 };
 
 }  // namespace swapshot

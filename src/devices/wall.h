@@ -6,7 +6,7 @@
 
 namespace swapshot {
 
-class Wall : public Block {
+class Wall final : public Block {
 public:
     /// The impact effect created at each contact point.
     engine::TemplateRef CollideEffect;
@@ -16,6 +16,7 @@ public:
     static void Register();
     void Init() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
+    bool HasStepsAfterStart() const override { return false; }
 };
 
 }  // namespace swapshot

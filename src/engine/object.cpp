@@ -48,6 +48,9 @@ void Component::StartSequence(Sequence sequence) {
     if (handle.done()) return;
     if (!sequences_) sequences_ = std::make_unique<std::vector<Sequence>>();
     sequences_->push_back(std::move(sequence));
+    // A component that had left the frame steps after its start comes back for its sequence to be resumed.
+    if (!(listed_ & World::kListFrameSteps) && owner_->activeInHierarchy_ && !removed_)
+        owner_->world_->AddToLists(*this);
 }
 
 void Component::StopAllSequences() {

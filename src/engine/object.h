@@ -46,6 +46,10 @@ public:
     virtual unsigned Roles() const { return 0; }
     /// Whether the world calls the per-frame hooks (every behaviour, and engine parts that animate).
     virtual bool NeedsFrameSteps() const { return IsBehaviour(); }
+    /// Whether the type has any hook the world calls each frame after Start (Update, LateUpdate, FixedUpdate,
+    /// OnGUI) or on every live component (the application and scene hooks). A type that has none says false:
+    /// once started it is passed over by the frame's passes, unless it runs a sequence.
+    virtual bool HasStepsAfterStart() const { return true; }
 
     /// Creation hook: once, when the object is first active after being created (during a scene load for its objects).
     virtual void Awake() {}

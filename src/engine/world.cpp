@@ -366,8 +366,14 @@ World::ComponentList& World::ListFor(unsigned kind) {
     return lists_[kind == kListFrameSteps ? 0 : kind == kListRenderers ? 1 : 2];
 }
 
+unsigned World::WantedLists(const Component& c) {
+    unsigned wanted = c.wants_ & kAllLists;
+    if (c.started_ && !c.sequences_ && !c.HasStepsAfterStart()) wanted &= ~kListFrameSteps;
+    return wanted;
+}
+
 void World::AddToLists(Component& c) {
-    const unsigned missing = c.wants_ & ~c.listed_ & kAllLists;
+    const unsigned missing = WantedLists(c) & ~c.listed_;
     if (!missing) return;
     const uint64_t order = c.owner_->order_, seq = c.seq_;
     for (unsigned kind = 1; kind <= kListButtons; kind <<= 1) {
@@ -385,10 +391,10 @@ void World::AddToLists(Component& c) {
     c.listed_ |= missing;
 }
 
-void World::RemoveFromLists(Component& c) {
+void World::RemoveFromLists(Component& c, unsigned kinds) {
     const uint64_t order = c.owner_->order_, seq = c.seq_;
     for (unsigned kind = 1; kind <= kListButtons; kind <<= 1) {
-        if (!(c.listed_ & kind)) continue;
+        if (!(c.listed_ & kinds & kind)) continue;
         ComponentList& list = ListFor(kind);
         SettleList(list);
         auto& entries = list.entries;
@@ -401,7 +407,7 @@ void World::RemoveFromLists(Component& c) {
         list.changed = true;
         if (list.holes > 64 && list.holes * 2 > entries.size()) SweepHoles(list);
     }
-    c.listed_ = 0;
+    c.listed_ &= ~kinds;
 }
 
 void World::SettleList(ComponentList& list) {
@@ -437,7 +443,7 @@ void World::SweepHoles(ComponentList& list) {
 void World::RelistSubtree(GameObject& root, bool takeOut) {
     const bool live = !takeOut && root.activeInHierarchy_;
     for (auto& c : root.components_) {
-        const unsigned wanted = live && !c->removed_ ? c->wants_ & kAllLists : 0u;
+        const unsigned wanted = live && !c->removed_ ? WantedLists(*c) : 0u;
         if (c->listed_ == wanted) continue;
         if (c->listed_) RemoveFromLists(*c);
         if (wanted) AddToLists(*c);
@@ -532,6 +538,9 @@ void World::RunStarts() {
         if (!c->isActiveAndEnabled()) continue;
         c->started_ = true;
         c->Start();
+        // Walls, rocks and the like have nothing more to do each frame: later passes skip them.
+        if ((c->listed_ & kListFrameSteps) && !(WantedLists(*c) & kListFrameSteps))
+            RemoveFromLists(*c, kListFrameSteps);
     }
 }
 

@@ -195,8 +195,11 @@ private:
     ComponentList& ListFor(unsigned kind);
     // The list's live components as of now; passes walk this copy so changes during a pass wait for the next.
     const std::vector<Component*>& Snapshot(unsigned kind);
+    // The lists `c` belongs in while live: those it wants, but the frame steps once it has started when its type
+    // has no steps after the start and it runs no sequence.
+    static unsigned WantedLists(const Component& c);
     void AddToLists(Component& c);
-    void RemoveFromLists(Component& c);
+    void RemoveFromLists(Component& c, unsigned kinds = kAllLists);
     // Brings the lists up to date for every component of this subtree (or takes them all out).
     void RelistSubtree(GameObject& root, bool takeOut = false);
     void SweepHoles(ComponentList& list);

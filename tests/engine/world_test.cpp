@@ -193,6 +193,42 @@ TEST_F(WorldTest, DeactivatingEndsSequences) {
     EXPECT_EQ(s->steps.size(), 1u);
 }
 
+// A part with nothing to do after its start (a wall, a rock) is passed over by the frame's passes from then on;
+// it is still started when its object first becomes active, and a sequence it starts later still runs.
+struct StillPart : Component {
+    int starts = 0;
+    std::vector<std::string> steps;
+    const char* TypeName() const override { return "StillPart"; }
+    bool HasStepsAfterStart() const override { return false; }
+    void Start() override { ++starts; }
+    Sequence Blink() {
+        steps.push_back("on");
+        co_await NextFrame();
+        steps.push_back("off");
+    }
+};
+
+TEST_F(WorldTest, APartWithNoStepsAfterItsStartStillRunsItsSequences) {
+    auto* early = world.CreateObject("early")->AddComponent<StillPart>();
+    GameObject* later = world.CreateObject("later");
+    later->SetActive(false);
+    auto* late = later->AddComponent<StillPart>();
+    for (int i = 0; i < 3; ++i) world.Frame(dt);
+    EXPECT_EQ(early->starts, 1);
+    EXPECT_EQ(late->starts, 0);
+    later->SetActive(true);
+    world.Frame(dt);
+    EXPECT_EQ(late->starts, 1);
+    for (StillPart* part : {early, late}) {
+        part->gameObject().SetActive(false);
+        part->gameObject().SetActive(true);
+        part->StartSequence(part->Blink());
+    }
+    world.Frame(dt);
+    for (StillPart* part : {early, late}) EXPECT_EQ(part->steps, (std::vector<std::string>{"on", "off"}));
+    EXPECT_EQ(early->starts + late->starts, 2);
+}
+
 TEST_F(WorldTest, TimeScaleAppliesOnceAndUnscaledTimeIsClamped) {
     world.time.timeScale = 0.5f;
     world.Frame(0.02f);
