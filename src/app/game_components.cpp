@@ -40,16 +40,17 @@ void RegisterGameComponents() {
 
 bool ReadPhysicsLayers(std::vector<std::pair<int, int>>& ignored, engine::LoadError* error) {
     ignored.clear();
-    const nlohmann::json* layers = nullptr;
+    nlohmann::json document;
     std::string text, file;
-    if (!engine::Resources::DataAsset("Data/PhysicsLayers", layers, text, file, error)) return false;
+    if (!engine::Resources::DataAsset("Data/PhysicsLayers", document, text, file, error)) return false;
+    const nlohmann::json& layers = document;
     auto fail = [&](const std::string& needle, const std::string& message) {
         if (error) *error = {file, std::max(1, engine::LineOf(text, needle)), message};
         return false;
     };
-    if (!layers->is_object() || !layers->contains("ignore") || !(*layers)["ignore"].is_array())
+    if (!layers.is_object() || !layers.contains("ignore") || !layers["ignore"].is_array())
         return fail("\"ignore\"", "needs an \"ignore\" list of layer pairs");
-    for (auto& pair : (*layers)["ignore"]) {
+    for (auto& pair : layers["ignore"]) {
         auto isLayer = [](const nlohmann::json& v) { return v.is_number_integer() && v >= 0 && v <= 15; };
         if (!pair.is_array() || pair.size() != 2 || !isLayer(pair[0]) || !isLayer(pair[1]))
             return fail("\"ignore\"", "every \"ignore\" entry is a pair of layers from 0 to 15, not " + pair.dump());

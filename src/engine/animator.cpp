@@ -544,13 +544,13 @@ std::shared_ptr<const AnimatorController> LoadController(const std::string& name
     const std::string key = Resources::PathOf(relative);
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     LoadError loadError;
-    const nlohmann::json* j = Resources::Json<nlohmann::json>(relative, &loadError);
-    if (!j) {
+    nlohmann::json document;
+    if (!Resources::Json(relative, document, &loadError)) {
         error = loadError.ToString();
         return nullptr;
     }
     auto controller = std::make_shared<AnimatorController>();
-    if (!AnimatorController::FromJson(*j, *controller, error)) {
+    if (!AnimatorController::FromJson(document, *controller, error)) {
         error = key + ": " + error;
         return nullptr;
     }

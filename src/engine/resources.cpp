@@ -13,12 +13,8 @@ namespace fs = std::filesystem;
 namespace engine {
 
 namespace {
-// The caches live as long as the process and are never taken apart: freeing every parsed file one node at a
-// time at exit would only delay the exit.
-std::map<std::string, nlohmann::json>& JsonCache() {
-    static auto* cache = new std::map<std::string, nlohmann::json>;
-    return *cache;
-}
+// The caches live as long as the process and are never taken apart: freeing every template one node at a time at
+// exit would only delay the exit.
 std::map<std::string, std::unique_ptr<ObjectTemplate>>& TemplateCache() {
     static auto* cache = new std::map<std::string, std::unique_ptr<ObjectTemplate>>;
     return *cache;
@@ -83,7 +79,6 @@ void Resources::SetRoot(const std::string& assetsDir) {
 const std::string& Resources::root() { return rootRef(); }
 
 void Resources::Clear() {
-    JsonCache().clear();
     TemplateCache().clear();
     TextCache().clear();
 }
@@ -106,39 +101,36 @@ bool Resources::ReadText(const std::string& relative, std::string& out, std::str
 }
 
 template <class J>
-const J* Resources::Json(const std::string& relative, LoadError* error) {
+bool Resources::Json(const std::string& relative, J& out, LoadError* error, std::string* text) {
     static_assert(std::is_same_v<J, nlohmann::json>, "the engine's JSON is nlohmann::json");
-    auto& cache = JsonCache();
-    if (auto it = cache.find(relative); it != cache.end()) return &it->second;
-    std::string text, why;
-    if (!ReadText(relative, text, &why)) {
+    // Read past the text cache: a parsed file's text is wanted only while it is made into what it describes.
+    std::string read;
+    std::string& source = text ? *text : read;
+    if (const std::string why = ReadTextFile(PathOf(relative), source); !why.empty()) {
         if (error) *error = {PathOf(relative), 0, why == "is missing" ? "file is missing" : why};
-        return nullptr;
+        return false;
     }
     try {
-        return &(cache[relative] = nlohmann::json::parse(text));
+        out = nlohmann::json::parse(source);
+        return true;
     } catch (const nlohmann::json::parse_error& e) {
         if (error)
-            *error = {PathOf(relative), LineAtOffset(text, e.byte > 0 ? e.byte - 1 : 0),
+            *error = {PathOf(relative), LineAtOffset(source, e.byte > 0 ? e.byte - 1 : 0),
                       "not valid JSON: " + std::string(e.what())};
-        return nullptr;
+        return false;
     }
 }
 
 template <class J>
-bool Resources::DataAsset(const std::string& path, const J*& json, std::string& text, std::string& file,
-                          LoadError* error) {
+bool Resources::DataAsset(const std::string& path, J& json, std::string& text, std::string& file, LoadError* error) {
     const std::string relative = path + ".json";
     file = PathOf(relative);
-    json = Json<J>(relative, error);
-    if (!json) return false;
-    ReadText(relative, text);
-    return true;
+    return Json<J>(relative, json, error, &text);
 }
 
-template const nlohmann::json* Resources::Json<nlohmann::json>(const std::string&, LoadError*);
-template bool Resources::DataAsset<nlohmann::json>(const std::string&, const nlohmann::json*&, std::string&,
-                                                   std::string&, LoadError*);
+template bool Resources::Json<nlohmann::json>(const std::string&, nlohmann::json&, LoadError*, std::string*);
+template bool Resources::DataAsset<nlohmann::json>(const std::string&, nlohmann::json&, std::string&, std::string&,
+                                                   LoadError*);
 
 bool TemplateNode::Field::ReadNumber(float& out) const {
     if (!value || !value->json.is_number()) return false;
@@ -330,19 +322,18 @@ const ObjectTemplate* Resources::Template(const std::string& name, LoadError* er
     const std::string file = TemplateFile(name);
     const std::string relative = file.substr(root().size() + 1);
     LoadError local;
-    const nlohmann::json* j = Json<nlohmann::json>(relative, &local);
-    if (!j) {
+    nlohmann::json document;
+    std::string text;
+    if (!Json(relative, document, &local, &text)) {
         if (error) *error = local;
         return nullptr;
     }
-    std::string text;
-    ReadText(relative, text);
     auto tmpl = std::make_unique<ObjectTemplate>();
     tmpl->name = name;
     tmpl->file = file;
     std::vector<std::string>& reading = Reading().names;
     reading.push_back(name);
-    const bool parsed = ParseNode(*j, file, text, tmpl->root, local);
+    const bool parsed = ParseNode(document, file, text, tmpl->root, local);
     reading.pop_back();
     if (!parsed) {
         if (error) *error = local;

@@ -77,17 +77,18 @@ public:
     static std::string PathOf(const std::string& relative);
     /// Reads an assets-relative text file (a regular file under the size limit); false with `why` otherwise.
     static bool ReadText(const std::string& relative, std::string& out, std::string* why = nullptr);
-    /// Parses an assets-relative JSON file (cached); null with `error` when missing or malformed. `J` is
-    /// nlohmann::json: a file that reads JSON includes <nlohmann/json.hpp> itself.
+    /// Parses an assets-relative JSON file into `out`, and hands back its text (for line numbers) when `text` is
+    /// given; false with `error` when missing or malformed. Nothing is kept: each reader keeps only what it makes
+    /// of the file (a template, a scene, a table), never the parsed document. `J` is nlohmann::json: a file that
+    /// reads JSON includes <nlohmann/json.hpp> itself.
     template <class J>
-    static const J* Json(const std::string& relative, LoadError* error = nullptr);
+    static bool Json(const std::string& relative, J& out, LoadError* error = nullptr, std::string* text = nullptr);
 
     /// A data asset's JSON (`J` is nlohmann::json, as for Json) and its raw text (for line numbers), by resource
     /// path without ".json" ("Data/StageCode_Data"); false with `error` when missing or malformed. `file` is its
     /// full path.
     template <class J>
-    static bool DataAsset(const std::string& path, const J*& json, std::string& text, std::string& file,
-                          LoadError* error);
+    static bool DataAsset(const std::string& path, J& json, std::string& text, std::string& file, LoadError* error);
 
     /// The template of a resource name: "Prefab/Items" → Prefab/Items.json, "Wall" → templates/Wall.json.
     static const ObjectTemplate* Template(const std::string& name, LoadError* error = nullptr);

@@ -22,21 +22,21 @@ const SceneFile* LoadSceneFile(const std::string& name, LoadError* error) {
     const std::string relative = "scenes/" + name + ".json";
     if (auto it = cache.find(Resources::PathOf(relative)); it != cache.end()) return it->second.get();
     LoadError local;
-    const nlohmann::json* j = Resources::Json<nlohmann::json>(relative, &local);
-    if (!j) {
+    nlohmann::json document;
+    std::string text;
+    if (!Resources::Json(relative, document, &local, &text)) {
         if (error) *error = local;
         return nullptr;
     }
-    std::string text;
-    Resources::ReadText(relative, text);
+    const nlohmann::json& j = document;
     auto scene = std::make_unique<SceneFile>();
     scene->name = name;
     scene->file = Resources::PathOf(relative);
-    if (!j->is_object() || !j->contains("objects") || !(*j)["objects"].is_array()) {
+    if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
         if (error) *error = {scene->file, 1, "a scene needs an \"objects\" list"};
         return nullptr;
     }
-    for (auto& node : (*j)["objects"]) {
+    for (auto& node : j["objects"]) {
         TemplateNode root;
         if (!Resources::ParseNode(node, scene->file, text, root, local)) {
             if (error) *error = local;
@@ -48,14 +48,15 @@ const SceneFile* LoadSceneFile(const std::string& name, LoadError* error) {
 }
 
 bool LoadBuildOrder(std::vector<std::string>& names, LoadError& error) {
-    const nlohmann::json* j = Resources::Json<nlohmann::json>("scenes/BuildOrder.json", &error);
-    if (!j) return false;
+    nlohmann::json document;
+    if (!Resources::Json("scenes/BuildOrder.json", document, &error)) return false;
+    const nlohmann::json& j = document;
     names.clear();
-    if (!j->is_array()) {
+    if (!j.is_array()) {
         error = {Resources::PathOf("scenes/BuildOrder.json"), 1, "the build order must be a list of scene names"};
         return false;
     }
-    for (auto& n : *j) {
+    for (auto& n : j) {
         if (!n.is_string()) {
             error = {Resources::PathOf("scenes/BuildOrder.json"), 1, "the build order must be a list of scene names"};
             return false;

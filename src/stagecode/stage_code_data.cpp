@@ -48,14 +48,15 @@ std::optional<int> StageCodeData::Successor(int stageID) const {
 const StageCodeData* LoadStageCodeData(const std::string& path, engine::LoadError* error) {
     static std::map<std::string, std::unique_ptr<StageCodeData>> cache;
     if (auto it = cache.find(engine::Resources::PathOf(path + ".json")); it != cache.end()) return it->second.get();
-    const nlohmann::json* j = nullptr;
+    nlohmann::json document;
     std::string text, key;
-    if (!engine::Resources::DataAsset(path, j, text, key, error)) return nullptr;
+    if (!engine::Resources::DataAsset(path, document, text, key, error)) return nullptr;
+    const nlohmann::json& j = document;
     auto fail = [&](const std::string& needle, const std::string& message) -> const StageCodeData* {
         if (error) *error = {key, needle.empty() ? 1 : engine::LineOf(text, needle), message};
         return nullptr;
     };
-    if (!j->is_object() || !j->contains("StageCodeText") || !(*j)["StageCodeText"].is_array())
+    if (!j.is_object() || !j.contains("StageCodeText") || !j["StageCodeText"].is_array())
         return fail("", "needs a \"StageCodeText\" list of stage sets");
     auto data = std::make_unique<StageCodeData>();
     std::string why;
@@ -65,7 +66,7 @@ const StageCodeData* LoadStageCodeData(const std::string& path, engine::LoadErro
         out.name = engine::Resources::PathOf(v.get<std::string>());
         return engine::Resources::ReadText(v.get<std::string>(), out.text, &why);
     };
-    for (auto& set : (*j)["StageCodeText"]) {
+    for (auto& set : j["StageCodeText"]) {
         StageSetTexts texts;
         if (!set.is_object()) return fail("", "every stage set must be an object with \"Layout\" and \"List\"");
         if (set.contains("Layout") && !set["Layout"].is_null() && !readText(set["Layout"], texts.Layout))

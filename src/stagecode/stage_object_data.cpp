@@ -35,9 +35,10 @@ int StageObjectData::IndexOf(const std::string& templateName) const {
 const StageObjectData* LoadStageObjectData(const std::string& path, engine::LoadError* error) {
     static std::map<std::string, std::unique_ptr<StageObjectData>> cache;
     if (auto it = cache.find(engine::Resources::PathOf(path + ".json")); it != cache.end()) return it->second.get();
-    const nlohmann::json* j = nullptr;
+    nlohmann::json document;
     std::string text, key;
-    if (!engine::Resources::DataAsset(path, j, text, key, error)) return nullptr;
+    if (!engine::Resources::DataAsset(path, document, text, key, error)) return nullptr;
+    const nlohmann::json& j = document;
     auto fail = [&](int entry, const std::string& message, const std::string& field = "") -> const StageObjectData* {
         // Point at the entry's line: count "template" keys up to it.
         int line = 0;
@@ -58,11 +59,11 @@ const StageObjectData* LoadStageObjectData(const std::string& path, engine::Load
         if (error) *error = {key, line, message};
         return nullptr;
     };
-    if (!j->is_object() || !j->contains("objectList") || !(*j)["objectList"].is_array())
+    if (!j.is_object() || !j.contains("objectList") || !j["objectList"].is_array())
         return fail(-1, "needs an \"objectList\" list");
     auto data = std::make_unique<StageObjectData>();
     int index = 0;
-    for (auto& e : (*j)["objectList"]) {
+    for (auto& e : j["objectList"]) {
         const std::string where = "entry " + std::to_string(index) + ": ";
         if (!e.is_object() || !e.contains("template") || !e["template"].is_string())
             return fail(index, where + "needs a \"template\" name");
