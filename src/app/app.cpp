@@ -49,6 +49,7 @@
 #include "stagecode/stage_code_data.h"
 #include "stagecode/stage_object_data.h"
 #include "tools/hint_guide.h"
+#include "tools/saved_stage_solver.h"
 
 namespace swapshot {
 
@@ -265,6 +266,7 @@ Session::Session(const Options& options, std::string dataDir) : options_(options
     world_.screenWidth = options.width;
     world_.screenHeight = options.height;
     Main::SetDebugControls(options.debug);
+    SavedStageSolver::program = "/proc/self/exe";  // this game, for the stage select's solves of saved stages
     StageRecord::SetClearListener(
         [this](int stageID, const StageClear& clear) { recorder_.WriteClear(stageID, clear, dataDir_); });
 }

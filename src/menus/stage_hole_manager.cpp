@@ -217,6 +217,7 @@ void StageHoleManager::BuildMyStages(const StageObjectData& catalogue) {
             const size_t index = first + k++;
             if (!holeTemplate || index >= saved->size()) return;
             const SavedStage& stage = (*saved)[index];
+            shown_.push_back(stage);
             engine::GameObject* hole = engine::Instantiate(*holeTemplate, {line.x, line.y, 0}, 0, container);
             if (auto* h = hole ? hole->GetComponent<StageSelectHole>() : nullptr) {
                 h->plate = PlateText(stage.name);

@@ -45,6 +45,8 @@ public:
     static int myStagesPage();
     /// Makes page `page` of "My stages" the world on display when the menu is next built (0: the set again).
     static void SetMyStagesPage(int page);
+    /// The saved stages this page of "My stages" shows, in slot order (none while a set is shown).
+    const std::vector<SavedStage>& myStagesShown() const { return shown_; }
     /// Pages "My stages" has, as this world counted them (at least 1, the page that says how to make one).
     int myStagesPages() const { return pages_; }
     /// The last set of the catalogue that has a stage select world (the final stage's has none).
@@ -60,6 +62,7 @@ public:
 private:
     void BuildMyStages(const StageObjectData& catalogue);
     int pages_ = 1;
+    std::vector<SavedStage> shown_;
 };
 
 }  // namespace swapshot

@@ -73,8 +73,11 @@ std::optional<int> StageRecord::StoredPar(const std::string& name) {
 }
 
 void StageRecord::StorePar(const std::string& name, int shots) {
-    if (shots >= 1 && StoredPar(name) != shots) engine::Prefs().SetInt(ParKey(name), shots);
+    if (shots >= 1 ? StoredPar(name) != shots : !ParSolved(name))
+        engine::Prefs().SetInt(ParKey(name), std::max(shots, 0));
 }
+
+bool StageRecord::ParSolved(const std::string& name) { return engine::Prefs().HasKey(ParKey(name)); }
 
 bool StageRecord::FinalStageAwaits(int progress) { return progress == kFinalStageID && !FewestShots(kFinalStageID); }
 

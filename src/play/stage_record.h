@@ -65,8 +65,11 @@ public:
     static std::optional<int> BestStars(const std::string& recordName);
     /// The par the solver found for a stage outside the catalogue; nothing before a solve found one.
     static std::optional<int> StoredPar(const std::string& recordName);
-    /// Stores the fewest shots a solve found for such a stage as its par (a count below 1 is ignored).
+    /// Stores the fewest shots a solve found for such a stage as its par; 0 says a solve found none (no par,
+    /// but no background solve tries again), and never replaces a par found.
     static void StorePar(const std::string& recordName, int shots);
+    /// Whether a solve has answered for such a stage (with a par or with none).
+    static bool ParSolved(const std::string& recordName);
     /// The final stage is open (`progress` has reached it) and has not been cleared yet.
     static bool FinalStageAwaits(int progress);
     /// The stars `shots` earn on a stage of the catalogue, by its stored par; 0 for a stage without one.

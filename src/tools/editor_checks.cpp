@@ -61,6 +61,8 @@ bool EditorChecks::StartSolve(const std::string& program, const std::string& cod
     if (solving() || !solve_.Start(program, code, seconds, threads, error)) return false;
     solveStarted_ = SteadySeconds();
     solvedShots_ = 0;
+    solvedCode_ = code;
+    solveAnswered_ = false;
     return true;
 }
 
@@ -74,8 +76,10 @@ bool EditorChecks::PollSolve(std::string& report) {
         if (line.rfind("solvable in ", 0) == 0) {
             report = line;
             solvedShots_ = std::atoi(line.c_str() + 12);
+            solveAnswered_ = true;
         } else if (line.rfind("no solution", 0) == 0) {
             report = line;
+            solveAnswered_ = true;
         }
     }
     if (report.empty()) report = "The solve ended without a verdict (status " + std::to_string(solve_.status()) + ").";

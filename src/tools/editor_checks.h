@@ -40,11 +40,18 @@ public:
     /// True once a running solve has ended; `report` is then its verdict ("solvable in 3 shots (...)", "no
     /// solution within ...", or why it gave none).
     bool PollSolve(std::string& report);
+    /// The code of the last solve started, and what it came to: its fewest shots (0: none found), and whether
+    /// it ended with a verdict ("solvable" or "no solution") rather than being stopped or failing.
+    const std::string& solvedCode() const { return solvedCode_; }
+    int solvedShots() const { return solvedShots_; }
+    bool solveAnswered() const { return solveAnswered_; }
 
 private:
     std::vector<std::string> placement_;
     int stageID_ = 0;
     int solvedShots_ = 0;
+    std::string solvedCode_;
+    bool solveAnswered_ = false;
     BackgroundSolve solve_;
     double solveStarted_ = 0;
 };

@@ -225,6 +225,10 @@ void HintGuide::PollSolve() {
         visit.fromStart = visit.answer;
         visit.fromStartKnown = true;
     }
+    // A solve from the start of a stage with records of its own has found its par (or that it has none).
+    if (const OwnStage* own = DataManager::GetPlayOwnStage(); own && visit.answerAfter.empty())
+        if (visit.answerFound || visit.solve->status() == 1)
+            StageRecord::StorePar(own->recordName, static_cast<int>(visit.answer.size()));
 }
 
 void HintGuide::Choose() {

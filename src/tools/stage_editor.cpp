@@ -10,9 +10,11 @@
 #include "engine/registry.h"
 #include "engine/world.h"
 #include "objects/target_status.h"
+#include "play/stage_record.h"
 #include "stagecode/data_manager.h"
 #include "stagecode/encode_stage.h"
 #include "stagecode/making_from_text.h"
+#include "stagecode/saved_stages.h"
 #include "stagecode/stage_code_data.h"
 #include "stagecode/stage_object_data.h"
 #include "tools/editor_drawing.h"
@@ -217,6 +219,9 @@ void StageEditor::OnDestroy() {
 
 void StageEditor::PollSolve() {
     if (!checks_.PollSolve(solveReport)) return;
+    // A stage of the author's own keeps what the solve found as its par, for when it is played from My stages.
+    if (checks_.stage() == 0 && checks_.solveAnswered())
+        StageRecord::StorePar(SavedStageRecordName(checks_.solvedCode()), checks_.solvedShots());
     Lint();
     message = "Solve done.";
 }

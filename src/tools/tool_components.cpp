@@ -5,6 +5,7 @@
 #include "tools/edit_move_camera.h"
 #include "tools/hint_guide.h"
 #include "tools/open_editor_button.h"
+#include "tools/saved_stage_solver.h"
 #include "tools/stage_editor.h"
 
 namespace swapshot {
@@ -17,6 +18,7 @@ void RegisterToolComponents() {
     DebugController::Register();
     OpenEditorButton::Register();
     HintGuide::Register();
+    SavedStageSolver::Register();
 }
 
 }  // namespace swapshot

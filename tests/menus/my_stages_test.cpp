@@ -1,6 +1,7 @@
 // "My stages": the stages saved in the editor as a set of their own after the shipped ones, a page of holes at a
 // time, each played to a clear with records of its own while the shipped progress stays as it was.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "stagecode/saved_stages.h"
 #include "support/run_game.h"
 #include "support/stage_world.h"
+#include "tools/saved_stage_solver.h"
 
 namespace swapshot::test {
 namespace {
@@ -128,6 +130,26 @@ TEST_F(MyStagesTest, WithNothingSavedThePageSaysHowToMakeAStage) {
     ASSERT_NE(how, nullptr);
     EXPECT_EQ(how->GetComponent<engine::TextRenderer>()->text, Tr("myStagesHow"));
     EXPECT_EQ(world.Find("MenuHighlight"), nullptr) << "the first-play highlight points at set 1's hole";
+}
+
+// While the page is shown, each of its stages is solved in the background, one at a time: a par where a way
+// exists, "none" where it does not, so neither is solved again; the world goes on meanwhile.
+TEST_F(MyStagesTest, ThePageSolvesItsStagesInTheBackgroundForTheirPar) {
+    Save(data, "one shot", Shipped("set1/11.txt"));
+    Save(data, "walled in", "0 -5 0 0\n3 5 0 0");  // nothing to swap with: no way to the hole
+    SavedStageSolver::program = SWAPSHOT_BINARY;
+    StageHoleManager::SetMyStagesPage(1);
+    world.LoadSceneNow("Menu");
+    const std::string solvable = SavedStageRecordName(Shipped("set1/11.txt"));
+    const std::string walled = SavedStageRecordName("0 -5 0 0\n3 5 0 0");
+    for (int i = 0; i < 3000 && !(StageRecord::ParSolved(solvable) && StageRecord::ParSolved(walled)); ++i) {
+        Step();
+        usleep(10000);
+    }
+    SavedStageSolver::program.clear();
+    EXPECT_EQ(StageRecord::StoredPar(solvable), 1);
+    EXPECT_TRUE(StageRecord::ParSolved(walled));
+    EXPECT_FALSE(StageRecord::StoredPar(walled));
 }
 
 // Records follow the stage, not its file: a renamed copy keeps them, an edited stage starts without.

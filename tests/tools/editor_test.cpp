@@ -19,8 +19,10 @@
 #include "engine/resources.h"
 #include "objects/target_status.h"
 #include "play/main.h"
+#include "play/stage_record.h"
 #include "stagecode/data_manager.h"
 #include "stagecode/encode_stage.h"
+#include "stagecode/saved_stages.h"
 #include "stagecode/share_code.h"
 #include "stagecode/stage_code_data.h"
 #include "stagecode/stage_object_data.h"
@@ -560,6 +562,25 @@ TEST_F(StageEditorTest, LintNamesWhatLiesBeyondTheWallsAndASolveRunsBesideTheEdi
     editor->StopSolve();
     EXPECT_FALSE(editor->solving());
     EXPECT_TRUE(editor->solveReport.empty());
+}
+
+// A stage of the author's own (not one of the catalogue) keeps the solve's fewest shots as its par, under the
+// record name My stages plays it by once it is saved.
+TEST_F(StageEditorTest, ASolveOfAnOwnStageKeepsItsParForMyStages) {
+    StageEditor* editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->Place(Index("Player"), {-3, 0});
+    editor->Place(Index("ClearHole"), {3, 0});
+    editor->Place(Index("Rock"), {3, 0});
+    Step();
+    editor->solverProgram = SWAPSHOT_BINARY;
+    ASSERT_TRUE(editor->StartSolve()) << editor->message;
+    for (int i = 0; i < 6000 && editor->solving(); ++i) {
+        Step();
+        usleep(10000);
+    }
+    ASSERT_FALSE(editor->solving());
+    EXPECT_EQ(StageRecord::StoredPar(SavedStageRecordName(editor->Code())), 1) << editor->solveReport;
 }
 
 // Generate runs the game's generator beside the editor: the stage it finds for the seed replaces the stage

@@ -138,6 +138,19 @@ TEST_F(HintTest, OffThePathTheRestIsSolvedAgainAndAStageWithNoWaySaysSo) {
     EXPECT_FALSE(guide->shown());
 }
 
+// A stage with records of its own (a saved one) has its hint solved from its start: those fewest shots are its
+// par from then on.
+TEST_F(HintTest, TheHintsSolveOfAStageWithItsOwnRecordsGivesItsPar) {
+    ASSERT_TRUE(DataManager::SetPlayOwnStage({.recordName = "My:hinted"}, *LoadStageCodeData()->StageCode(14)));
+    world.LoadSceneNow("DecodeStage");
+    HintGuide* guide = Guide();
+    ASSERT_TRUE(guide);
+    guide->solverProgram = SWAPSHOT_BINARY;
+    PressH();
+    ASSERT_TRUE(StepWhileSolving([&] { return guide->shown().has_value(); })) << guide->Message();
+    EXPECT_EQ(StageRecord::StoredPar("My:hinted"), LoadStageCodeData()->Par(14));
+}
+
 // The offer: nothing before three deaths or a minute, then the button; never when the preference is off.
 // A clear with the hint shown earns two stars at most; the next visit starts without it.
 TEST_F(HintTest, OfferComesAfterDeathsOrAMinuteAndAHintCapsTheStars) {
