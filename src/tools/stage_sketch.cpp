@@ -7,6 +7,8 @@
 namespace swapshot {
 
 namespace {
+// (Its own namespace: the game may be compiled as one unit, beside the solver's tracer.)
+namespace sketch {
 
 // The shot's radius and reach (as its template has them), a swappable thing's radius, and how much room a shot
 // that surely strikes keeps from everything else (a shot that may strike squeezes past by as much).
@@ -200,22 +202,23 @@ int Fewest(const ShotGraph& g, const std::vector<std::vector<bool>>& edges, std:
     return d;
 }
 
+}  // namespace sketch
 }  // namespace
 
-int ShotGraph::FewestSure() const { return Fewest(*this, sure, nullptr); }
-int ShotGraph::FewestMaybe() const { return Fewest(*this, maybe, nullptr); }
+int ShotGraph::FewestSure() const { return sketch::Fewest(*this, sure, nullptr); }
+int ShotGraph::FewestMaybe() const { return sketch::Fewest(*this, maybe, nullptr); }
 std::vector<int> ShotGraph::WayMaybe() const {
     std::vector<int> way;
-    Fewest(*this, maybe, &way);
+    sketch::Fewest(*this, maybe, &way);
     return way;
 }
 
 SketchShot TraceSketchShot(const std::vector<SketchThing>& things, int from, float dx, float dy) {
-    return Scene(things).Trace(from, dx, dy, 0);
+    return sketch::Scene(things).Trace(from, dx, dy, 0);
 }
 
 ShotGraph SketchShots(const std::vector<SketchThing>& things) {
-    const Scene scene(things);
+    const sketch::Scene scene(things);
     ShotGraph g;
     const size_t n = scene.places.size();
     std::vector<int> placeOf(things.size(), -1);
@@ -226,9 +229,9 @@ ShotGraph SketchShots(const std::vector<SketchThing>& things) {
     g.sure.assign(n, std::vector<bool>(n, false));
     g.maybe = g.sure;
     g.via.assign(n, std::vector<std::pair<float, float>>(n, {0.0f, 0.0f}));
-    if (n == 0 || g.places[0].kind != Kind::Player) return g;
+    if (n == 0 || g.places[0].kind != SketchThing::Kind::Player) return g;
     for (const SketchThing& t : things)
-        if (t.kind == Kind::Hole)
+        if (t.kind == SketchThing::Kind::Hole)
             for (size_t i = 1; i < n; ++i)
                 if (g.places[i].x == t.x && g.places[i].y == t.y) g.hole = static_cast<int>(i);
     for (size_t a = 0; a < n; ++a) {
@@ -249,23 +252,23 @@ ShotGraph SketchShots(const std::vector<SketchThing>& things) {
         for (size_t b = 0; b < n; ++b) {
             if (b == a) continue;
             const float dx = float(g.places[b].x - g.places[a].x), dy = float(g.places[b].y - g.places[a].y);
-            mark(scene.Trace(from, dx, dy, kSpare), dx, dy, true);
-            mark(scene.Trace(from, dx, dy, -kSpare), dx, dy, false);
+            mark(scene.Trace(from, dx, dy, sketch::kSpare), dx, dy, true);
+            mark(scene.Trace(from, dx, dy, -sketch::kSpare), dx, dy, false);
         }
         // The sweep: runs of headings that strike the same thing the same way are sure; any heading may.
         int runStruck = -2, runLength = 0;
         bool runTurned = false;
         auto closeRun = [&] {
-            if (runStruck >= 0 && runLength >= kSureRun) {
+            if (runStruck >= 0 && runLength >= sketch::kSureRun) {
                 const size_t b = static_cast<size_t>(placeOf[static_cast<size_t>(runStruck)]);
                 g.sure[a][b] = true;
                 g.maybe[a][b] = true;
             }
         };
-        for (int i = 0; i < kSweep; ++i) {
+        for (int i = 0; i < sketch::kSweep; ++i) {
             float dx = 0, dy = 0;
-            SweepHeading(i, dx, dy);
-            const SketchShot loose = scene.Trace(from, dx, dy, -kSpare);
+            sketch::SweepHeading(i, dx, dy);
+            const SketchShot loose = scene.Trace(from, dx, dy, -sketch::kSpare);
             mark(loose, dx, dy, false);
             const SketchShot plain = scene.Trace(from, dx, dy, 0);
             if (plain.struck == runStruck && plain.turned == runTurned) {
