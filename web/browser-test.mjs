@@ -373,6 +373,26 @@ try {
     }
   }
 
+  // A stage saved in the page's editor (its "Save", tapped by the script) is kept in the page's storage: the next
+  // visit's stage select, six taps on its next control from set 1, shows it as the one hole of My stages.
+  if (process.env.SWAPSHOT_MY_STAGE_CODE) {
+    run.console.length = 0;
+    await run.send("Page.navigate", { url: `${url}?code=${process.env.SWAPSHOT_MY_STAGE_CODE}&scene=Edit` +
+      `&input=${encodeURIComponent("20 tap 1239 541\n40 quit\n")}&dump=1` });
+    const saved = await readDump(run);
+    check(saved && saved.savedStages && "share code.txt" in saved.savedStages, "the page's editor saves a stage",
+      saved ? JSON.stringify(Object.keys(saved.savedStages || {})) : "no dump");
+    await sleep(1000);
+    let taps = "";
+    for (let i = 1; i <= 6; i++) taps += `${i * 10} tap 192 662\n`;
+    run.console.length = 0;
+    await run.send("Page.navigate", { url: `${url}?scene=Menu&input=${encodeURIComponent(taps + "90 quit\n")}&dump=1` });
+    const mine = await readDump(run);
+    const holes = ((mine && mine.objects) || []).filter((o) => (o.components || []).includes("StageSelectHole"));
+    check(mine && mine.scene === "Menu" && holes.length === 1, "a stage saved in the page is a hole of My stages " +
+      "on the next visit", mine ? `${mine.scene}, ${holes.length} holes` : "no dump");
+  }
+
   // 2. The title world as a player opens the page: a tap to start, then the game's own picture.
   const play = await openPage(1280, 720, false);
   await play.send("Page.navigate", { url });

@@ -481,7 +481,9 @@ Preferences& Prefs() {
 }
 
 int ReplaceFileAtomically(const std::string& folder, const std::string& path, const std::string& text) {
-    return ReplaceFile(folder, path, text);
+    const int err = ReplaceFile(folder, path, text);
+    if (!err) SyncStorage();
+    return err;
 }
 
 }  // namespace engine

@@ -109,7 +109,8 @@ private:
 };
 
 /// Writes `text` to `path` in `folder` (created when missing) so that a reader sees either the old file or the
-/// whole new one, never a mix, through a temporary file named for this process and write. Returns errno or 0.
+/// whole new one, never a mix, through a temporary file named for this process and write, and hands it to lasting
+/// storage (SyncStorage: in a browser the copy to IndexedDB). Returns errno or 0.
 int ReplaceFileAtomically(const std::string& folder, const std::string& path, const std::string& text);
 
 /// The game's one preference store.

@@ -222,7 +222,7 @@ void StageHoleManager::BuildMyStages(const StageObjectData& catalogue) {
             if (auto* h = hole ? hole->GetComponent<StageSelectHole>() : nullptr) {
                 h->plate = PlateText(stage.name);
                 h->recordName = stage.recordName;
-                h->play = [saved, index] { return PlaySavedStage(saved, index); };
+                h->play = [saved, index, perPage] { return PlaySavedStage(saved, index, perPage); };
             }
             engine::GameObject* markObject = world().CreateObject("StageMark " + stage.name, container);
             markObject->SetPosition({line.x, line.y, 0});
@@ -244,8 +244,9 @@ void StageHoleManager::BuildMyStages(const StageObjectData& catalogue) {
     }
 }
 
-bool StageHoleManager::PlaySavedStage(std::shared_ptr<const std::vector<SavedStage>> stages, size_t index) {
-    if (!stages || index >= stages->size()) {
+bool StageHoleManager::PlaySavedStage(std::shared_ptr<const std::vector<SavedStage>> stages, size_t index,
+                                      size_t perPage) {
+    if (!stages || index >= stages->size() || perPage == 0) {
         engine::Log::Write("My stages: there is no saved stage " + std::to_string(index + 1));
         return false;
     }
@@ -254,8 +255,12 @@ bool StageHoleManager::PlaySavedStage(std::shared_ptr<const std::vector<SavedSta
     own.recordName = stage.recordName;
     own.title = stage.name;
     own.subtitle = Tr("myStages");
-    if (index + 1 < stages->size()) own.playNext = [stages, index] { return PlaySavedStage(stages, index + 1); };
-    return DataManager::SetPlayOwnStage(std::move(own), {"Data/StageData/" + stage.name + ".txt", stage.code});
+    if (index + 1 < stages->size())
+        own.playNext = [stages, index, perPage] { return PlaySavedStage(stages, index + 1, perPage); };
+    if (!DataManager::SetPlayOwnStage(std::move(own), {"Data/StageData/" + stage.name + ".txt", stage.code}))
+        return false;
+    SetMyStagesPage(static_cast<int>(index / perPage) + 1);
+    return true;
 }
 
 bool StageHoleManager::ShowNext() {

@@ -56,8 +56,9 @@ public:
     /// The controls' previous: back through the pages of "My stages" to the last set, then down the sets.
     bool ShowPrevious();
     /// Makes saved stage `index` of `stages` the current stage, with its own records and "Next" to the one
-    /// after it; false (with a log line) when there is no such stage.
-    static bool PlaySavedStage(std::shared_ptr<const std::vector<SavedStage>> stages, size_t index);
+    /// after it, and the page of `perPage` holes that holds it the page the stage select shows on the way back;
+    /// false (with a log line) when there is no such stage.
+    static bool PlaySavedStage(std::shared_ptr<const std::vector<SavedStage>> stages, size_t index, size_t perPage);
 
 private:
     void BuildMyStages(const StageObjectData& catalogue);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "menus/stage_select_hole.h"
 #include "play/language.h"
 #include "play/stage_record.h"
+#include "stagecode/data_manager.h"
 #include "stagecode/saved_stages.h"
 #include "support/run_game.h"
 #include "support/stage_world.h"
@@ -107,7 +109,15 @@ TEST_F(MyStagesTest, SavedStagesFollowTheShippedSetsAPageAtATime) {
     EXPECT_TRUE(Logged("Data/StageData/no player.txt is left out: it has no player"));
     for (StageSelectHole* h : Holes()) EXPECT_TRUE(h->gameObject().activeSelf()) << h->plate << ": never locked";
 
-    Go(true);
+    // The page's last hole plays its stage; "Next" plays the first of the next page, which the way back shows.
+    ASSERT_TRUE(Holes().back()->play());
+    ASSERT_NE(DataManager::GetPlayOwnStage(), nullptr);
+    EXPECT_EQ(DataManager::GetPlayOwnStage()->title, "c6 a name far too long to show");
+    const std::function<bool()> next = DataManager::GetPlayOwnStage()->playNext;
+    ASSERT_TRUE(next && next());
+    EXPECT_EQ(DataManager::GetPlayOwnStage()->title, "c7 a name far too long to show");
+    world.LoadSceneNow("Menu");
+    Step(2);
     EXPECT_EQ(SetLabel(), Tr("myStages") + " 2/2");
     EXPECT_EQ(Plates(), (std::vector<std::string>{"c7 a name f...", "c8 a name f..."}));
     EXPECT_EQ(Rocks(), 2) << "no rock on an empty slot";
