@@ -191,18 +191,34 @@ void PhysicsWorld::UnregisterBody(Rigidbody2D* body) {
     }
 }
 
+namespace {
+// Box2D keeps a fixture's broad-phase proxies to itself; a class derived from it may name them.
+struct FixtureProxies : b2Fixture {
+    static constexpr b2FixtureProxy* b2Fixture::*kProxies = &FixtureProxies::m_proxies;
+    static constexpr int32 b2Fixture::*kCount = &FixtureProxies::m_proxyCount;
+};
+}  // namespace
+
 void PhysicsWorld::WakeBodiesIn(const b2AABB& box) { pendingWake_.push_back(box); }
 
 void PhysicsWorld::Step(float dt) {
     if (!pendingWake_.empty()) {
-        struct Waker : b2QueryCallback {
-            bool ReportFixture(b2Fixture* fixture) override {
-                b2Body* b = fixture->GetBody();
-                if (b->GetType() == b2_dynamicBody && !b->IsAwake()) b->SetAwake(true);
-                return true;
-            }
-        } waker;
-        for (const b2AABB& box : pendingWake_) world_->QueryAABB(&waker, box);
+        // A sleeping body wakes when its box in Box2D's broad phase (the enlarged one Box2D's own queries meet)
+        // overlaps the box of a shape made since the last step. Few bodies sleep: they are looked at, rather
+        // than the tree searched around every new shape (lasers and shots are made each frame).
+        const b2BroadPhase& broadPhase = world_->GetContactManager().m_broadPhase;
+        for (Rigidbody2D* rb : bodies_) {
+            b2Body* b = rb ? rb->body() : nullptr;
+            if (!b || b->GetType() != b2_dynamicBody || b->IsAwake() || !b->IsEnabled()) continue;
+            bool reached = false;
+            for (b2Fixture* f = b->GetFixtureList(); f && !reached; f = f->GetNext())
+                for (int i = 0; i < f->*FixtureProxies::kCount && !reached; ++i) {
+                    const b2AABB& fat = broadPhase.GetFatAABB((f->*FixtureProxies::kProxies)[i].proxyId);
+                    for (const b2AABB& box : pendingWake_)
+                        if (b2TestOverlap(fat, box)) reached = true;
+                }
+            if (reached) b->SetAwake(true);
+        }
         pendingWake_.clear();
     }
     for (auto* body : bodies_)

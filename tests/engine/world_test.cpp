@@ -482,6 +482,34 @@ TEST(WorldSleepTest, ASensorThatAppearsOnARestingBodyIsNoticed) {
     EXPECT_NE(std::find(gCalls.begin(), gCalls.end(), "resting:TriggerEnter:hole"), gCalls.end());
 }
 
+// A shape that appears wakes the sleeping bodies Box2D's own query around it finds, and no others: one whose
+// enlarged broad-phase box only just reaches it too (at x ±1.05), not one just beyond that (above it).
+TEST(WorldSleepTest, ANewShapeWakesWhatBox2DFindsAroundItAndNothingElse) {
+    World world;
+    const std::vector<Vec2> places{{1.05f, 0}, {-1.05f, 0}, {0, 1.15f}, {0, -0.95f}, {3, 3}};
+    std::vector<b2Body*> resting;
+    for (Vec2 at : places)
+        resting.push_back(
+            Box2DAccess::Body(*MakeBox(world, "resting", at, BodyType::Dynamic)->GetComponent<Rigidbody2D>()));
+    for (int i = 0; i < 120; ++i) world.Frame(1.0f / 60.0f);
+    for (b2Body* b : resting) ASSERT_FALSE(b->IsAwake());
+    auto* wall = world.CreateObject("wall")->AddComponent<BoxCollider2D>();
+    struct Found : b2QueryCallback {
+        std::vector<b2Body*> bodies;
+        bool ReportFixture(b2Fixture* f) override {
+            if (f->GetBody()->GetType() == b2_dynamicBody) bodies.push_back(f->GetBody());
+            return true;
+        }
+    } found;
+    Box2DAccess::World(world.physics()).QueryAABB(&found, Box2DAccess::Fixtures(*wall)[0]->GetAABB(0));
+    world.Frame(1.0f / 60.0f);
+    for (size_t i = 0; i < resting.size(); ++i) {
+        const bool expected = std::count(found.bodies.begin(), found.bodies.end(), resting[i]) > 0;
+        EXPECT_EQ(resting[i]->IsAwake(), expected) << "body at " << places[i].x << ", " << places[i].y;
+    }
+    EXPECT_EQ(found.bodies.size(), 3u);  // both sides, whose tight boxes miss the wall's, and the one below
+}
+
 // A sensor rebuilt in place (here: rescaled) keeps what it still covers in contact: no exit and no second
 // enter for it; what only the old shape covered exits, and what the new shape reaches enters.
 TEST(WorldSleepTest, ARebuiltSensorKeepsTheContactsItStillCovers) {
