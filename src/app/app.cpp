@@ -247,6 +247,8 @@ int RunApp(int argc, char** argv) {
         engine::AnalyticsService().OpenInMemory();
     else
         engine::AnalyticsService().Open(dataDir);
+    // Nor does a clear's event (or its replays, below) hold up the clear's frame.
+    engine::AnalyticsService().WriteInBackground(true);
     for (const char* folder : {"replays", "Data/StageData"}) engine::Prefs().RemoveLeftoverTemporaries(folder);
 
     auto session = std::make_shared<Session>(options, dataDir);
@@ -267,6 +269,7 @@ Session::Session(const Options& options, std::string dataDir) : options_(options
     world_.screenHeight = options.height;
     Main::SetDebugControls(options.debug);
     SavedStageSolver::program = "/proc/self/exe";  // this game, for the stage select's solves of saved stages
+    recorder_.WriteInBackground(true);
     StageRecord::SetClearListener(
         [this](int stageID, const StageClear& clear) { recorder_.WriteClear(stageID, clear, dataDir_); });
 }
@@ -294,6 +297,8 @@ bool Session::Finish() {
     finished_ = true;
     bool written = true;
     engine::Prefs().Flush();
+    engine::AnalyticsService().Flush();
+    recorder_.Flush();
     if (!frameTimes_.Close()) {
         std::cerr << "swapshot: --frame-times " << options_.frameTimes << ": could not write the frame times\n";
         written = false;

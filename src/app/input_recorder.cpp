@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "engine/file_writer.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/text_file.h"
@@ -22,11 +23,14 @@ std::string Point(engine::Vec2 p) {
     return text;
 }
 
+std::string FolderOf(const std::string& path) {
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    return folder.empty() ? "." : folder;
+}
+
 // Returns errno or 0.
 int WriteFile(const std::string& path, const std::string& text) {
-    std::string folder = std::filesystem::path(path).parent_path().string();
-    if (folder.empty()) folder = ".";
-    return engine::ReplaceFileAtomically(folder, path, text);
+    return engine::ReplaceFileAtomically(FolderOf(path), path, text);
 }
 
 // The first line of a kept best clear says what it scored; a file without one (hand-edited, cut short, not a
@@ -45,6 +49,31 @@ std::optional<StageClear> BestHeader(const std::string& path) {
 }
 
 }  // namespace
+
+InputRecorder::InputRecorder() = default;
+InputRecorder::~InputRecorder() = default;
+
+void InputRecorder::WriteInBackground(bool on) {
+#ifdef __EMSCRIPTEN__
+    (void)on;
+#else
+    if (on == static_cast<bool>(writer_)) return;
+    Flush();
+    writer_ = on ? std::make_unique<engine::BackgroundFileWriter>() : nullptr;
+#endif
+}
+
+void InputRecorder::Flush() {
+    if (!writer_) return;
+    writer_->Flush();
+    for (const auto& [err, path] : writer_->TakeResults()) Written(err, path);
+}
+
+void InputRecorder::Written(int err, const std::string& path) {
+    if (!err) return;
+    engine::Prefs().NoteSaveFailure();
+    engine::Log::Write("Replay: could not write " + path + ": " + std::strerror(err));
+}
 
 void InputRecorder::Line(long long frame, const std::string& event) {
     run_ += std::to_string(frame) + " " + event + "\n";
@@ -88,17 +117,20 @@ void InputRecorder::AfterFrame(long long frame, const engine::World& world, cons
     }
 }
 
-void InputRecorder::WriteClear(int stageID, const StageClear& clear, const std::string& dataDir) const {
+void InputRecorder::WriteClear(int stageID, const StageClear& clear, const std::string& dataDir) {
     // Saving off (another copy holds the data folder) writes nothing there.
     if (attemptStart_ < 0 || stageID != attemptStage_ || dataDir.empty() || engine::Prefs().SavingOff()) return;
+    // The best clear is read back from its file below: the last clear's writes are on disk first (long since,
+    // as a stage lies between two clears).
+    Flush();
     const std::string folder = dataDir + "/replays/" + std::to_string(stageID);
     const std::string id = std::to_string(stageID);
     const std::string play = "play with --stage " + id + " --input FILE\n";
-    auto write = [](const std::string& path, const std::string& text) {
-        if (const int err = WriteFile(path, text)) {
-            engine::Prefs().NoteSaveFailure();
-            engine::Log::Write("Replay: could not write " + path + ": " + std::strerror(err));
-        }
+    auto write = [&](const std::string& path, const std::string& text) {
+        if (writer_)
+            writer_->Replace(FolderOf(path), path, text);
+        else
+            Written(WriteFile(path, text), path);
     };
     const std::string bestPath = folder + "-best.txt";
     if (auto best = BestHeader(bestPath); !best || clear.Beats(*best)) {

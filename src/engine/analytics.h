@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class BackgroundFileWriter;  // the thread a sink writes on (engine/file_writer.h)
+
 /// Records events in memory and, when opened on a folder, appends each one durably to analytics.jsonl.
 class Analytics {
 public:
@@ -25,14 +27,27 @@ public:
     /// <nlohmann/json.hpp> itself.
     template <class J>
     const std::vector<J>& Events() const;
-    /// Whether the latest event could not be written to the file.
-    bool LastSendFailed() const { return lastSendFailed_; }
+    /// Writes events on a thread of the sink's own from now on, so a frame that sends one never waits for the disk:
+    /// in the order sent, each line as whole and durable as ever. A failure is logged on the game's thread at the
+    /// next event or Flush. Natively only (the browser build has no threads and writes at once).
+    void WriteInBackground(bool on);
+    /// Waits until every event sent so far is in the file, and logs any write that failed.
+    void Flush();
+    /// Whether the latest event could not be written to the file. Waits for a background write.
+    bool LastSendFailed() {
+        Flush();
+        return lastSendFailed_;
+    }
     /// The file events go to; empty for an in-memory sink.
     std::string Path() const { return path_; }
 
 private:
     struct EventList;
+    void TakeBackgroundResults();
+    void Written(int err, const std::string& path);
+
     std::unique_ptr<EventList> events_;
+    std::unique_ptr<BackgroundFileWriter> writer_;  // while writing in the background
     std::string folder_;
     std::string path_;
     bool lastSendFailed_ = false;

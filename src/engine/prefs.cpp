@@ -7,18 +7,15 @@
 
 #include <cerrno>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
-#include <mutex>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <system_error>
-#include <thread>
 
+#include "engine/file_writer.h"
 #include "engine/log.h"
 #include "engine/page.h"
 #include "engine/storage_sync.h"
@@ -84,66 +81,6 @@ const char* TypeName(const std::variant<int, float, std::string>& value) {
 }
 
 }  // namespace
-
-// Replaces one file, again and again, on a thread of its own: the latest text submitted is the next one written.
-class BackgroundFileWriter {
-public:
-    BackgroundFileWriter() : thread_([this] { Work(); }) {}
-    ~BackgroundFileWriter() {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        wake_.notify_all();
-        thread_.join();  // after the pending write: a change made before exit is not lost
-    }
-    void Submit(std::string folder, std::string path, std::string text) {
-        {
-            std::lock_guard lock(mutex_);
-            pending_ = Job{std::move(folder), std::move(path), std::move(text)};
-        }
-        wake_.notify_all();
-    }
-    // Waits until nothing is pending or being written.
-    void Flush() {
-        std::unique_lock lock(mutex_);
-        idle_.wait(lock, [&] { return !pending_ && !busy_; });
-    }
-    // The results of the writes finished since the last call, oldest first: 0 or errno, and the file.
-    std::vector<std::pair<int, std::string>> TakeResults() {
-        std::lock_guard lock(mutex_);
-        return std::exchange(results_, {});
-    }
-
-private:
-    struct Job {
-        std::string folder, path, text;
-    };
-    void Work() {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [&] { return stopping_ || pending_; });
-            if (!pending_) return;  // stopping, with nothing left to write
-            Job job = std::move(*pending_);
-            pending_.reset();
-            busy_ = true;
-            lock.unlock();
-            const int err = ReplaceFile(job.folder, job.path, job.text);
-            lock.lock();
-            busy_ = false;
-            results_.emplace_back(err, job.path);
-            idle_.notify_all();
-        }
-    }
-
-    std::mutex mutex_;
-    std::condition_variable wake_, idle_;
-    std::optional<Job> pending_;
-    bool busy_ = false;
-    bool stopping_ = false;
-    std::vector<std::pair<int, std::string>> results_;
-    std::thread thread_;
-};
 
 Preferences::Preferences() = default;
 
@@ -343,7 +280,7 @@ void Preferences::Save() {
 
     if (writer_) {
         TakeBackgroundResults();
-        writer_->Submit(folder_, path_, text);
+        writer_->Replace(folder_, path_, text);
         return;
     }
     int err = ReplaceFile(folder_, path_, text);

@@ -8,7 +8,7 @@
 
 namespace engine {
 
-class BackgroundFileWriter;  // the thread a store saves on (prefs.cpp)
+class BackgroundFileWriter;  // the thread a store saves on (engine/file_writer.h)
 
 /// A typed key-value store. Every change is written to disk at once, atomically and durably; nothing here throws.
 ///

@@ -126,4 +126,29 @@ TEST_F(AnalyticsTest, FailedWritesAreLoggedEachTimeAndKeptInMemory) {
     }
 }
 
+// Written in the background, every event still lands once, whole and in the order sent, across two sinks (runs)
+// one after the other; a failure is still one log line per event, said on the game's thread by Flush.
+TEST_F(AnalyticsTest, BackgroundWritesKeepEveryEventInOrderAndReportFailures) {
+    const std::string dataDir = folder / "data";
+    for (int run = 0; run < 2; ++run) {
+        Analytics sink;
+        sink.WriteInBackground(true);
+        ASSERT_TRUE(sink.Open(dataDir));
+        for (int i = 0; i < 40; ++i) sink.Send("Event" + std::to_string(run * 40 + i), {{"odd", i % 2 == 1}});
+    }  // the sink waits for its writes as it goes
+    const auto lines = ReadLines(dataDir + "/analytics.jsonl");
+    ASSERT_EQ(lines.size(), 80u);
+    for (int i = 0; i < 80; ++i) EXPECT_EQ(json::parse(lines[i])["event"], "Event" + std::to_string(i));
+
+    std::ofstream(folder / "blocker") << "a file where the data folder should go";
+    Analytics blocked;
+    blocked.WriteInBackground(true);
+    blocked.Open(folder / "blocker");
+    blocked.Send("Title", {});
+    blocked.Send("Quit", {});
+    EXPECT_TRUE(blocked.LastSendFailed());
+    const std::string line = "Analytics: could not write " + blocked.Path() + ": " + std::strerror(ENOTDIR);
+    EXPECT_EQ(Log::Lines(), std::vector<std::string>({line, line}));
+}
+
 }  // namespace
