@@ -14,14 +14,14 @@ namespace {
 
 constexpr const char* kKey = "Palette";
 
-struct Pair {
+struct ColourPair {
     std::uint32_t base, high;  // 0xRRGGBB
 };
 
 // The authored colours that tell the kinds apart, and what each becomes. Light tints (outlines, eyes) turn
 // white; the dark ground and dark details turn black; each kind keeps its hue at full strength, so the
 // kinds stay as far apart as in the base and far brighter than the ground.
-constexpr Pair kHighContrast[] = {
+constexpr ColourPair kHighContrast[] = {
     // The ground, hole and crack insides, dark details.
     {0x14161F, 0x000000},
     {0x0B0C12, 0x000000},
@@ -75,9 +75,9 @@ engine::Color FromHex(std::uint32_t hex, float alpha) {
 engine::Color MapRgb(int r, int g, int b) {
     // The nearest authored colour: colours written as fractions ([0.9, 0.62, 0]) land within a step or two of
     // their hex, and a few authored colours are that close to each other.
-    const Pair* nearest = nullptr;
+    const ColourPair* nearest = nullptr;
     int nearestDistance = 0;
-    for (const Pair& p : kHighContrast) {
+    for (const ColourPair& p : kHighContrast) {
         const int dr = std::abs(static_cast<int>((p.base >> 16) & 0xFF) - r),
                   dg = std::abs(static_cast<int>((p.base >> 8) & 0xFF) - g),
                   db = std::abs(static_cast<int>(p.base & 0xFF) - b);

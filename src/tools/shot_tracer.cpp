@@ -20,11 +20,11 @@ namespace swapshot {
 
 namespace {
 
-constexpr int kSweep = 720;     // headings round the player looked at for bank shots
-constexpr float kAimReach = 3;  // taps land this far from the player along the heading
+constexpr int kBankSweep = 720;  // headings round the player looked at for bank shots
+constexpr float kAimReach = 3;   // taps land this far from the player along the heading
 
 engine::Vec2 SweepHeadingAt(float step) {
-    const float angle = 6.2831853f * step / kSweep;
+    const float angle = 6.2831853f * step / kBankSweep;
     return {std::cos(angle), std::sin(angle)};
 }
 engine::Vec2 SweepHeading(int step) { return SweepHeadingAt(static_cast<float>(step)); }
@@ -168,25 +168,25 @@ std::vector<engine::Vec2> AimsOf(engine::World& world, bool moving) {
         }
         return true;
     });
-    std::vector<ShotPath> sweep(kSweep);
-    for (int i = 0; i < kSweep; ++i) sweep[static_cast<size_t>(i)] = tracer.Trace(SweepHeading(i));
+    std::vector<ShotPath> sweep(kBankSweep);
+    for (int i = 0; i < kBankSweep; ++i) sweep[static_cast<size_t>(i)] = tracer.Trace(SweepHeading(i));
     // Runs of equal paths, the sweep taken as a circle: start where a run begins.
     int first = 0;
-    while (first < kSweep && sweep[static_cast<size_t>(first)].signature ==
-                                 sweep[static_cast<size_t>((first + kSweep - 1) % kSweep)].signature)
+    while (first < kBankSweep && sweep[static_cast<size_t>(first)].signature ==
+                                     sweep[static_cast<size_t>((first + kBankSweep - 1) % kBankSweep)].signature)
         ++first;
-    if (first == kSweep) first = 0;
+    if (first == kBankSweep) first = 0;
     // Each new way's widest run, aimed at its middle: the heading farthest from the edges of the way.
     struct Run {
         float middle;
         int length;
     };
     std::vector<std::pair<std::string, Run>> runs;
-    for (int i = 0; i < kSweep;) {
-        const ShotPath& path = sweep[static_cast<size_t>((first + i) % kSweep)];
+    for (int i = 0; i < kBankSweep;) {
+        const ShotPath& path = sweep[static_cast<size_t>((first + i) % kBankSweep)];
         int length = 1;
-        while (i + length < kSweep &&
-               sweep[static_cast<size_t>((first + i + length) % kSweep)].signature == path.signature)
+        while (i + length < kBankSweep &&
+               sweep[static_cast<size_t>((first + i + length) % kBankSweep)].signature == path.signature)
             ++length;
         if (path.target && !ways.count(wayOf(path))) {
             const Run run{static_cast<float>(first + i) + static_cast<float>(length - 1) / 2, length};
