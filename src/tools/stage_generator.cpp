@@ -33,8 +33,8 @@ constexpr const char* kGeneratedKinds[] = {"Dog",       "Cat", "ReflectionWall",
 // spare around the player wherever it starts.
 constexpr int kHalfWidth = 7, kHalfHeight = 4;
 // What the checks of a candidate may cost, counted in candidate shots the solver plays.
-constexpr long long kSolveBudget = 1500;
-constexpr long long kWithoutKindBudget = 1500;
+constexpr long long kSolveBudget = 300;
+constexpr long long kWithoutKindBudget = 300;
 // Sketched candidates tried with one choice of kinds before the next choice.
 constexpr int kSketchRound = 40;
 // The view at the moment of control: 16 units high, 16:9; the hole's radius; the pause button's corner.
@@ -262,8 +262,17 @@ Sketch SketchCandidate(engine::SplitMix64& random, const std::set<std::string>& 
     if (!randomCell(px, py, true)) return s.failed = "room for the objects", s;
     things.push_back({SKind::Player, px, py});
     std::vector<int> chain = {index() - 1};  // indices of the things the solution swaps with, the player first
+    // Each link's heading: the shot from the link before that strikes it.
+    std::vector<std::pair<float, float>> headings;
+    auto linksHold = [&] {
+        for (size_t i = 1; i < chain.size(); ++i)
+            if (TraceSketchShot(things, chain[i - 1], headings[i - 1].first, headings[i - 1].second).struck != chain[i])
+                return false;
+        return true;
+    };
     for (int link = 1; link <= links; ++link) {
-        const SketchThing& here = things[static_cast<size_t>(chain.back())];
+        const SketchThing here = things[static_cast<size_t>(chain.back())];
+        float hx = 0, hy = 0;
         const SKind kind = link == catLink ? SKind::Cat : link == oniLink ? SKind::Oni : SKind::Rock;
         int x = 0, y = 0;
         bool placed = false;
@@ -283,8 +292,8 @@ Sketch SketchCandidate(engine::SplitMix64& random, const std::set<std::string>& 
                 const float dx = static_cast<float>(wx - here.x) + (random.NextFloat() - 0.5f),
                             dy = static_cast<float>(wy - here.y) + (random.NextFloat() - 0.5f);
                 const SketchShot shot = TraceSketchShot(things, chain.back(), dx, dy);
-                if (shot.turned && shot.struck < 0 && cellOnLeg(shot, x, y)) {
-                    placed = true;
+                if (shot.turned && shot.struck < 0 && linksHold() && cellOnLeg(shot, x, y)) {
+                    placed = true, hx = dx, hy = dy;
                     break;
                 }
                 things.resize(before);
@@ -310,8 +319,8 @@ Sketch SketchCandidate(engine::SplitMix64& random, const std::set<std::string>& 
                 const float dx = static_cast<float>(ax - here.x) + (random.NextFloat() - 0.5f),
                             dy = static_cast<float>(ay - here.y) + (random.NextFloat() - 0.5f);
                 const SketchShot shot = TraceSketchShot(things, chain.back(), dx, dy);
-                if (shot.turned && shot.struck < 0 && cellOnLeg(shot, x, y)) {
-                    placed = true;
+                if (shot.turned && shot.struck < 0 && linksHold() && cellOnLeg(shot, x, y)) {
+                    placed = true, hx = dx, hy = dy;
                     break;
                 }
                 things.pop_back();
@@ -320,10 +329,9 @@ Sketch SketchCandidate(engine::SplitMix64& random, const std::set<std::string>& 
             // In plain sight of the last place, a few units off.
             for (int tries = 0; tries < 30 && !placed; ++tries) {
                 if (!randomCell(x, y, true)) break;
+                hx = static_cast<float>(x - here.x), hy = static_cast<float>(y - here.y);
                 things.push_back({kind, x, y});
-                placed = TraceSketchShot(things, chain.back(), static_cast<float>(x - here.x),
-                                         static_cast<float>(y - here.y))
-                             .struck == index() - 1;
+                placed = TraceSketchShot(things, chain.back(), hx, hy).struck == index() - 1;
                 things.pop_back();
             }
         }
@@ -331,10 +339,19 @@ Sketch SketchCandidate(engine::SplitMix64& random, const std::set<std::string>& 
         if (link == links) things.push_back({SKind::Hole, x, y});
         things.push_back({kind, x, y});
         chain.push_back(index() - 1);
+        headings.push_back({hx, hy});
+        if (!linksHold()) return s.failed = "room for the objects", s;
     }
-    const int objects = links + 2 + (portLink ? 1 : 0);
-    for (int decoys = random.Range(0, 2), x = 0, y = 0; decoys > 0 && objects < maxObjects; --decoys)
-        if (randomCell(x, y, true)) things.push_back({SKind::Rock, x, y});
+    // A rock or two besides, so that the way is the player's to find.
+    int objects = links + 2 + (portLink ? 1 : 0);
+    for (int decoys = random.Range(1, 3), x = 0, y = 0; decoys > 0 && objects < maxObjects; --decoys) {
+        if (!randomCell(x, y, true)) continue;
+        things.push_back({SKind::Rock, x, y});
+        if (linksHold())
+            ++objects;
+        else
+            things.pop_back();
+    }
 
     // The chain's links as places of the shot graph (its places are the player, then the swappable things in
     // the order of `things`).
@@ -366,17 +383,29 @@ Sketch SketchCandidate(engine::SplitMix64& random, const std::set<std::string>& 
             for (size_t i = 1; i < chain.size(); ++i)
                 intended = intended || (placeOf(chain[i - 1]) == a && placeOf(chain[i]) == b);
             if (intended) continue;
+            // Halfway along the shot's first leg, or a cell to either side of it there.
             const auto [vx, vy] = graph.via[static_cast<size_t>(a)][static_cast<size_t>(b)];
-            const int cx = static_cast<int>(std::lround(vx)), cy = static_cast<int>(std::lround(vy));
-            if (occupied(cx, cy)) continue;
-            things.push_back({SKind::Wall, cx, cy});
-            ShotGraph next = SketchShots(things);
-            if (!linksSure(next)) {
-                things.pop_back();
-                continue;
+            const SketchThing& from = graph.places[static_cast<size_t>(a)];
+            const float ux = vx - static_cast<float>(from.x), uy = vy - static_cast<float>(from.y);
+            const float length = std::sqrt(ux * ux + uy * uy);
+            for (const float t : {0.0f, 0.5f, -0.5f}) {
+                if (walled || length <= 0) break;
+                const int cx = static_cast<int>(std::lround(vx + ux / length * t * length));
+                const int cy = static_cast<int>(std::lround(vy + uy / length * t * length));
+                if (occupied(cx, cy)) continue;
+                things.push_back({SKind::Wall, cx, cy});
+                if (!linksHold()) {
+                    things.pop_back();
+                    continue;
+                }
+                ShotGraph next = SketchShots(things);
+                if (!linksSure(next)) {
+                    things.pop_back();
+                    continue;
+                }
+                graph = std::move(next);
+                walled = true;
             }
-            graph = std::move(next);
-            walled = true;
         }
         if (!walled) break;
     }
@@ -384,6 +413,15 @@ Sketch SketchCandidate(engine::SplitMix64& random, const std::set<std::string>& 
     if (fewest < minShots) return s.failed = "at least " + std::to_string(minShots) + " shots", s;
     if (sure < 0 || sure > minShots + 2)
         return s.failed = "solvable within " + std::to_string(minShots + 2) + " shots", s;
+    // An oni's bullets are born a unit to the side of it where the player starts: never inside a wall or a thing.
+    for (const SketchThing& oni : things) {
+        if (oni.kind != SKind::Oni) continue;
+        const int side = px < oni.x ? -1 : 1;
+        if (occupied(oni.x + side, oni.y)) return s.failed = "an oni's bullets born in the open", s;
+    }
+    // The first shot is a choice: more than one thing in reach.
+    if (std::count(graph.maybe[0].begin(), graph.maybe[0].end(), true) < 2)
+        return s.failed = "a choice of first shots", s;
     for (const std::string& kind : s.kinds) {
         const int without = SketchShots(Without(things, kind)).FewestMaybe();
         if (without >= 0 && without <= sure) return s.failed = "every kind needed (" + kind + ")", s;
