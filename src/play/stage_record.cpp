@@ -14,12 +14,6 @@ int StarsFor(int shots, int par) {
     return shots == par + 1 ? 2 : 1;
 }
 
-int StageRecord::StarsOf(int stageID, int shots) {
-    const StageCodeData* stages = stageID > 0 ? LoadStageCodeData() : nullptr;
-    const std::optional<int> par = stages ? stages->Par(stageID) : std::nullopt;
-    return par ? StarsFor(shots, *par) : 0;
-}
-
 StageRecord::Attempt& StageRecord::Now() { return engine::RunState<Attempt>(); }
 
 void StageRecord::BeginAttempt(double gameTime) {

@@ -72,8 +72,6 @@ public:
     static bool ParSolved(const std::string& recordName);
     /// The final stage is open (`progress` has reached it) and has not been cleared yet.
     static bool FinalStageAwaits(int progress);
-    /// The stars `shots` earn on a stage of the catalogue, by its stored par; 0 for a stage without one.
-    static int StarsOf(int stageID, int shots);
     /// A catalogue stage's record name: its StageID in decimal.
     static std::string RecordName(int stageID) { return std::to_string(stageID); }
     /// The preference keys of a stage's records.
