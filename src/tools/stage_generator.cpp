@@ -276,6 +276,16 @@ Sketch SketchCandidate(engine::SplitMix64& random, const std::set<std::string>& 
         const SKind kind = link == catLink ? SKind::Cat : link == oniLink ? SKind::Oni : SKind::Rock;
         int x = 0, y = 0;
         bool placed = false;
+        // A shot aimed near (tx, ty) that turns there (off a tile, through a pair) and has a free cell to strike
+        // on its way on; the earlier links still clear.
+        auto turnedShotLands = [&](int tx, int ty) {
+            const float dx = static_cast<float>(tx - here.x) + (random.NextFloat() - 0.5f),
+                        dy = static_cast<float>(ty - here.y) + (random.NextFloat() - 0.5f);
+            const SketchShot shot = TraceSketchShot(things, chain.back(), dx, dy);
+            if (!shot.turned || shot.struck >= 0 || !linksHold() || !cellOnLeg(shot, x, y)) return false;
+            hx = dx, hy = dy;
+            return true;
+        };
         if (link == bankLink) {
             // Reflection tiles a few units off, and a target where a shot off them goes.
             for (int tries = 0; tries < 12 && !placed; ++tries) {
@@ -289,13 +299,7 @@ Sketch SketchCandidate(engine::SplitMix64& random, const std::set<std::string>& 
                 if (tiles.size() < 2) continue;
                 const size_t before = things.size();
                 things.insert(things.end(), tiles.begin(), tiles.end());
-                const float dx = static_cast<float>(wx - here.x) + (random.NextFloat() - 0.5f),
-                            dy = static_cast<float>(wy - here.y) + (random.NextFloat() - 0.5f);
-                const SketchShot shot = TraceSketchShot(things, chain.back(), dx, dy);
-                if (shot.turned && shot.struck < 0 && linksHold() && cellOnLeg(shot, x, y)) {
-                    placed = true, hx = dx, hy = dy;
-                    break;
-                }
+                if ((placed = turnedShotLands(wx, wy))) break;
                 things.resize(before);
             }
         } else if (link == portLink) {
@@ -316,13 +320,7 @@ Sketch SketchCandidate(engine::SplitMix64& random, const std::set<std::string>& 
                     }
                 if (!room) continue;
                 things.push_back(pair);
-                const float dx = static_cast<float>(ax - here.x) + (random.NextFloat() - 0.5f),
-                            dy = static_cast<float>(ay - here.y) + (random.NextFloat() - 0.5f);
-                const SketchShot shot = TraceSketchShot(things, chain.back(), dx, dy);
-                if (shot.turned && shot.struck < 0 && linksHold() && cellOnLeg(shot, x, y)) {
-                    placed = true, hx = dx, hy = dy;
-                    break;
-                }
+                if ((placed = turnedShotLands(ax, ay))) break;
                 things.pop_back();
             }
         } else {

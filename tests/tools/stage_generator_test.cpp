@@ -15,6 +15,7 @@
 #include "engine/random.h"
 #include "objects/player.h"
 #include "play/clear_hole.h"
+#include "stagecode/share_code.h"
 #include "stagecode/stage_object_data.h"
 #include "support/run_game.h"
 #include "support/stage_world.h"
@@ -35,6 +36,10 @@ TEST_P(GeneratedStage, IsTheSameEveryTimeAndTakesThreeToFiveShots) {
     ASSERT_EQ(again.status, 0) << again.out << again.err;
     const std::string code = ReadFile(folder / "a.txt");
     EXPECT_EQ(code, ReadFile(folder / "b.txt")) << "one seed, one stage";
+    // And the stage this seed has always given, in every build (the sanitizers' too): a change here changes
+    // every player's stage of the day, so it is made on purpose and these are written down again.
+    const std::map<int, std::string> recorded = {{1, "f0195f5e"}, {8, "bdfcc924"}, {9, "716caea3"}};
+    EXPECT_EQ(StageCodeChecksum(code), recorded.at(GetParam()));
     ASSERT_FALSE(code.empty());
     EXPECT_NE(code.back(), '\n') << "a stage file ends without a line break";
 
