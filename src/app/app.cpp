@@ -48,6 +48,7 @@
 #include "stagecode/share_code.h"
 #include "stagecode/stage_code_data.h"
 #include "stagecode/stage_object_data.h"
+#include "tools/daily_stage.h"
 #include "tools/hint_guide.h"
 #include "tools/saved_stage_solver.h"
 
@@ -192,6 +193,7 @@ int RunApp(int argc, char** argv) {
     Options options;
     std::string error;
     if (!ParseOptions(argc, argv, options, error)) return StartupError(error);
+    if (options.today) SetToday(options.today);
     if (options.help) {
         std::cout << UsageText();
         return 0;

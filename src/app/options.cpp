@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "tools/daily_stage.h"
+
 namespace swapshot {
 
 const char* UsageText() {
@@ -46,7 +48,8 @@ const char* UsageText() {
            "  --kinds A,B         the kinds it builds from (Dog,Cat,ReflectionWall,TeleportWallPair,BlackHole,\n"
            "                      Oni,Block; default: all)\n"
            "  --min-shots K       fewest shots the stage takes at least (default 3; at most K+2)\n"
-           "  --max-objects M     most objects placed besides the walls (default 10)\n";
+           "  --max-objects M     most objects placed besides the walls (default 10)\n"
+           "  --today YYYYMMDD    take this UTC day for today (the stage select's day's stage)\n";
 }
 
 namespace {
@@ -190,6 +193,11 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
                                ", not \"" + std::string(v) + "\"",
                        false;
             (arg == "--min-shots" ? out.minShots : out.maxObjects) = static_cast<int>(n);
+        } else if (arg == "--today") {
+            if (!value(v)) return false;
+            if (!ReadLong(v, n) || n < 0 || n > 99991231 || !IsDay(static_cast<int>(n)))
+                return error = "--today needs a date written YYYYMMDD, not \"" + std::string(v) + "\"", false;
+            out.today = static_cast<int>(n);
         } else if (arg == "--out") {
             if (!path(v)) return false;
             out.out = v;

@@ -43,6 +43,8 @@ struct Options {
     std::string kinds;  // comma-separated template names; empty: every kind
     int minShots = 3;
     int maxObjects = 10;
+    // --today: the UTC day the game takes for today (YYYYMMDD), for the day's stage; 0: the clock's.
+    int today = 0;
 };
 
 /// Reads the arguments; false with `error` for an unknown option or a bad value.

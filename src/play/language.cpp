@@ -100,6 +100,12 @@ constexpr ScreenText kScreenTexts[] = {
     {"myStagesNone", "No stages of your own yet", "自作のステージはまだありません"},
     {"myStagesHow", "Make one in the Stage editor (on the title) and save it: it appears here",
      "タイトルのステージエディタで作って保存すると、ここに並びます"},
+    // The stage select world's hole of the day's stage.
+    {"today", "Today", "今日"},
+    {"todayMaking", "Making today's stage...", "今日のステージを作っています..."},
+    {"todayFailed", "Today's stage could not be made: come back later",
+     "今日のステージは作れませんでした。またあとで来てね"},
+    {"todayStreak", "{n}-day streak", "{n}日連続"},
     // The ending.
     {"endingCongratulations", "Congratulations!", "おめでとうございます！"},
     {"endingAllCleared", "You have cleared every stage.", "すべてのステージをクリアしました。"},

@@ -36,6 +36,12 @@ std::string TemporaryFile(const std::string& text, std::string& error) {
 }
 }  // namespace
 
+std::string KindsArgument(const std::vector<std::string>& kinds) {
+    std::string list;
+    for (const std::string& kind : kinds) list += (list.empty() ? "" : ",") + kind;
+    return list;
+}
+
 bool BackgroundSolve::Start(const std::string& program, const std::string& code, double seconds, int threads,
                             std::string& error, const std::string& afterScript, long long fromFrame) {
     Stop();
@@ -59,8 +65,7 @@ bool BackgroundSolve::StartGenerate(const std::string& program, std::uint64_t se
     Stop();
     outFile_ = TemporaryFile("", error);
     if (outFile_.empty()) return false;
-    std::string list;
-    for (const std::string& kind : kinds) list += (list.empty() ? "" : ",") + kind;
+    const std::string list = KindsArgument(kinds);
     std::vector<std::string> args = {
         program, "--generate", "--seed", std::to_string(seed), "--seconds", std::to_string(seconds), "--out", outFile_};
     if (!list.empty()) args.insert(args.end(), {"--kinds", list});

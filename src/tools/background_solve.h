@@ -9,6 +9,9 @@
 
 namespace swapshot {
 
+/// The kinds as `--generate --kinds` takes them: "Dog,Cat,Block".
+std::string KindsArgument(const std::vector<std::string>& kinds);
+
 class BackgroundSolve {
 public:
     BackgroundSolve() = default;

@@ -7,6 +7,8 @@
 #include "tools/open_editor_button.h"
 #include "tools/saved_stage_solver.h"
 #include "tools/stage_editor.h"
+#include "tools/today_hole.h"
+#include "tools/today_mark.h"
 
 namespace swapshot {
 
@@ -19,6 +21,8 @@ void RegisterToolComponents() {
     OpenEditorButton::Register();
     HintGuide::Register();
     SavedStageSolver::Register();
+    TodayHole::Register();
+    TodayMark::Register();
 }
 
 }  // namespace swapshot
