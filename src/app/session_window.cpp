@@ -132,6 +132,9 @@ int Session::RunWindow(InputScript script) {
     FollowWindowSize();
     w.canvas = std::make_unique<engine::Canvas>(renderer, w.width, w.height);
     engine::Gui::AttachWindow(window);
+    // What the first frame would otherwise make: the GUI's font texture, the driver's shaders, the font.
+    engine::Gui::Prepare(*w.canvas);
+    w.canvas->Rehearse(static_cast<float>(w.height) / 24.0f);
     LoadFirstScene();
     recorder_.AfterFrame(0, world_, dataDir_);
 

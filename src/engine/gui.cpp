@@ -204,19 +204,32 @@ bool FrameOpen() { return host().frameOpen; }
 
 bool PointerTaken() { return host().pointerTakenThisFrame; }
 
+namespace {
+// Binds the draw backend to the canvas's renderer, making the font texture there; false when it cannot.
+bool Bind(Canvas& canvas) {
+    Host& h = host();
+    if (h.bound == canvas.sdl()) return true;
+    Unbind();
+    if (!ImGui_ImplSDLRenderer_Init(canvas.sdl())) return false;
+    h.bound = canvas.sdl();
+    ImGui_ImplSDLRenderer_CreateDeviceObjects();
+    h.fontTexture = static_cast<SDL_Texture*>(ImGui::GetIO().Fonts->TexID);
+    ImGui::GetIO().Fonts->SetTexID(FontSentinel());
+    return true;
+}
+}  // namespace
+
+void Prepare(Canvas& canvas) {
+    Create();
+    Bind(canvas);
+}
+
 void Draw(Canvas& canvas) {
     Host& h = host();
     if (!h.created || !h.haveDrawData) return;
     ImDrawData* data = ImGui::GetDrawData();
     if (!data || !data->Valid) return;
-    if (h.bound != canvas.sdl()) {
-        Unbind();
-        if (!ImGui_ImplSDLRenderer_Init(canvas.sdl())) return;
-        h.bound = canvas.sdl();
-        ImGui_ImplSDLRenderer_CreateDeviceObjects();
-        h.fontTexture = static_cast<SDL_Texture*>(ImGui::GetIO().Fonts->TexID);
-        ImGui::GetIO().Fonts->SetTexID(FontSentinel());
-    }
+    if (!Bind(canvas)) return;
     for (int i = 0; i < data->CmdListsCount; ++i)
         for (ImDrawCmd& cmd : data->CmdLists[i]->CmdBuffer)
             if (cmd.TextureId == FontSentinel()) cmd.TextureId = static_cast<ImTextureID>(h.fontTexture);

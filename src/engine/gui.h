@@ -26,6 +26,9 @@ void SkipFrame();
 bool FrameOpen();
 /// Draws the last finished ImGui frame onto the canvas's renderer (nothing when the frame had no GUI).
 void Draw(Canvas& canvas);
+/// Makes the font atlas's texture on the canvas's renderer now, before the first frame (the first GUI draw on a
+/// renderer otherwise makes it).
+void Prepare(Canvas& canvas);
 /// The canvas's renderer is going away: drops what the draw backend made for it.
 void ForgetRenderer(Canvas& canvas);
 /// A window is open: ImGui's SDL2 platform backend serves it (clipboard, mouse cursor shapes).

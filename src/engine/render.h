@@ -87,6 +87,11 @@ public:
     /// A filled polygon of target pixels.
     void FillScreenPolygon(const std::vector<Vec2>& pixels, Color color);
 
+    /// Before the first frame: draws a shape and a text of `pixelHeight` pixels once, off screen, and waits for the
+    /// renderer to finish them, so that what a GL driver makes on the first draw of each kind (its shaders) and
+    /// the font at that size are made now and not on the first frame. Leaves the target cleared.
+    void Rehearse(float pixelHeight);
+
 private:
     struct CachedText {
         SDL_Texture* texture = nullptr;

@@ -89,6 +89,7 @@
     X(void, SDL_RenderGetViewport, (SDL_Renderer * renderer, SDL_Rect * rect), (renderer, rect)) \
     X(SDL_bool, SDL_RenderIsClipEnabled, (SDL_Renderer * renderer), (renderer)) \
     X(void, SDL_RenderPresent, (SDL_Renderer * renderer), (renderer)) \
+    X(int, SDL_RenderReadPixels, (SDL_Renderer * renderer, const SDL_Rect * rect, Uint32 format, void *pixels, int pitch), (renderer, rect, format, pixels, pitch)) \
     X(int, SDL_RenderSetClipRect, (SDL_Renderer * renderer, const SDL_Rect * rect), (renderer, rect)) \
     X(int, SDL_RenderSetViewport, (SDL_Renderer * renderer, const SDL_Rect * rect), (renderer, rect)) \
     X(int, SDL_SetClipboardText, (const char *text), (text)) \
