@@ -103,7 +103,9 @@ void ExpectFrameTimes(const fs::path& file, int frames) {
 // driver: the game falls back to the dummy one. Both kinds of run log their frame times when asked.
 TEST_F(CliTest, AWindowRunFollowsItsScriptAndOpensWithoutASoundDriver) {
     const fs::path script = dir / "script.txt", times = dir / "times.txt";
-    WriteFile(script, "30 tapw 0 -8\n90 quit\n");
+    // The shot goes up into the title's sky, where nothing shifts: a slow machine's long frames must not carry
+    // the player into a hole before the quit.
+    WriteFile(script, "30 tapw 0 12\n90 quit\n");
     const RunResult r = RunWith("SDL_AUDIODRIVER=no-such-driver",
                                 "--input '" + script.string() + "' --frame-times '" + times.string() + "'");
     ASSERT_EQ(r.status, 0) << r.err;
