@@ -8,10 +8,10 @@ dir=${1:-build-bench}
 jobs=${JOBS:-4}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-count() {  # label program function frames-variable filter -> $out/label holds the instructions per call
+count() {  # label program function frames-variable filter repetitions -> $out/label: "instructions calls"
     SWAPSHOT_PEER_FRAMES=600 SWAPSHOT_ENEMY_FRAMES=600 env "$4" valgrind --tool=callgrind \
         --callgrind-out-file="$out/$1.cg" --toggle-collect="*$3*" "$dir/$2" --benchmark_filter="$5" \
-        --benchmark_repetitions=1 --benchmark_min_time=0.000001 >/dev/null 2>&1
+        --benchmark_repetitions="${6:-1}" --benchmark_min_time=0.000001 >/dev/null 2>&1
     python3 - "$out/$1.cg" "$3" >"$out/$1" <<'PY'
 import re, sys
 text = open(sys.argv[1]).read()
@@ -25,7 +25,7 @@ for line in text.splitlines():
         continue
     m = re.match(r"calls=(\d+)", line)
     if m and current and sys.argv[2] in current and "(" in current: calls += int(m.group(1))
-print(total / max(calls, 1))
+print(total, calls)
 PY
 }
 running=0
@@ -34,9 +34,13 @@ start() {  # the count's arguments; at most $jobs at once
     running=$((running + 1))
     if [ "$running" -ge "$jobs" ]; then wait; running=0; fi
 }
+# A build is counted as the timing sees it: the difference between three repetitions and one, so that neither the
+# game's first build (which fills the template caches, outside the timing) nor a first use of the heap counts.
 for size in 1000 5000; do
-    start gb$size peer_bench BuildPeerGame SWAPSHOT_PEER_FRAMES=1 "/$size\$"
-    start bb$size peer_bench BuildPeerBare SWAPSHOT_PEER_FRAMES=1 "/$size\$"
+    for reps in 1 3; do
+        start gb$size.$reps peer_bench BuildPeerGame SWAPSHOT_PEER_FRAMES=1 "/$size\$" $reps
+        start bb$size.$reps peer_bench BuildPeerBare SWAPSHOT_PEER_FRAMES=1 "/$size\$" $reps
+    done
     start gf$size peer_bench StepPeerGame SWAPSHOT_PEER_FRAMES=600 "/$size\$"
     start bf$size peer_bench StepPeerBare SWAPSHOT_PEER_FRAMES=600 "/$size\$"
 done
@@ -46,7 +50,15 @@ wait
 python3 - "$out" <<'PY'
 import sys
 d = sys.argv[1]
-v = lambda name: float(open(f"{d}/{name}").read())
+def read(name):
+    total, calls = map(int, open(f"{d}/{name}").read().split())
+    return total, calls
+def v(name):  # instructions per call
+    if name.startswith(("gb", "bb")):
+        (t1, c1), (t3, c3) = read(name + ".1"), read(name + ".3")
+        return (t3 - t1) / (c3 - c1)
+    total, calls = read(name)
+    return total / max(calls, 1)
 for s in (1000, 5000):
     gb, bb, gf, bf = v(f"gb{s}"), v(f"bb{s}"), v(f"gf{s}"), v(f"bf{s}")
     print(f"{s} bodies: build game {gb/1e6:.2f} M bare {bb/1e6:.2f} M ({gb/bb:.3f}x); "
