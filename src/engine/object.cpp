@@ -208,7 +208,12 @@ Vec3 GameObject::InverseTransformPoint(Vec3 worldPoint) const {
 }
 
 void GameObject::SetPoseFromPhysics(Vec2 p, float degrees) {
-    const Vec3 target{p.x, p.y, position().z};
+    // Of the world pose only the height stays: it is the sum UpdateWorldTransform makes, without bringing the
+    // whole world transform up to date only to mark it stale again below.
+    const float z = !worldStale_ ? worldPosition_.z
+                    : parent_    ? parent_->position().z + localPosition_.z
+                                 : localPosition_.z;
+    const Vec3 target{p.x, p.y, z};
     localPosition_ = parent_ ? parent_->InverseTransformPoint(target) : target;
     localRotation_ = parent_ ? degrees - parent_->rotation() : degrees;
     InvalidateWorldTransform();
