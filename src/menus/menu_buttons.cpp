@@ -17,10 +17,12 @@ void MenuButtons::Register() {
         .Field("previous", &MenuButtons::previous)
         .Field("next", &MenuButtons::next)
         .Field("title", &MenuButtons::title)
-        .Field("setLabel", &MenuButtons::setLabel);
+        .Field("setLabel", &MenuButtons::setLabel)
+        .Field("editor", &MenuButtons::editor);
 }
 
 void MenuButtons::Start() {
+    if (engine::GameObject* way = editor.get()) way->SetActive(StageHoleManager::myStagesPage() > 0);
     if (engine::GameObject* label = setLabel.get())
         if (auto* b = label->GetComponent<engine::UIButton>()) {
             b->label = "Set " + std::to_string(StageHoleManager::currentStageSetNum());

@@ -98,8 +98,8 @@ constexpr ScreenText kScreenTexts[] = {
     // The stage select's set of the stages saved in the editor.
     {"myStages", "My stages", "マイステージ"},
     {"myStagesNone", "No stages of your own yet", "自作のステージはまだありません"},
-    {"myStagesHow", "Make one in the Stage editor (on the title) and save it: it appears here",
-     "タイトルのステージエディタで作って保存すると、ここに並びます"},
+    {"myStagesHow", "Make one in the Stage editor and save it: it appears here",
+     "ステージエディタで作って保存すると、ここに並びます"},
     // The stage select world's hole of the day's stage.
     {"today", "Today", "今日"},
     {"todayMaking", "Making today's stage...", "今日のステージを作っています..."},

@@ -128,6 +128,7 @@ TEST_F(MyStagesTest, SavedStagesFollowTheShippedSetsAPageAtATime) {
     EXPECT_EQ(StageHoleManager::myStagesPage(), 0);
     EXPECT_EQ(StageHoleManager::currentStageSetNum(), 6);
     EXPECT_EQ(SetLabel(), "Set 6");
+    EXPECT_FALSE(engine::ResolvePath(world, nullptr, "/UI/StageEditor")->activeSelf());
 }
 
 TEST_F(MyStagesTest, WithNothingSavedThePageSaysHowToMakeAStage) {
@@ -140,6 +141,16 @@ TEST_F(MyStagesTest, WithNothingSavedThePageSaysHowToMakeAStage) {
     ASSERT_NE(how, nullptr);
     EXPECT_EQ(how->GetComponent<engine::TextRenderer>()->text, Tr("myStagesHow"));
     EXPECT_EQ(world.Find("MenuHighlight"), nullptr) << "the first-play highlight points at set 1's hole";
+    // The way to the editor is on the page (and only in My stages).
+    engine::GameObject* editor = engine::ResolvePath(world, nullptr, "/UI/StageEditor");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->activeSelf());
+    const engine::Rect r = editor->GetComponent<engine::UIButton>()->PixelRect();
+    const engine::Vec2 at{r.x + r.width / 2, r.y + r.height / 2};
+    Step([&](engine::Input& in) { in.Press(at); });
+    Step([&](engine::Input& in) { in.Release(at); });
+    Step(2);
+    EXPECT_EQ(world.activeSceneName(), "Edit");
 }
 
 // While the page is shown, each of its stages is solved in the background, one at a time: a par where a way
