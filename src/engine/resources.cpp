@@ -13,14 +13,10 @@ namespace fs = std::filesystem;
 namespace engine {
 
 namespace {
-// The caches live as long as the process and are never taken apart: freeing every template one node at a time at
+// The cache lives as long as the process and is never taken apart: freeing every template one node at a time at
 // exit would only delay the exit.
 std::map<std::string, std::unique_ptr<ObjectTemplate>>& TemplateCache() {
     static auto* cache = new std::map<std::string, std::unique_ptr<ObjectTemplate>>;
-    return *cache;
-}
-std::map<std::string, std::string>& TextCache() {
-    static auto* cache = new std::map<std::string, std::string>;
     return *cache;
 }
 
@@ -80,30 +76,25 @@ const std::string& Resources::root() { return rootRef(); }
 
 void Resources::Clear() {
     TemplateCache().clear();
-    TextCache().clear();
 }
 
 std::string Resources::PathOf(const std::string& relative) { return root() + "/" + relative; }
 
+// Not cached: its readers keep what they read (the stage codes their texts), or read it once per use (a solution
+// as its stage starts).
 bool Resources::ReadText(const std::string& relative, std::string& out, std::string* why) {
-    auto& cache = TextCache();
-    if (auto it = cache.find(relative); it != cache.end()) {
-        out = it->second;
-        return true;
-    }
     const std::string problem = ReadTextFile(PathOf(relative), out);
     if (!problem.empty()) {
         if (why) *why = problem;
         return false;
     }
-    cache[relative] = out;
     return true;
 }
 
 template <class J>
 bool Resources::Json(const std::string& relative, J& out, LoadError* error, std::string* text) {
     static_assert(std::is_same_v<J, nlohmann::json>, "the engine's JSON is nlohmann::json");
-    // Read past the text cache: a parsed file's text is wanted only while it is made into what it describes.
+    // A parsed file's text is wanted only while it is made into what it describes.
     std::string read;
     std::string& source = text ? *text : read;
     if (const std::string why = ReadTextFile(PathOf(relative), source); !why.empty()) {
