@@ -143,6 +143,9 @@ Candidate MakeCandidate(engine::SplitMix64& random, const std::vector<std::strin
 // The kinds a sketched candidate builds its solution from, so that each is needed by construction.
 constexpr const char* kSketchedKinds[] = {"Cat", "Oni", "ReflectionWall", "TeleportWallPair"};
 
+// Kinds no stage needs on their own: taken away, they leave every shot free and the player unchased.
+constexpr const char* kNeverNeeded[] = {"Block", "BlackHole"};
+
 using SKind = SketchThing::Kind;
 
 const char* TemplateOf(SKind kind) {
@@ -537,6 +540,15 @@ GenerateResult GenerateStage(const GenerateOptions& options, const SolverRunMake
         result.unmet.push_back("at least " + std::to_string(options.minShots) + " shots: takes " +
                                std::to_string(options.minShots + 2) + " objects, more than " +
                                std::to_string(options.maxObjects));
+        return result;
+    }
+    // Blocks only stop shots and black holes only chase the player: a stage of these alone never needs them.
+    if (sketched.empty() && std::all_of(kinds.begin(), kinds.end(), [](const std::string& kind) {
+            return std::find(std::begin(kNeverNeeded), std::end(kNeverNeeded), kind) != std::end(kNeverNeeded);
+        })) {
+        std::string names;
+        for (const std::string& kind : kinds) names += (names.empty() ? "" : ", ") + kind;
+        result.unmet.push_back("every kind needed (" + names + "): they only stop shots or chase the player");
         return result;
     }
     std::set<std::string> roundKinds;

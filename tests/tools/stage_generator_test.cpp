@@ -177,7 +177,8 @@ TEST(GenerateCommand, AnySeedKindListAndLimitsEndInAStageOrASayingWhy) {
         ASSERT_TRUE(r.status == 0 || r.status == 1) << r.out << r.err;
         if (r.status == 1) {
             EXPECT_NE(r.out.find("no stage for seed " + seed), std::string::npos) << r.out;
-            EXPECT_TRUE(std::regex_search(r.out, std::regex("\n  .*(candidates failed|more than)"))) << r.out;
+            // A line for each check it could not meet.
+            EXPECT_TRUE(std::regex_search(r.out, std::regex("\n  \\S"))) << r.out;
             EXPECT_FALSE(std::filesystem::exists(folder / "stage.txt"));
             continue;
         }
@@ -198,11 +199,16 @@ TEST(GenerateCommand, BadArgumentsExitTwoAndAFruitlessSearchOne) {
         EXPECT_EQ(r.status, 2) << args << "\n" << r.err;
         EXPECT_FALSE(r.err.empty()) << args;
     }
-    // Asked for more shots than so few objects can take: exit 1, saying which check it cannot meet.
-    const GameRun r = RunGame("--generate --seed 2 --min-shots 5 --max-objects 6", folder);
-    EXPECT_EQ(r.status, 1) << r.out << r.err;
-    EXPECT_NE(r.out.find("no stage for seed 2"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("at least 5 shots"), std::string::npos) << r.out;
+    // Asked for what no stage can be (more shots than so few objects can take; only kinds a stage never needs):
+    // exit 1 at once, saying which check it cannot meet.
+    for (const auto& [args, check] : std::vector<std::pair<std::string, std::string>>{
+             {"--min-shots 5 --max-objects 6", "at least 5 shots"},
+             {"--kinds Block,BlackHole", "every kind needed (Block, BlackHole)"}}) {
+        const GameRun r = RunGame("--generate --seed 2 --seconds 30 " + args, folder, "", 10);
+        EXPECT_EQ(r.status, 1) << args << "\n" << r.out << r.err;
+        EXPECT_NE(r.out.find("no stage for seed 2"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(check), std::string::npos) << r.out;
+    }
 }
 
 }  // namespace
