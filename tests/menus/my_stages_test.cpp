@@ -50,14 +50,7 @@ protected:
     }
     // The stage select world as it stands after the scene's first frame.
     StageHoleManager* Manager() { return world.FindObjectOfType<StageHoleManager>(); }
-    std::vector<StageSelectHole*> Holes() {
-        std::vector<StageSelectHole*> holes;
-        world.Walk([&](const engine::GameObject& o) {
-            if (auto* h = o.GetComponent<StageSelectHole>()) holes.push_back(h);
-            return true;
-        });
-        return holes;
-    }
+    std::vector<StageSelectHole*> Holes() { return ComponentsIn<StageSelectHole>(world); }
     std::vector<std::string> Plates() {
         std::vector<std::string> plates;
         for (StageSelectHole* h : Holes()) plates.push_back(h->plate);

@@ -57,14 +57,7 @@ protected:
         Step();
     }
 
-    std::vector<StageSelectHole*> Holes() {
-        std::vector<StageSelectHole*> holes;
-        world.Walk([&](const engine::GameObject& o) {
-            if (auto* h = o.GetComponent<StageSelectHole>()) holes.push_back(h);
-            return true;
-        });
-        return holes;
-    }
+    std::vector<StageSelectHole*> Holes() { return ComponentsIn<StageSelectHole>(world); }
 
     TempFolder copy{"menu"};
 };

@@ -79,6 +79,17 @@ struct Placement {
     std::vector<int> status = {};
 };
 
+/// Every component of type T in `world`, in hierarchy order (inactive objects too).
+template <class T>
+std::vector<T*> ComponentsIn(const engine::World& world) {
+    std::vector<T*> found;
+    world.Walk([&](const engine::GameObject& o) {
+        if (auto* c = o.GetComponent<T>()) found.push_back(c);
+        return true;
+    });
+    return found;
+}
+
 /// A world for stage tests. The assets folder is the repository's unless a test points it elsewhere;
 /// the debug log, the run's state and the probes' records start empty.
 class StageWorldTest : public ::testing::Test {
