@@ -39,7 +39,8 @@ const char* UsageText() {
            "  --solve             find the stage's fewest shots; exit 0 solved, 1 not found, 2 bad input\n"
            "  --max-shots N       deepest search of --solve (default 6)\n"
            "  --seconds S         time limit of --solve (default 60)\n"
-           "  --threads N         worlds --solve plays at once (default 1)\n"
+           "  --threads N         worlds --solve plays at once (default 1); 0: no forked worlds, each shot\n"
+           "                      played again in this process (slower, the same search; --generate too)\n"
            "  --out FILE          where --solve writes the solution as an --input script, --generate the stage\n"
            "  --after FILE        --solve goes on after the shots of this input script (its tapw lines)\n"
            "  --from-frame N      --solve makes no new shot before frame N\n"
@@ -158,8 +159,11 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
             out.solve = true;
         } else if (arg == "--max-shots" || arg == "--threads") {
             if (!value(v)) return false;
-            if (!ReadLong(v, n) || n < 1 || n > 64)
-                return error = std::string(arg) + " needs a whole number from 1 to 64, not \"" + std::string(v) + "\"",
+            // --threads 0: no forked worlds at all (as a page must search).
+            const long long least = arg == "--threads" ? 0 : 1;
+            if (!ReadLong(v, n) || n < least || n > 64)
+                return error = std::string(arg) + " needs a whole number from " + std::to_string(least) +
+                               " to 64, not \"" + std::string(v) + "\"",
                        false;
             (arg == "--max-shots" ? out.maxShots : out.threads) = static_cast<int>(n);
         } else if (arg == "--seconds") {

@@ -158,6 +158,7 @@ int RunGenerate(const Options& options) {
     generate.minShots = options.minShots;
     generate.maxObjects = options.maxObjects;
     generate.seconds = options.solveSeconds;
+    generate.solveWorkers = options.threads == 0 ? 0 : 1;  // one or none: the stage never depends on it
     const auto known = GeneratorKinds();
     std::string names;
     for (const char* kind : known) names += std::string(names.empty() ? "" : ",") + kind;

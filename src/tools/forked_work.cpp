@@ -17,9 +17,17 @@ size_t RunForked(size_t count, int workers, const std::function<std::string(size
         int fd;
         size_t index;
     };
-    std::deque<Running> running;
     size_t consumed = 0;
     bool done = false;
+    if (workers <= 0) {
+        for (size_t i = 0; i < count && !done && !(stop && stop()); ++i) {
+            const std::string text = work(i);
+            ++consumed;
+            done = consume(i, text);
+        }
+        return consumed;
+    }
+    std::deque<Running> running;
     auto collect = [&] {
         Running r = running.front();
         running.pop_front();

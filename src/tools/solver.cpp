@@ -209,18 +209,35 @@ struct Outcome {
 std::vector<Outcome> ExpandNode(const TextResource& stage, int stageID, const SolverRunMaker& makeRun, const Node& node,
                                 int workers) {
     std::vector<Outcome> outcomes;
-    Playthrough play(stage, stageID, makeRun);
-    play.SetScript(ScriptOf(node.shots));
-    while (play.frame() < node.frame) play.Step();
+    // The node's world at a frame: played from the stage's start with the node's shots.
+    auto replay = [&](long long frame) {
+        auto play = std::make_unique<Playthrough>(stage, stageID, makeRun);
+        play->SetScript(ScriptOf(node.shots));
+        while (play->frame() < frame) play->Step();
+        return play;
+    };
+    std::unique_ptr<Playthrough> play = replay(node.frame);
     for (long long wait : kWaits) {
         if (wait && !node.moving) break;
-        while (play.frame() < node.frame + wait) play.Step();
-        if (!play.player()) break;
-        const std::vector<engine::Vec2> aims = AimsOf(play.world(), node.moving);
-        const std::vector<Trial> trials = PlayCandidates(play, aims, workers);
+        // Without forks every candidate spends the world it is played in, and a world starts the whole run over:
+        // so each is played afresh, the last one ended before the next begins.
+        if (workers <= 0 && wait) play.reset(), play = replay(node.frame + wait);
+        while (play->frame() < node.frame + wait) play->Step();
+        if (!play->player()) break;
+        const long long frame = play->frame();
+        const std::vector<engine::Vec2> aims = AimsOf(play->world(), node.moving);
+        std::vector<Trial> trials;
+        if (workers > 0) {
+            trials = PlayCandidates(*play, aims, workers);
+        } else {
+            for (size_t i = 0; i < aims.size(); ++i) {
+                if (i) play.reset(), play = replay(frame);
+                trials.push_back(PlayShot(*play, frame + 1, aims[i]));
+            }
+        }
         bool cleared = false;
         for (size_t i = 0; i < aims.size(); ++i) {
-            outcomes.push_back({play.frame() + 1, aims[i], trials[i]});
+            outcomes.push_back({frame + 1, aims[i], trials[i]});
             cleared = cleared || trials[i].kind == Trial::Cleared;
         }
         if (cleared) break;
@@ -327,7 +344,9 @@ SolveResult SolveStage(const TextResource& stage, int stageID, const SolveOption
             // Many nodes: each worker expands whole nodes, prefix, sweep and candidates.
             taken = RunForked(
                 depth.size(), options.workers,
-                [&](size_t i) { return EncodeOutcomes(ExpandNode(stage, stageID, makeRun, depth[i], 1)); },
+                [&](size_t i) {
+                    return EncodeOutcomes(ExpandNode(stage, stageID, makeRun, depth[i], options.workers > 0 ? 1 : 0));
+                },
                 [&](size_t i, const std::string& text) { return solved = take(depth[i], DecodeOutcomes(text)); },
                 [&] { return outOfBudget(); });
         }

@@ -39,7 +39,9 @@ struct SolveShot {
 struct SolveOptions {
     int maxShots = 6;
     double seconds = 60;
-    /// Worlds simulated at once; each is a forked copy of the searching process.
+    /// Worlds simulated at once; each is a forked copy of the searching process. 0: no forks, every candidate
+    /// played again from the stage's start in this process (where no process can be started, as in a page):
+    /// slower, and the same search.
     int workers = 1;
     /// Shots already made: the search goes on from where they leave the stage, and a solution begins
     /// with them (`maxShots` counts the shots after them).

@@ -604,6 +604,7 @@ GenerateResult GenerateStage(const GenerateOptions& options, const SolverRunMake
         solve.maxShots = options.minShots + 2;
         solve.seconds = 1e9;  // the budget below ends the search, the same on every machine
         solve.maxSimulations = kSolveBudget;
+        solve.workers = options.solveWorkers > 0 ? 1 : 0;
         const SolveResult solved = SolveStage({"generated", code}, 0, solve, makeRun);
         if (solved.outcome != SolveResult::Outcome::Solved) {
             ++failed["solvable within " + std::to_string(solve.maxShots) + " shots"];

@@ -22,6 +22,13 @@ struct GenerateOptions {
     int maxObjects = 10;
     /// Wall-clock limit of the whole search (a slow machine may find nothing where a fast one finds the stage).
     double seconds = 60;
+    /// The solver's workers: 1 (each candidate shot in a forked copy of the process) or 0 (no forks, as in a page,
+    /// where no process can be started). Either finds the same stage.
+#ifdef __EMSCRIPTEN__
+    int solveWorkers = 0;
+#else
+    int solveWorkers = 1;
+#endif
 };
 
 struct GenerateResult {

@@ -425,12 +425,13 @@ TEST_F(CliTest, AReplayIsDeterministicToTheBit) {
 
 // ---- --solve ----
 
-// Set 1 solved with one world and with three at once: the same shots either way, and the written script,
-// replayed by --input, ends in "Clear".
+// Set 1 solved with one world, with three at once and with none forked (each shot played again from the start,
+// as a page must): the same shots every way, and the written script, replayed by --input, ends in "Clear".
 TEST_F(CliTest, SolveFindsSetOneAndItsScriptsReplayToTheClearHole) {
-    // Set 1, and two stages whose only ways are a bank shot into a teleport pair (4-4) and a shot through a
-    // crack to a rock beyond it (6-2), neither aimed at an object's centre.
-    for (int stage : {11, 12, 13, 14, 15, 44, 62}) {
+    // Set 1, two stages whose only ways are a bank shot into a teleport pair (4-4) and a shot through a crack to
+    // a rock beyond it (6-2), neither aimed at an object's centre, and two whose walkers and oni make the
+    // search wait for them (2-5, 3-4).
+    for (int stage : {11, 12, 13, 14, 15, 44, 62, 25, 34}) {
         SCOPED_TRACE(stage);
         const fs::path one = dir / "one.txt", three = dir / "three.txt", dump = dir / "dump.json";
         const std::string id = std::to_string(stage);
@@ -439,6 +440,9 @@ TEST_F(CliTest, SolveFindsSetOneAndItsScriptsReplayToTheClearHole) {
         EXPECT_NE(r.out.find("solvable in "), std::string::npos) << r.out;
         ASSERT_EQ(Run("--solve --stage " + id + " --threads 3 --out '" + three.string() + "'").status, 0);
         EXPECT_EQ(ReadFile(one), ReadFile(three));
+        const fs::path none = dir / "none.txt";
+        ASSERT_EQ(Run("--solve --stage " + id + " --threads 0 --out '" + none.string() + "'").status, 0);
+        EXPECT_EQ(ReadFile(one), ReadFile(none));
         r = Run("--stage " + id + " --input '" + one.string() + "' --dump '" + dump.string() + "'");
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(nlohmann::json::parse(ReadFile(dump))["scene"], "Clear") << ReadFile(one);

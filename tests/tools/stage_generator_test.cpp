@@ -34,8 +34,13 @@ TEST_P(GeneratedStage, IsTheSameEveryTimeAndTakesThreeToFiveShots) {
     ASSERT_EQ(first.status, 0) << first.out << first.err;
     const GameRun again = RunGame("--generate --seed " + seed + " --out " + Quoted(folder / "b.txt"), folder);
     ASSERT_EQ(again.status, 0) << again.out << again.err;
+    // Once more with no forked worlds, as a page searches.
+    const GameRun forkless =
+        RunGame("--generate --seed " + seed + " --threads 0 --out " + Quoted(folder / "c.txt"), folder);
+    ASSERT_EQ(forkless.status, 0) << forkless.out << forkless.err;
     const std::string code = ReadFile(folder / "a.txt");
     EXPECT_EQ(code, ReadFile(folder / "b.txt")) << "one seed, one stage";
+    EXPECT_EQ(code, ReadFile(folder / "c.txt")) << "the same stage without forks";
     // And the stage this seed has always given, in every build (the sanitizers' too): a change here changes
     // every player's stage of the day, so it is made on purpose and these are written down again.
     const std::map<int, std::string> recorded = {{1, "f0195f5e"}, {8, "bdfcc924"}, {9, "716caea3"}};
