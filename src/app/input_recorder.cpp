@@ -54,19 +54,11 @@ InputRecorder::InputRecorder() = default;
 InputRecorder::~InputRecorder() = default;
 
 void InputRecorder::WriteInBackground(bool on) {
-#ifdef __EMSCRIPTEN__
-    (void)on;
-#else
-    if (on == static_cast<bool>(writer_)) return;
-    Flush();
-    writer_ = on ? std::make_unique<engine::BackgroundFileWriter>() : nullptr;
-#endif
+    engine::UseBackgroundWriter(writer_, on, [this](int err, const std::string& path) { Written(err, path); });
 }
 
 void InputRecorder::Flush() {
-    if (!writer_) return;
-    writer_->Flush();
-    for (const auto& [err, path] : writer_->TakeResults()) Written(err, path);
+    engine::ReportWrites(writer_.get(), true, [this](int err, const std::string& path) { Written(err, path); });
 }
 
 void InputRecorder::Written(int err, const std::string& path) {

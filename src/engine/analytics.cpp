@@ -33,23 +33,11 @@ Analytics::Analytics() : events_(std::make_unique<EventList>()) {}
 Analytics::~Analytics() = default;
 
 void Analytics::WriteInBackground(bool on) {
-#ifdef __EMSCRIPTEN__
-    (void)on;
-#else
-    if (on == static_cast<bool>(writer_)) return;
-    Flush();
-    writer_ = on ? std::make_unique<BackgroundFileWriter>() : nullptr;
-#endif
+    UseBackgroundWriter(writer_, on, [this](int err, const std::string& path) { Written(err, path); });
 }
 
 void Analytics::Flush() {
-    if (!writer_) return;
-    writer_->Flush();
-    TakeBackgroundResults();
-}
-
-void Analytics::TakeBackgroundResults() {
-    for (const auto& [err, path] : writer_->TakeResults()) Written(err, path);
+    ReportWrites(writer_.get(), true, [this](int err, const std::string& path) { Written(err, path); });
 }
 
 void Analytics::Written(int err, const std::string& path) {
@@ -94,7 +82,7 @@ void Analytics::Send(const std::string& name, const std::map<std::string, bool>&
         // Replacing stray bytes of a non-UTF-8 name keeps the line parseable.
         std::string line = event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
         if (writer_) {
-            TakeBackgroundResults();
+            ReportWrites(writer_.get(), false, [this](int err, const std::string& path) { Written(err, path); });
             writer_->Append(folder_, path_, std::move(line));
         } else {
             const int err = AppendLineDurably(folder_, path_, line);

@@ -43,7 +43,6 @@ public:
 
 private:
     struct EventList;
-    void TakeBackgroundResults();
     void Written(int err, const std::string& path);
 
     std::unique_ptr<EventList> events_;

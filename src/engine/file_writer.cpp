@@ -117,4 +117,22 @@ void BackgroundFileWriter::Work() {
     }
 }
 
+void UseBackgroundWriter(std::unique_ptr<BackgroundFileWriter>& writer, bool on, const WriteReport& report) {
+#ifdef __EMSCRIPTEN__
+    (void)writer;
+    (void)on;
+    (void)report;
+#else
+    if (on == static_cast<bool>(writer)) return;
+    ReportWrites(writer.get(), true, report);
+    writer = on ? std::make_unique<BackgroundFileWriter>() : nullptr;
+#endif
+}
+
+void ReportWrites(BackgroundFileWriter* writer, bool wait, const WriteReport& report) {
+    if (!writer) return;
+    if (wait) writer->Flush();
+    for (const auto& [err, path] : writer->TakeResults()) report(err, path);
+}
+
 }  // namespace engine

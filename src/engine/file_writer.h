@@ -3,6 +3,8 @@
 // clear's replay and event) never waits for the disk. Each write is as whole and durable as one made at once.
 #include <condition_variable>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -48,5 +50,15 @@ private:
     std::vector<std::pair<int, std::string>> results_;
     std::thread thread_;
 };
+
+/// What the owner of a writer does with each finished write's result (0 or errno, and the file), on its own thread.
+using WriteReport = std::function<void(int err, const std::string& path)>;
+
+/// Gives `writer` a thread of its own (`on`) or takes it away, waiting for its writes and reporting them: natively
+/// only, as the browser build has no threads (its owner then writes at once).
+void UseBackgroundWriter(std::unique_ptr<BackgroundFileWriter>& writer, bool on, const WriteReport& report);
+/// Reports the writes `writer` finished, oldest first, after waiting for all it was given when `wait`; nothing to
+/// do without a writer.
+void ReportWrites(BackgroundFileWriter* writer, bool wait, const WriteReport& report);
 
 }  // namespace engine

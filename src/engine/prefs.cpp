@@ -90,28 +90,18 @@ Preferences::~Preferences() {
 }
 
 void Preferences::SaveInBackground(bool on) {
-#ifdef __EMSCRIPTEN__
-    (void)on;
-#else
-    if (on == static_cast<bool>(writer_)) return;
-    Flush();
-    writer_ = on ? std::make_unique<BackgroundFileWriter>() : nullptr;
-#endif
+    UseBackgroundWriter(writer_, on, [this](int err, const std::string& path) { Written(err, path); });
 }
 
 void Preferences::Flush() {
-    if (!writer_) return;
-    writer_->Flush();
-    TakeBackgroundResults();
+    ReportWrites(writer_.get(), true, [this](int err, const std::string& path) { Written(err, path); });
 }
 
-void Preferences::TakeBackgroundResults() {
-    for (const auto& [err, path] : writer_->TakeResults()) {
-        lastWriteFailed_ = err != 0;
-        if (err) {
-            NoteSaveFailure();
-            Log::Write("Preferences: could not save " + path + ": " + std::strerror(err));
-        }
+void Preferences::Written(int err, const std::string& path) {
+    lastWriteFailed_ = err != 0;
+    if (err) {
+        NoteSaveFailure();
+        Log::Write("Preferences: could not save " + path + ": " + std::strerror(err));
     }
 }
 
@@ -279,17 +269,13 @@ void Preferences::Save() {
     const std::string text = document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 
     if (writer_) {
-        TakeBackgroundResults();
+        ReportWrites(writer_.get(), false, [this](int err, const std::string& path) { Written(err, path); });
         writer_->Replace(folder_, path_, text);
         return;
     }
-    int err = ReplaceFile(folder_, path_, text);
+    const int err = ReplaceFile(folder_, path_, text);
     if (!err) SyncStorage();
-    lastWriteFailed_ = err != 0;
-    if (err) {
-        NoteSaveFailure();
-        Log::Write("Preferences: could not save " + path_ + ": " + std::strerror(err));
-    }
+    Written(err, path_);
 }
 
 int Preferences::RemoveLeftoverTemporaries(const std::string& subfolder) const {

@@ -93,7 +93,7 @@ private:
     bool SetAside(const std::string& reason);
     int MoveDamagedFile(std::string& aside);
     void Save();
-    void TakeBackgroundResults();
+    void Written(int err, const std::string& path);
 
     std::map<std::string, Value> values_;
     std::string folder_;
