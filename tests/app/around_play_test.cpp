@@ -127,14 +127,18 @@ TEST_F(AroundPlay, RetryRebuildsTheStageWithoutADeath) {
 }
 
 TEST_F(AroundPlay, AVolumeChangeIsStoredAtOnce) {
-    // Music down twice, effects down once, resume; then the game is killed outright while it still plays.
+    // Music down twice, effects down once, resume; then the game is killed outright while it still plays. It plays
+    // in a window (SDL's window-less driver), at 60 frames a second: a headless run of every frame it may play
+    // could end in a few tens of milliseconds, before the test looks.
     const std::string script = "10 key escape\n" + TapOn(20, PausePanel::Control::MusicDown) +
                                TapOn(30, PausePanel::Control::MusicDown) + TapOn(40, PausePanel::Control::EffectsDown) +
                                "50 key escape\n";
+    std::string command = Command(script);
+    command.erase(command.find("--headless "), std::string("--headless ").size());
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        execl("/bin/sh", "sh", "-c", Command(script, "--frames 36000").c_str(), static_cast<char*>(nullptr));
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     const fs::path prefs = dir / "data" / "prefs.json";
