@@ -412,7 +412,7 @@ std::string LocalizedText(const std::string& text) { return gLocalizer ? gLocali
 
 void TextRenderer::Render(Canvas& canvas) {
     const Vec2 s = gameObject().lossyScale();
-    canvas.DrawText(LocalizedText(text), gameObject().position().xy(), height * std::fabs(s.y), color, anchor);
+    canvas.DrawText(Shown(), gameObject().position().xy(), height * std::fabs(s.y), color, anchor);
 }
 
 void Renderer::Register() {

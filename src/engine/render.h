@@ -166,12 +166,15 @@ public:
     float height = 0.5f;  // world units
     Color color{1, 1, 1, 1};
     Vec2 anchor{0.5f, 0.5f};
+    bool localized = true;  // false for a name the player wrote: shown as written in every language
 
     /// Registered as "TextRenderer".
     static constexpr const char* kTypeName = "TextRenderer";
     const char* TypeName() const override { return kTypeName; }
     /// Registers the type and its template fields.
     static void Register();
+    /// The text as drawn: in the player's language unless `localized` is off.
+    std::string Shown() const { return localized ? LocalizedText(text) : text; }
     /// Draws the text at the object's position.
     void Render(Canvas& canvas) override;
 };

@@ -30,7 +30,10 @@ void StageSelectHole::Init() {
             for (auto* ps : gameObject().GetComponentsInChildren<engine::ParticleSystem>(true))
                 ps->SetStartColor({0, 0.6f, 0, 0.6f});
         if (engine::GameObject* label = gameObject().FindChild("Label"))
-            if (auto* text = label->GetComponent<engine::TextRenderer>()) text->text = plate;
+            if (auto* text = label->GetComponent<engine::TextRenderer>()) {
+                text->text = plate;
+                text->localized = false;  // the author's own name, never a translated word
+            }
         return;
     }
     StartSequence(CountBalls());

@@ -146,6 +146,20 @@ TEST_F(MyStagesTest, WithNothingSavedThePageSaysHowToMakeAStage) {
     EXPECT_EQ(world.activeSceneName(), "Edit");
 }
 
+// A stage's name is the author's: one that happens to be a word of the game's own is not translated.
+TEST_F(MyStagesTest, AStagesNameIsShownAsWrittenInEveryLanguage) {
+    Save(data, "Title", Shipped("set1/11.txt"));
+    engine::Prefs().SetString("Language", "ja");
+    StageHoleManager::SetMyStagesPage(1);
+    world.LoadSceneNow("Menu");
+    Step(2);
+    ASSERT_EQ(Holes().size(), 1u);
+    ASSERT_NE(Tr("Title"), "Title") << "the game's own word is translated";
+    engine::GameObject* label = Holes()[0]->gameObject().FindChild("Label");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetComponent<engine::TextRenderer>()->Shown(), "Title");
+}
+
 // While the page is shown, each of its stages is solved in the background, one at a time: a par where a way
 // exists, "none" where it does not, so neither is solved again; the world goes on meanwhile.
 TEST_F(MyStagesTest, ThePageSolvesItsStagesInTheBackgroundForTheirPar) {
