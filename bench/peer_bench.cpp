@@ -359,6 +359,8 @@ Run RunBare(const Scene& scene) {
 void BM_PeerBare(benchmark::State& state) {
     const Scene& scene = SceneOf(static_cast<int>(state.range(0)));
     if (!scene.error.empty()) return state.SkipWithError(scene.error.c_str());
+    // A first run outside the timing, as the game's side has: both are timed with the heap already in use.
+    RunBare(scene);
     std::vector<Run> runs;
     for (auto _ : state) runs.push_back(RunBare(scene));
     Report(state, runs);
