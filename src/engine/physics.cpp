@@ -671,6 +671,11 @@ void Collider2D::DropFixtures() {
     }
 }
 
+b2Vec2 Collider2D::ToBody::operator()(Vec2 p) const {
+    if (object) return body->GetLocalPoint(ToB2(object->TransformPoint(Vec3(p)).xy()));
+    return {p.x * scale.x, p.y * scale.y};
+}
+
 void Collider2D::Build() {
     if (!fixtures_.empty() || ownStatic_) return;
     GameObject& object = gameObject();
@@ -687,7 +692,7 @@ void Collider2D::Build() {
     def.filter.maskBits = world().physics().MaskFor(object.layer);
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     b2Body* target = nullptr;
-    std::function<b2Vec2(Vec2)> toBody;
+    ToBody toBody;
     if (rb) {
         rb->EnsureBody();
         target = rb->body();
@@ -696,12 +701,10 @@ void Collider2D::Build() {
         if (&rb->gameObject() == &object) {
             // The body stands where the object does: only the object's scale applies (and no precision is
             // lost far from the origin).
-            const Vec2 sc = object.lossyScale();
-            toBody = [sc](Vec2 p) { return b2Vec2(p.x * sc.x, p.y * sc.y); };
+            toBody.scale = object.lossyScale();
         } else {
-            toBody = [&object, target](Vec2 p) {
-                return target->GetLocalPoint(ToB2(object.TransformPoint(Vec3(p)).xy()));
-            };
+            toBody.object = &object;
+            toBody.body = target;
         }
     } else {
         b2BodyDef bd;
@@ -711,8 +714,7 @@ void Collider2D::Build() {
         bd.userData.pointer = 0;
         ownStatic_ = world().physics().box2d().CreateBody(&bd);
         target = ownStatic_;
-        const Vec2 s = object.lossyScale();
-        toBody = [s](Vec2 p) { return b2Vec2(p.x * s.x, p.y * s.y); };
+        toBody.scale = object.lossyScale();
     }
     builtScale_ = object.lossyScale();
     b2Fixture* oldHead = target->GetFixtureList();
@@ -735,7 +737,7 @@ bool Collider2D::Bounds(Vec2& lower, Vec2& upper) const {
     return true;
 }
 
-void BoxCollider2D::BuildShapes(b2Body* body, const b2FixtureDef& def, const std::function<b2Vec2(Vec2)>& toBody) {
+void BoxCollider2D::BuildShapes(b2Body* body, const b2FixtureDef& def, const ToBody& toBody) {
     const Vec2 h = size * 0.5f;
     b2Vec2 corners[4] = {toBody(offset + Vec2{-h.x, -h.y}), toBody(offset + Vec2{h.x, -h.y}),
                          toBody(offset + Vec2{h.x, h.y}), toBody(offset + Vec2{-h.x, h.y})};
@@ -757,7 +759,7 @@ void BoxCollider2D::BuildShapes(b2Body* body, const b2FixtureDef& def, const std
     body->CreateFixture(&d);
 }
 
-void CircleCollider2D::BuildShapes(b2Body* body, const b2FixtureDef& def, const std::function<b2Vec2(Vec2)>& toBody) {
+void CircleCollider2D::BuildShapes(b2Body* body, const b2FixtureDef& def, const ToBody& toBody) {
     const Vec2 s = gameObject().lossyScale();
     b2CircleShape shape;
     shape.m_p = toBody(offset);
@@ -767,7 +769,7 @@ void CircleCollider2D::BuildShapes(b2Body* body, const b2FixtureDef& def, const 
     body->CreateFixture(&d);
 }
 
-void PolygonCollider2D::BuildShapes(b2Body* body, const b2FixtureDef& def, const std::function<b2Vec2(Vec2)>& toBody) {
+void PolygonCollider2D::BuildShapes(b2Body* body, const b2FixtureDef& def, const ToBody& toBody) {
     if (points.size() < 3) return;
     b2Vec2 mapped[b2_maxPolygonVertices];
     const int count = static_cast<int>(std::min<size_t>(points.size(), b2_maxPolygonVertices));
@@ -792,7 +794,7 @@ void PolygonCollider2D::BuildShapes(b2Body* body, const b2FixtureDef& def, const
     body->CreateFixture(&d);
 }
 
-void EdgeCollider2D::BuildShapes(b2Body* body, const b2FixtureDef& def, const std::function<b2Vec2(Vec2)>& toBody) {
+void EdgeCollider2D::BuildShapes(b2Body* body, const b2FixtureDef& def, const ToBody& toBody) {
     if (loop) {
         // Box2D asserts on a loop of fewer than three points or with points closer than its slop.
         std::vector<b2Vec2> corners;

@@ -238,6 +238,14 @@ public:
 
 protected:
     using FixtureList = std::vector<b2Fixture*, PoolAllocator<b2Fixture*>>;
+    /// Maps a point of the object's space into its body's: scaled when the body stands where the object does (a
+    /// static collider's own body, or the object's own body), else through the world to a body higher up.
+    struct ToBody {
+        Vec2 scale{1, 1};
+        const GameObject* object = nullptr;  // set when the body is higher up
+        const b2Body* body = nullptr;
+        b2Vec2 operator()(Vec2 p) const;
+    };
     b2Body* ownStatic_ = nullptr;  // the static body of a collider with no body above it
     Vec2 builtScale_{1, 1};
     FixtureList fixtures_;
@@ -249,7 +257,7 @@ private:
     const FixtureList& fixtures() const { return fixtures_; }
     void DropFixtures();
     /// Adds the shapes of this collider to `body`; `toBody` maps a point of the object's space into the body's.
-    virtual void BuildShapes(b2Body* body, const b2FixtureDef& def, const std::function<b2Vec2(Vec2)>& toBody) = 0;
+    virtual void BuildShapes(b2Body* body, const b2FixtureDef& def, const ToBody& toBody) = 0;
     void Build();
     Ref<Rigidbody2D> body_;
 };
@@ -264,7 +272,7 @@ public:
     static void Register();
 
 private:
-    void BuildShapes(b2Body* body, const b2FixtureDef& def, const std::function<b2Vec2(Vec2)>& toBody) override;
+    void BuildShapes(b2Body* body, const b2FixtureDef& def, const ToBody& toBody) override;
 };
 
 class CircleCollider2D : public Collider2D {
@@ -277,7 +285,7 @@ public:
     static void Register();
 
 private:
-    void BuildShapes(b2Body* body, const b2FixtureDef& def, const std::function<b2Vec2(Vec2)>& toBody) override;
+    void BuildShapes(b2Body* body, const b2FixtureDef& def, const ToBody& toBody) override;
 };
 
 /// A convex polygon of up to eight points in the object's space.
@@ -291,7 +299,7 @@ public:
     static void Register();
 
 private:
-    void BuildShapes(b2Body* body, const b2FixtureDef& def, const std::function<b2Vec2(Vec2)>& toBody) override;
+    void BuildShapes(b2Body* body, const b2FixtureDef& def, const ToBody& toBody) override;
 };
 
 /// An open chain of line segments.
@@ -313,7 +321,7 @@ public:
     static void Register();
 
 private:
-    void BuildShapes(b2Body* body, const b2FixtureDef& def, const std::function<b2Vec2(Vec2)>& toBody) override;
+    void BuildShapes(b2Body* body, const b2FixtureDef& def, const ToBody& toBody) override;
 };
 
 }  // namespace engine
