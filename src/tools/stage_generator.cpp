@@ -552,13 +552,15 @@ GenerateResult GenerateStage(const GenerateOptions& options, const SolverRunMake
         return result;
     }
     std::set<std::string> roundKinds;
+    int roundLeft = 0;
     while (elapsed() < options.seconds) {
         ++result.candidates;
         Candidate candidate;
         if (!sketched.empty()) {
-            // One or two of the kinds, kept for a round of sketches: a kind that is harder to build a stage
-            // round has as many tries as the others.
-            if (result.candidates % kSketchRound == 1) {
+            // One or two of the kinds, kept for a round of sketches, so that kinds which are harder to build a
+            // stage round are found about as often as the others: a bank shot or a teleport pair has to land
+            // on a free cell, and its round is longer.
+            if (roundLeft-- <= 0) {
                 std::vector<std::string> pool = sketched;
                 roundKinds.clear();
                 for (int i = 0, n = std::min<int>(static_cast<int>(pool.size()), random.Range(1, 3)); i < n; ++i) {
@@ -566,6 +568,8 @@ GenerateResult GenerateStage(const GenerateOptions& options, const SolverRunMake
                     roundKinds.insert(pool[static_cast<size_t>(at)]);
                     pool.erase(pool.begin() + at);
                 }
+                const bool turned = roundKinds.count("ReflectionWall") || roundKinds.count("TeleportWallPair");
+                roundLeft = kSketchRound * (turned ? 4 : 1) - 1;
             }
             const Sketch sketch = SketchCandidate(random, roundKinds, options.minShots, options.maxObjects);
             if (!sketch.failed.empty()) {

@@ -43,7 +43,7 @@ TEST_P(GeneratedStage, IsTheSameEveryTimeAndTakesThreeToFiveShots) {
     EXPECT_EQ(code, ReadFile(folder / "c.txt")) << "the same stage without forks";
     // And the stage this seed has always given, in every build (the sanitizers' too): a change here changes
     // every player's stage of the day, so it is made on purpose and these are written down again.
-    const std::map<int, std::string> recorded = {{1, "f0195f5e"}, {8, "bdfcc924"}, {9, "716caea3"}};
+    const std::map<int, std::string> recorded = {{1, "28da7755"}, {8, "bdfcc924"}, {9, "7ef03f44"}};
     EXPECT_EQ(StageCodeChecksum(code), recorded.at(GetParam()));
     ASSERT_FALSE(code.empty());
     EXPECT_NE(code.back(), '\n') << "a stage file ends without a line break";
