@@ -40,7 +40,7 @@ const char* UsageText() {
            "  --max-shots N       deepest search of --solve (default 6)\n"
            "  --seconds S         time limit of --solve (default 60)\n"
            "  --threads N         worlds --solve plays at once (default 1); 0: no forked worlds, each shot\n"
-           "                      played again in this process (slower, the same search; --generate too)\n"
+           "                      played again from the start in this process (the same search; --generate too)\n"
            "  --out FILE          where --solve writes the solution as an --input script, --generate the stage\n"
            "  --after FILE        --solve goes on after the shots of this input script (its tapw lines)\n"
            "  --from-frame N      --solve makes no new shot before frame N\n"
