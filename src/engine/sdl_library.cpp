@@ -197,8 +197,6 @@ void QuitSdl() {
     if (gSdlOpen) SDL_Quit();
 }
 
-bool SdlOpened() { return gSdlOpen; }
-
 }  // namespace engine
 
 #define SWAPSHOT_SDL_FORWARD(result, name, parameters, arguments) \
@@ -227,8 +225,6 @@ void QuitSdl() {
     if (TTF_WasInit()) TTF_Quit();
     SDL_Quit();
 }
-
-bool SdlOpened() { return true; }
 
 }  // namespace engine
 

@@ -10,7 +10,5 @@ namespace engine {
 void SetSdlHint(const char* name, const char* value);
 /// Quits SDL_ttf and SDL, each only if this run opened it.
 void QuitSdl();
-/// Whether this run has opened SDL (always true in the web build, which links it).
-bool SdlOpened();
 
 }  // namespace engine
