@@ -8,6 +8,8 @@
 //   4. The page as a phone keeps it: two tabs of one profile never lose saved progress; turning the phone
 //      upright pauses; a first visit (throttled as a phone on 4G) shows the load bar, transfers at most 2.0 MB
 //      compressed and cached as it should be, and a reload with the server gone plays from the offline copy.
+//   The day's stage: the page's Web Worker runs the game's --generate and must write the desktop's bytes
+//      (SWAPSHOT_DAY_REFERENCE: "DAY KINDS FILE"), and the stage select's Today hole gets it that way.
 //   5. What a failure says: a missing or truncated file, no WebAssembly, a game that stopped, no script.
 // With SWAPSHOT_WEB_MEASURE=N it only measures the phone's first visit N times each way up (the README's figures).
 // Usage: node --experimental-websocket web/browser-test.mjs URL OUT_DIR TITLE.png REPLAY.json EDITOR.png SITE_DIR
@@ -391,6 +393,63 @@ try {
     const holes = ((mine && mine.objects) || []).filter((o) => (o.components || []).includes("StageSelectHole"));
     check(mine && mine.scene === "Menu" && holes.length === 1, "a stage saved in the page is a hole of My stages " +
       "on the next visit", mine ? `${mine.scene}, ${holes.length} holes` : "no dump");
+  }
+
+  // The day's stage. The page makes it with the same game run in a Web Worker (a page starts no process and the
+  // game has no threads): byte for byte what the desktop's --generate writes for the day and the kinds.
+  if (process.env.SWAPSHOT_DAY_REFERENCE) {
+    const [day, kinds, referenceFile] = process.env.SWAPSHOT_DAY_REFERENCE.split(" ");
+    const reference = readFileSync(referenceFile, "utf8");
+    const gen = await openPage(1280, 720, false);
+    await gen.send("Page.navigate", { url });
+    if (await tapReady(gen)) {
+      const args = ["--assets", "/assets", "--generate", "--seed", day, "--kinds", kinds, "--out", "/tmp/generated.txt",
+        "--threads", "0"];
+      const made = JSON.parse(await evaluateIn(gen, `new Promise((resolve) => {
+        const w = Module.swapshotWorkers, id = w.start(${JSON.stringify(args)}), began = performance.now();
+        const t = setInterval(() => {
+          const status = w.poll(id);
+          if (status === -1000) return;
+          clearInterval(t);
+          resolve(JSON.stringify({ status, output: w.take(id, 0), produced: w.take(id, 1), ms: performance.now() - began }));
+          w.stop(id);
+        }, 50);
+      })`));
+      console.log(`web: the page's worker made seed ${day} (${kinds}) in ${Math.round(made.ms)} ms:\n${made.produced}`);
+      check(made.status === 0 && made.produced === reference,
+        "the page's generator writes the desktop's stage byte for byte", made.status + " " + made.output.trim());
+    } else {
+      check(false, 'the generator page loads to "Tap to start"');
+    }
+    check(gen.errors.length === 0, "the page's generator left no console error", gen.errors.join(" | "));
+
+    // The game's own way to it: set 1 cleared (the replays of 1-2 to 1-5 after 1-1's above), the stage select's
+    // Today hole asks the page for the day's stage while its frames go on at the display's pace.
+    for (const id of [12, 13, 14, 15]) {
+      run.console.length = 0;
+      await run.send("Page.navigate", { url: `${url}?stage=${id}&input=replay:${id}&dump=1` });
+      await readDump(run);
+    }
+    run.console.length = 0;
+    await run.send("Page.navigate", { url: `${url}?scene=Menu&today=${day}&window=1` +
+      `&input=${encodeURIComponent("600 quit\n")}&dump=1` });
+    const menu = await readDump(run);
+    const made = ((menu && menu.log) || []).find((line) => line.startsWith(`Today's stage ${day} ${kinds}: made`));
+    check(menu && menu.prefs.Progress === 21 && made && menu.prefs.TodayStage === `${day} ${kinds}` &&
+      menu.prefs.ParToday > 0, "the stage select's Today hole gets the day's stage from the page's worker",
+      menu ? `${made || "not made"}; ${JSON.stringify(menu.prefs)}` : "no dump");
+    const beside = JSON.parse(await evaluateIn(run,
+      "JSON.stringify([swapshotTiming.framesBesideWorker || 0, swapshotTiming.longestGapBesideWorker || 0])"));
+    console.log(`web: ${beside[0]} of the game's frames went on while the worker made the stage, the longest gap ` +
+      `between two of them ${Math.round(beside[1])} ms`);
+    // Again: now the page's data folder keeps the day's stage, and no worker is started.
+    run.console.length = 0;
+    await run.send("Page.navigate", { url: `${url}?scene=Menu&today=${day}&window=1` +
+      `&input=${encodeURIComponent("600 quit\n")}&dump=1` });
+    const kept = await readDump(run);
+    const log = (kept && kept.log) || [];
+    check(kept && kept.prefs.TodayStage === `${day} ${kinds}` && !log.some((line) => line.startsWith("Today's stage")),
+      "the next visit plays the day's stage the page's data folder keeps", kept ? JSON.stringify(log) : "no dump");
   }
 
   // 2. The title world as a player opens the page: a tap to start, then the game's own picture.

@@ -15,7 +15,8 @@ target_link_options(swapshot PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=67108864
   -sEXIT_RUNTIME=1
-  -sENVIRONMENT=web)
+  # A worker too: the page runs the game once more in a Web Worker to make a stage beside the frames.
+  -sENVIRONMENT=web,worker)
 set_property(TARGET swapshot APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/shell.html")
 
 # The stage-code number tests again, under node: the web build's standard library reads numbers its own way

@@ -1,5 +1,8 @@
 #include "tools/background_solve.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -12,6 +15,8 @@
 #include <fstream>
 #include <iterator>
 #include <vector>
+
+#include "engine/resources.h"
 
 extern char** environ;
 
@@ -35,6 +40,34 @@ std::string TemporaryFile(const std::string& text, std::string& error) {
     return name.data();
 }
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+namespace {
+// A page starts no process and this build has no threads: the page runs the game itself in a Web Worker with the
+// arguments given (Module.swapshotWorkers, web/shell.html) and the frame only asks how it is doing.
+constexpr int kWorkerRunning = -1000;
+// Starts a worker with these arguments, one a line; its number, or 0 when the page has no workers.
+EM_JS(int, StartPageWorker, (const char* args),
+      { return Module.swapshotWorkers ? Module.swapshotWorkers.start(UTF8ToString(args).split("\n")) : 0; });
+// kWorkerRunning while it runs; then its exit status.
+EM_JS(int, PollPageWorker, (int id), { return Module.swapshotWorkers.poll(id); });
+// The bytes of its output (`what` 0) or of the file it wrote (1), in UTF-8.
+EM_JS(int, PageWorkerTextLength, (int id, int what),
+      { return lengthBytesUTF8(Module.swapshotWorkers.take(id, what)); });
+EM_JS(void, CopyPageWorkerText, (int id, int what, char* out, int size),
+      { stringToUTF8(Module.swapshotWorkers.take(id, what), out, size); });
+// Ends it (when still running) and forgets it.
+EM_JS(void, EndPageWorker, (int id), {
+    if (Module.swapshotWorkers) Module.swapshotWorkers.stop(id);
+});
+std::string PageWorkerText(int id, int what) {
+    std::string text(static_cast<size_t>(PageWorkerTextLength(id, what)) + 1, '\0');
+    CopyPageWorkerText(id, what, text.data(), static_cast<int>(text.size()));
+    text.pop_back();
+    return text;
+}
+}  // namespace
+#endif
 
 std::string KindsArgument(const std::vector<std::string>& kinds) {
     std::string list;
@@ -63,13 +96,27 @@ bool BackgroundSolve::Start(const std::string& program, const std::string& code,
 bool BackgroundSolve::StartGenerate(const std::string& program, std::uint64_t seed,
                                     const std::vector<std::string>& kinds, double seconds, std::string& error) {
     Stop();
+    const std::string list = KindsArgument(kinds);
+#ifdef __EMSCRIPTEN__
+    (void)program;
+    output_.clear();
+    produced_.clear();
+    status_ = -1;
+    // A worker forks no worlds either (--threads 0): the solver plays every shot again in the one process.
+    std::string args = "--assets\n" + engine::Resources::root() + "\n--generate\n--seed\n" + std::to_string(seed) +
+                       "\n--seconds\n" + std::to_string(seconds) + "\n--out\n/tmp/generated.txt\n--threads\n0";
+    if (!list.empty()) args += "\n--kinds\n" + list;
+    pid_ = StartPageWorker(args.c_str());
+    if (pid_ <= 0) return pid_ = -1, error = "this page cannot run the generator", false;
+    return true;
+#else
     outFile_ = TemporaryFile("", error);
     if (outFile_.empty()) return false;
-    const std::string list = KindsArgument(kinds);
     std::vector<std::string> args = {
         program, "--generate", "--seed", std::to_string(seed), "--seconds", std::to_string(seconds), "--out", outFile_};
     if (!list.empty()) args.insert(args.end(), {"--kinds", list});
     return Spawn(std::move(args), error);
+#endif
 }
 
 bool BackgroundSolve::Spawn(std::vector<std::string> args, std::string& error) {
@@ -111,6 +158,16 @@ bool BackgroundSolve::Spawn(std::vector<std::string> args, std::string& error) {
 
 bool BackgroundSolve::Poll() {
     if (pid_ <= 0) return true;
+#ifdef __EMSCRIPTEN__
+    const int status = PollPageWorker(pid_);
+    if (status == kWorkerRunning) return false;
+    output_ = PageWorkerText(pid_, 0);
+    if (status == 0) produced_ = PageWorkerText(pid_, 1);
+    status_ = status;
+    EndPageWorker(pid_);
+    pid_ = -1;
+    return true;
+#else
     char buffer[4096];
     for (ssize_t n; (n = read(fd_, buffer, sizeof buffer)) > 0;) output_.append(buffer, static_cast<size_t>(n));
     int status = 0;
@@ -124,9 +181,14 @@ bool BackgroundSolve::Poll() {
     }
     Finish();
     return true;
+#endif
 }
 
 void BackgroundSolve::Stop() {
+#ifdef __EMSCRIPTEN__
+    if (pid_ > 0) EndPageWorker(pid_);
+    pid_ = -1;
+#endif
     if (pid_ > 0) {
         kill(-pid_, SIGTERM);
         int status = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // A stage solve or a stage search run in a process of its own (the game with --solve or --generate), so
-// that the editor never waits for it: started on request, read a little each frame, stopped at will.
+// that the editor never waits for it: started on request, read a little each frame, stopped at will. A page,
+// which starts no process, runs the search in a Web Worker of its own instead (the same game, web/shell.html).
 #include <sys/types.h>
 
 #include <cstdint>
