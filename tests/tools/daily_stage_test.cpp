@@ -105,8 +105,8 @@ protected:
 
     static constexpr int kDay = 20270102;
     const std::vector<std::string> kinds = MetKinds(21);
-    // A small stage that builds: the player, a wall, a rock, the clear hole.
-    const std::string code = StageCodeOf({{"Player", -2, 0}, {"Wall", 0, 2}, {"Rock", 2, 0}, {"ClearHole", 4, 0}});
+    // A small stage that builds: the player, a wall, the clear hole with a rock on it.
+    const std::string code = StageCodeOf({{"Player", -2, 0}, {"Wall", 0, 2}, {"ClearHole", 3, 0}, {"Rock", 3, 0}});
     TempFolder folder{"daily"};
 };
 
@@ -261,8 +261,25 @@ TEST_F(TodayHoleTest, OpensOnceSetOneIsClearedAndPlaysTheDaysStageFromTheCache) 
     EXPECT_EQ(own->subtitle, "2027-01-02");
     EXPECT_EQ(DataManager::GetPlayStagecodeText()->text, code);
     EXPECT_EQ(DataManager::GetPlayStageData(), 0);
+
+    // Cleared in one shot against its par of 2: its own records, the Clear screen, back to the stage select,
+    // whose hole then counts the day into the streak. The shipped progress never hears of it.
+    Step(5);
+    engine::GameObject* player = world.FindWithTag(tags::kPlayer);
+    engine::GameObject* clearHole = world.Find("ClearHole");
+    ASSERT_TRUE(player && clearHole);
+    StageRecord::CountShot();
+    player->SetPosition(clearHole->position());
+    ASSERT_TRUE(StepUntil([&] { return world.activeSceneName() == "Clear"; }, 300));
+    EXPECT_EQ(StageRecord::FewestShots(TodayRecords::kRecordName), 1);
+    EXPECT_EQ(StageRecord::BestStars(TodayRecords::kRecordName), 3);
+    ASSERT_TRUE(StepUntil([&] { return world.activeSceneName() == "Menu"; }, 600));
+    Step();
+    EXPECT_EQ(TodayRecords::Streak(kDay), 1);
+    EXPECT_EQ(TodayRecords::Streak(DayAfter(kDay)), 1) << "held through the next day";
     EXPECT_EQ(engine::Prefs().GetInt("Progress"), 21);
     EXPECT_FALSE(engine::Prefs().HasKey("LastPlayStage"));
+    for (int id = 11; id <= 25; ++id) EXPECT_FALSE(StageRecord::FewestShots(id)) << id;
 }
 
 // Made by the game's own generator in a process beside the frame, byte for byte what `--generate` writes for the
