@@ -25,8 +25,9 @@ void TodayMark::Render(engine::Canvas& canvas) {
     const engine::Vec2 c{p.x, p.y};
     const DailyStageMaker& maker = DailyStageMaker::Get();
     const float time = static_cast<float>(world().time.unscaledTime);
-    // Above the hole the day, and the streak of days with a clear once there is one.
-    std::string top = TodayHole::DateText(Today());
+    // Above the hole the day of the stage it holds (past midnight still the day it was made for), and the streak
+    // of days with a clear once there is one.
+    std::string top = TodayHole::DateText(maker.stage().day ? maker.stage().day : Today());
     if (const int streak = TodayRecords::Streak(Today()); streak > 0) {
         std::string text = Tr("todayStreak");
         if (const size_t at = text.find("{n}"); at != std::string::npos) text.replace(at, 3, std::to_string(streak));
