@@ -213,7 +213,8 @@ void DailyStageMaker::Poll() {
     run_.reset();
     state_ = State::Ready;
     engine::Log::Write("Today's stage " + stage_.Key() + ": made, par " + std::to_string(stage_.par));
-    if (!folder_.empty())
+    // A second copy of the game on the folder writes nothing there (the copy that holds it keeps its own).
+    if (!folder_.empty() && !engine::Prefs().SavingOff())
         if (const std::string error = WriteDailyCache(folder_, stage_); !error.empty())
             engine::Log::Write(DailyCachePath(folder_) + ": not kept (" + error + ")");
 }
