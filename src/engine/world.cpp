@@ -119,7 +119,8 @@ bool World::AwakeComponent(Component& c) {
 void World::OnComponentAttached(Component& component) {
     MarkStructureChanged();
     GameObject& owner = component.gameObject();
-    if (owner.activeInHierarchy_) AddToLists(component);
+    // Most engine parts (bodies, colliders) belong in no list: no call for them.
+    if (owner.activeInHierarchy_ && (component.wants_ & kAllLists)) AddToLists(component);
     if (owner.created_ && owner.activeInHierarchy()) AwakeComponent(component);
 }
 
