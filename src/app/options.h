@@ -32,7 +32,11 @@ struct Options {
     bool solve = false;
     int maxShots = 6;
     double solveSeconds = 60;
+#ifdef __EMSCRIPTEN__
+    int threads = 0;  // a page cannot fork: its searches replay each shot in the one world
+#else
     int threads = 1;
+#endif
     std::string out;
     std::string after;        // --after: an input script of the shots already made
     long long fromFrame = 0;  // --from-frame: no new shot before this frame
