@@ -65,6 +65,10 @@ for s in (1000, 5000):
           f"frame game {gf/1e6:.3f} M bare {bf/1e6:.3f} M ({gf/bf:.3f}x)")
 print(f"growth 1k -> 5k, build: game {v('gb5000')/v('gb1000'):.3f}x, bare {v('bb5000')/v('bb1000'):.3f}x; "
       f"frame: game {v('gf5000')/v('gf1000'):.3f}x, bare {v('bf5000')/v('bf1000'):.3f}x")
+# What the game adds to Box2D's own calls (the same calls as bare's, so the two piles agree): per body at each size.
+own1, own5 = v("gb1000") - v("bb1000"), v("gb5000") - v("bb5000")
+print(f"the game's own share of a build: {own1/1e3/1000:.3f} k per body at 1k, {own5/1e3/5000:.3f} k at 5k "
+      f"(growth {own5/own1:.3f}x); Box2D's share {v('bb5000')/v('bb1000'):.3f}x")
 print(f"enemy frame (100 enemies, 200 bullets): game {v('ge')/1e6:.3f} M bare {v('be')/1e6:.3f} M "
       f"({v('ge')/v('be'):.3f}x)")
 PY
