@@ -15,11 +15,7 @@ trap 'rm -rf "$out"' EXIT
 bare=$out/bare/box2d-bare
 cmake -S "$peers/box2d-bare" -B "$out/bare" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$out/bare" >/dev/null
-# Player and clear hole first, then the walls, then the rocks (catalogue entries 0, 3, 1 and 2).
-awk 'BEGIN { print "0 -300 300 0"; print "3 -296 300 0" }
-     $1 == "wall" { walls = walls "1 " $2 + 0 " " $3 + 0 " 0\n" }
-     $1 == "rock" { rocks = rocks "2 " $2 + 0 " " $3 + 0 " 0\n" }
-     END { printf "%s%s", walls, substr(rocks, 1, length(rocks) - 1) }' "$root/bench/peer/layout-1000.txt" >"$out/stage.txt"
+"$root/bench/peer/stage-code.sh" "$root/bench/peer/layout-1000.txt" >"$out/stage.txt"
 peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
 # RssAnon and RssFile of a long run of the same, read while it runs past its peak (both stay flat once built).
 held() {
