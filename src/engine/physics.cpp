@@ -63,7 +63,7 @@ void AdoptColliders(GameObject& o, Rigidbody2D* body) {
     for (auto& c : o.components()) {
         // Colliders are neither behaviours, bodies nor renderers: the cast is tried on few components.
         if (c->IsBehaviour() || c->Roles() != 0) continue;
-        if (auto* collider = dynamic_cast<Collider2D*>(c.get());
+        if (auto* collider = detail::ComponentAs<Collider2D>(c.get());
             collider && collider->attachedRigidbody() != body && !Box2DAccess::Fixtures(*collider).empty())
             collider->Rebuild();
     }
@@ -469,7 +469,10 @@ Rigidbody2D::~Rigidbody2D() {
     }
 }
 
-void Rigidbody2D::Awake() { EnsureBody(); }
+void Rigidbody2D::Awake() {
+    // An enabled body is made by OnEnable, which follows at once.
+    if (!enabled()) EnsureBody();
+}
 
 void Rigidbody2D::EnsureBody() {
     if (body_) return;
@@ -503,7 +506,11 @@ void Rigidbody2D::ApplySettings() {
 }
 
 void Rigidbody2D::OnEnable() {
-    EnsureBody();
+    if (!body_) {
+        // Made now, with the settings and the pose of now, and enabled: nothing more to bring up to date.
+        EnsureBody();
+        return;
+    }
     ApplySettings();
     body_->SetTransform(BodyPlace(gameObject()), BodyAngle(gameObject()));
     body_->SetEnabled(simulated_);

@@ -454,6 +454,49 @@ TEST_F(WorldTest, BodiesFollowFrozenAxesSpinInDegreesAndStopWhenNotSimulated) {
     EXPECT_GT(o->position().x, 7);
 }
 
+TEST_F(WorldTest, ABodyHasItsObjectsPoseAndSettingsOnceLiveHoweverItWasMade) {
+    // Made by the creation hooks, made disabled and enabled later, or asked for before the hooks ran: each body is
+    // where its object stands, with its component's settings, once the component is live.
+    struct Case {
+        const char* name;
+        bool startDisabled;
+        bool askedEarly;
+    };
+    for (const Case& c : {Case{"at creation", false, false}, Case{"enabled later", true, false},
+                          Case{"asked for early", false, true}}) {
+        SCOPED_TRACE(c.name);
+        World w;
+        auto* o = w.CreateObjectDeferred(c.name, nullptr);
+        auto* rb = o->AddComponent<Rigidbody2D>();
+        if (c.askedEarly) rb->SetVelocity({0, 0});  // a body made before the object's creation hooks
+        if (c.startDisabled) rb->SetEnabled(false);
+        o->SetPosition({3, 4, 0});
+        o->SetRotation(90);
+        rb->bodyType = BodyType::Kinematic;
+        rb->gravityScale = 0.5f;
+        rb->linearDrag = 2;
+        rb->freezeRotation = true;
+        w.FinishCreation(o);
+        if (c.startDisabled) {
+            ASSERT_NE(Box2DAccess::Body(*rb), nullptr);
+            EXPECT_FALSE(Box2DAccess::Body(*rb)->IsEnabled());
+            o->SetPosition({5, 6, 0});
+            rb->SetEnabled(true);
+        }
+        const b2Body* body = Box2DAccess::Body(*rb);
+        ASSERT_NE(body, nullptr);
+        EXPECT_TRUE(body->IsEnabled());
+        const Vec2 at = c.startDisabled ? Vec2{5, 6} : Vec2{3, 4};
+        EXPECT_EQ(body->GetPosition().x, at.x);
+        EXPECT_EQ(body->GetPosition().y, at.y);
+        EXPECT_FLOAT_EQ(body->GetAngle(), 90 * kDegToRad);
+        EXPECT_EQ(body->GetType(), b2_kinematicBody);
+        EXPECT_EQ(body->GetGravityScale(), 0.5f);
+        EXPECT_EQ(body->GetLinearDamping(), 2);
+        EXPECT_TRUE(body->IsFixedRotation());
+    }
+}
+
 TEST_F(WorldTest, NoStepAtTimeScaleZero) {
     auto* o = MakeBox(world, "o", {0, 0}, BodyType::Dynamic);
     o->GetComponent<Rigidbody2D>()->SetVelocity({1, 0});
