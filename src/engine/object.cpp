@@ -108,8 +108,8 @@ ObjectLabel& ObjectLabel::operator=(const std::string& value) {
     return *this;
 }
 
-GameObject::GameObject(World& world, std::string objectName, std::string objectTag)
-    : name(*this, false, std::move(objectName)), tag(*this, true, std::move(objectTag)), world_(&world) {}
+GameObject::GameObject(World& world, const std::string& objectName, const std::string& objectTag)
+    : name(*this, false, objectName), tag(*this, true, objectTag), world_(&world) {}
 
 GameObject::~GameObject() {
     // Children first, then components in reverse order of attachment.
@@ -165,6 +165,14 @@ void GameObject::SetLocalRotation(float degrees) {
 }
 
 void GameObject::SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    InvalidateWorldTransform();
+    OnTransformChanged();
+}
+
+void GameObject::SetLocalPlacement(Vec3 p, float degrees, Vec3 s) {
+    localPosition_ = p;
+    localRotation_ = degrees;
     localScale_ = s;
     InvalidateWorldTransform();
     OnTransformChanged();

@@ -136,8 +136,8 @@ public:
 
 private:
     friend class GameObject;
-    ObjectLabel(GameObject& owner, bool isTag, std::string value)
-        : std::string(std::move(value)), owner_(&owner), isTag_(isTag) {}
+    ObjectLabel(GameObject& owner, bool isTag, const std::string& value)
+        : std::string(value), owner_(&owner), isTag_(isTag) {}
     // Changes in place would bypass the index.
     using std::string::append;
     using std::string::assign;
@@ -222,6 +222,8 @@ public:
     void SetLocalRotation(float degrees);
     /// Scales the object relative to its parent; physics parts follow.
     void SetLocalScale(Vec3 s);
+    /// Moves, turns and scales the object relative to its parent at once; physics parts follow once.
+    void SetLocalPlacement(Vec3 p, float degrees, Vec3 s);
     /// World position.
     Vec3 position() const {
         if (worldStale_) UpdateWorldTransform();
@@ -315,7 +317,7 @@ private:
     friend class World;
     friend class Component;
     friend class ObjectLabel;
-    GameObject(World& world, std::string name, std::string tag);
+    GameObject(World& world, const std::string& name, const std::string& tag);
     void OnTransformChanged();
     void ActiveChanged(bool wasActive);
     void UpdateWorldTransform() const;

@@ -388,9 +388,7 @@ GameObject* BuildNode(World& world, const TemplateNode& node, GameObject* parent
     } else {
         o = world.CreateObjectDeferred(node.name, parent, node.tag, node.components.size());
         o->layer = node.layer;
-        o->SetLocalPosition(node.position);
-        o->SetLocalRotation(node.rotation);
-        o->SetLocalScale(node.scale);
+        o->SetLocalPlacement(node.position, node.rotation, node.scale);
         if (!node.active) o->SetActive(false);
         if (!ctx.root) ctx.root = o;
         for (auto& part : node.components) {

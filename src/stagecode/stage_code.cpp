@@ -154,9 +154,11 @@ bool ParseStageLine(std::string_view line, StageCodeLine& out, std::string& erro
     size_t start = 0;
     bool more = true;
     auto next = [&] {
-        const size_t sp = line.find(' ', start);
-        more = sp != std::string_view::npos;
-        const std::string_view field = line.substr(start, more ? sp - start : std::string_view::npos);
+        // Fields are a few characters long: a plain scan beats a call to find.
+        size_t sp = start;
+        while (sp < line.size() && line[sp] != ' ') ++sp;
+        more = sp < line.size();
+        const std::string_view field = line.substr(start, sp - start);
         start = more ? sp + 1 : line.size();
         return field;
     };
