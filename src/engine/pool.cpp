@@ -74,6 +74,9 @@ void* PoolAllocate(std::size_t bytes) {
     const std::size_t k = ClassOf(bytes);
     if (FreeBlock* block = pool.free[k]) {
         pool.free[k] = block->next;
+        // The next block of this size is asked for soon (a stage makes its parts by the thousand), and its link is
+        // read then: fetched now, the wait for memory overlaps the work until then.
+        __builtin_prefetch(block->next, 1);
         return block;
     }
     return pool.Carve((k + 1) * kGrain);
