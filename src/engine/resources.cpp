@@ -74,9 +74,7 @@ void Resources::SetRoot(const std::string& assetsDir) {
 
 const std::string& Resources::root() { return rootRef(); }
 
-void Resources::Clear() {
-    TemplateCache().clear();
-}
+void Resources::Clear() { TemplateCache().clear(); }
 
 std::string Resources::PathOf(const std::string& relative) { return root() + "/" + relative; }
 
@@ -124,8 +122,8 @@ template bool Resources::DataAsset<nlohmann::json>(const std::string&, nlohmann:
                                                    LoadError*);
 
 bool TemplateNode::Field::ReadNumber(float& out) const {
-    if (!value || !value->json.is_number()) return false;
-    out = value->json.get<float>();
+    if (!number) return false;
+    out = *number;
     return true;
 }
 
@@ -227,6 +225,7 @@ bool Resources::ParseNode(const JsonValue& node, const std::string& file, const 
     }
     if (j.contains("components")) {
         if (!j["components"].is_array()) return fail("\"components\"", "\"components\" must be a list");
+        out.components.reserve(j["components"].size());
         for (auto& c : j["components"]) {
             if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
                 return fail("\"components\"", "every component needs a \"type\"");
@@ -237,6 +236,7 @@ bool Resources::ParseNode(const JsonValue& node, const std::string& file, const 
             TemplateNode::Component part;
             part.type = type;
             std::unique_ptr<engine::Component> scratch;  // only for fields read per instance
+            part.fields.reserve(c.size() - 1);
             for (auto& [key, value] : c.items()) {
                 if (key == "type") continue;
                 const FieldSetter* setter = type->FindField(key);
@@ -263,8 +263,12 @@ bool Resources::ParseNode(const JsonValue& node, const std::string& file, const 
                     error = {file, line(), typeName + "." + key + ": " + err};
                     return false;
                 }
-                part.fields.push_back(
-                    {key, setter, std::make_shared<const JsonData>(JsonData{value}), std::move(bound)});
+                // The written value is kept only where an instance reads it (a template holds thousands).
+                std::shared_ptr<const JsonData> written;
+                if (!bound) written = std::make_shared<const JsonData>(JsonData{value});
+                std::optional<float> number;
+                if (value.is_number()) number = value.get<float>();
+                part.fields.push_back({key, setter, std::move(written), std::move(bound), number});
             }
             if (type->copy && std::all_of(part.fields.begin(), part.fields.end(),
                                           [](const TemplateNode::Field& f) { return static_cast<bool>(f.bound); })) {
@@ -278,6 +282,7 @@ bool Resources::ParseNode(const JsonValue& node, const std::string& file, const 
     }
     if (j.contains("children")) {
         if (!j["children"].is_array()) return fail("\"children\"", "\"children\" must be a list");
+        out.children.reserve(j["children"].size());
         for (auto& c : j["children"]) {
             TemplateNode child;
             if (!ParseNode(c, file, text, child, error, depth + 1)) return false;

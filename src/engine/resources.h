@@ -38,8 +38,10 @@ struct TemplateNode {
     struct Field {
         std::string name;
         const FieldSetter* setter = nullptr;
-        std::shared_ptr<const JsonData> value;  // as written in the template
-        BoundField bound;                       // the value read once, or empty when it is read per instance
+        /// As written in the template, for a field read per instance (empty where `bound` holds it).
+        std::shared_ptr<const JsonData> value;
+        BoundField bound;             // the value read once, or empty when it is read per instance
+        std::optional<float> number;  // the value where it is a number
         /// The value as a number; false (and `out` untouched) when it is not one.
         bool ReadNumber(float& out) const;
     };

@@ -72,6 +72,27 @@ TEST(TemplateCopyTest, CopiedPartsCarryTheTemplatesValuesAndAreEachInstancesOwn)
     EXPECT_TRUE(b->GetComponent<ShapeRenderer>()->isActiveAndEnabled());
 }
 
+TEST(TemplateCopyTest, AFieldReadOnceStillGivesItsNumber) {
+    // Game parts (the shift bullet) read some template numbers back; the written value is no longer kept.
+    const ObjectTemplate& crate = Crate();
+    const struct {
+        std::string field;
+        bool number;
+        float value;
+    } cases[] = {{"gravityScale", true, 0}, {"linearDrag", true, 2}, {"friction", true, 0.9f},
+                 {"sortingOrder", true, 3}, {"bodyType", false, 0},  {"size", false, 0}};
+    for (const auto& c : cases) {
+        const TemplateNode::Field* found = nullptr;
+        for (const auto& part : crate.root.components)
+            for (const auto& field : part.fields)
+                if (field.name == c.field) found = &field;
+        ASSERT_TRUE(found) << c.field;
+        float out = -7;
+        EXPECT_EQ(found->ReadNumber(out), c.number) << c.field;
+        EXPECT_FLOAT_EQ(out, c.number ? c.value : -7) << c.field;
+    }
+}
+
 TEST(TemplateCopyTest, AnInstanceWithOverridesTakesThemOverTheCopiedValues) {
     Crate();
     swapshot::RegisterGameComponents();
