@@ -17,8 +17,7 @@ namespace {
 std::string gFontPath = "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf";
 Canvas::ColorMap gColorMap = nullptr;
 
-SDL_Color ToSdl(Color c) {
-    if (gColorMap) c = gColorMap(c);
+SDL_Color Bytes(Color c) {
     auto b = [](float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255)); };
     return {b(c.r), b(c.g), b(c.b), b(c.a)};
 }
@@ -31,6 +30,33 @@ void Canvas::SetFontPath(const std::string& path) { gFontPath = path; }
 const std::string& Canvas::fontPath() { return gFontPath; }
 void Canvas::SetColorMap(ColorMap map) { gColorMap = map; }
 Color Canvas::Mapped(Color color) { return gColorMap ? gColorMap(color) : color; }
+
+Color Canvas::Drawn(Color color) const {
+    color = Mapped(color);
+    // Over the whole view, a veil of colour v and alpha a turns every pixel p into p + (v − p)·a; blending is
+    // linear, so mixing each colour drawn (and the background) likewise gives the same pixels.
+    for (const Color& v : veils_) {
+        const float a = Clamp01(v.a);
+        color = {Lerp(color.r, v.r, a), Lerp(color.g, v.g, a), Lerp(color.b, v.b, a), color.a};
+    }
+    return color;
+}
+
+void Canvas::Draw(Camera* camera, const std::vector<Renderer*>& renderers) {
+    veils_.clear();
+    Color veil;
+    for (const Renderer* r : renderers)
+        if (r->CoversView(veil) && veil.a > 0) veils_.push_back(Mapped(veil));
+    Begin(camera);
+    for (Renderer* r : renderers) {
+        if (!r->CoversView(veil)) {
+            r->Render(*this);
+        } else if (veil.a > 0) {
+            veils_.erase(veils_.begin());  // what follows is drawn over it
+        }
+    }
+    End();
+}
 
 Canvas::Canvas(SDL_Renderer* renderer, int width, int height) : renderer_(renderer), width_(width), height_(height) {
     if (!TTF_WasInit()) TTF_Init();
@@ -66,13 +92,14 @@ void Canvas::Begin(Camera* camera) {
                   static_cast<int>(std::lround(v.width)), static_cast<int>(std::lround(v.height))};
     SDL_RenderSetClipRect(renderer_, &clip);
     const Color bg = camera ? camera->backgroundColor : Color{0.08f, 0.09f, 0.13f, 1};
-    const SDL_Color c = ToSdl(bg);
+    const SDL_Color c = Bytes(Drawn(bg));
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
     SDL_RenderFillRect(renderer_, &clip);
 }
 
 void Canvas::End() {
     SDL_RenderSetClipRect(renderer_, nullptr);
+    veils_.clear();
     // Forget texts not drawn for a while.
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frame_ - it->second.lastUsed > 300) {
@@ -109,7 +136,7 @@ void Canvas::Rehearse(float pixelHeight) {
 
 void Canvas::FillScreenPolygon(const std::vector<Vec2>& px, Color color) {
     if (px.size() < 3 || color.a <= 0) return;
-    const SDL_Color c = ToSdl(color);
+    const SDL_Color c = Bytes(Drawn(color));
     scratch_.clear();
     for (size_t i = 1; i + 1 < px.size(); ++i)
         for (const Vec2& p : {px[0], px[i], px[i + 1]}) scratch_.push_back({{p.x, p.y}, c, {0, 0}});
@@ -142,7 +169,7 @@ void Canvas::FillRing(Vec2 center, float radius, float width, Color color) {
     const Vec2 c = ToScreen(center);
     const float r = ToPixels(radius), inner = std::max(0.0f, ToPixels(radius - width));
     const int n = SegmentsFor(r);
-    const SDL_Color sc = ToSdl(color);
+    const SDL_Color sc = Bytes(Drawn(color));
     scratch_.clear();
     for (int i = 0; i < n; ++i) {
         const float a0 = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
@@ -237,7 +264,7 @@ void Canvas::DrawTextPixels(const std::string& utf8, Vec2 pixel, float pixelHeig
     const float lineStep = pixelHeight * 1.25f;
     const float total = lineStep * static_cast<float>(lines.size() - 1) + pixelHeight;
     float top = pixel.y - (1 - anchor.y) * total;
-    const SDL_Color c = ToSdl(color);
+    const SDL_Color c = Bytes(Drawn(color));
     for (auto& line : lines) {
         if (line.find("\xE2\x92") != std::string::npos || line.find("\xE2\x93") != std::string::npos) {
             DrawLineWithButtonGlyphs(line, {pixel.x, top}, pixelHeight, color, anchor.x);
@@ -377,6 +404,12 @@ std::vector<Vec2> ShapeRenderer::WorldOutline() const {
     out.reserve(local.size());
     for (auto& p : local) out.push_back(gameObject().TransformPoint(Vec3(p + offset)).xy());
     return out;
+}
+
+bool ShapeRenderer::CoversView(Color& covering) const {
+    if (shape != Shape::Screen) return false;
+    covering = color;
+    return true;
 }
 
 void ShapeRenderer::Render(Canvas& canvas) {

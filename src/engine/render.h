@@ -17,6 +17,7 @@ struct _TTF_Font;
 namespace engine {
 
 class Camera;
+class Renderer;
 
 /// Where things are drawn this frame: world-space helpers through the camera, screen-space helpers in pixels.
 class Canvas {
@@ -42,10 +43,16 @@ public:
     int width() const { return width_; }
     /// Target height in pixels.
     int height() const { return height_; }
+    /// Draws `renderers` in their order through `camera` (Begin, each one's Render, End). A renderer that covers
+    /// the whole view with a colour (a fade, a tint) is not drawn as a layer of its own: its colour is mixed
+    /// into everything drawn before it, the background included, which gives the same picture.
+    void Draw(Camera* camera, const std::vector<Renderer*>& renderers);
     /// Clears the target, fills the camera's viewport with its background and clips drawing to it.
     void Begin(Camera* camera);
     /// Ends the camera's drawing: the clip is lifted.
     void End();
+    /// `color` as it reaches the target: under the palette's map and any veils over it.
+    Color Drawn(Color color) const;
     /// The camera of the drawing in progress; null outside Begin/End.
     Camera* camera() const { return camera_; }
     /// The SDL renderer drawn onto (engine drawing code only).
@@ -111,6 +118,8 @@ private:
     std::map<std::pair<std::string, int>, CachedText> texts_;
     long long frame_ = 0;
     std::vector<SDL_Vertex> scratch_;
+    // Colours laid over the view by renderers still to come, the nearest first (alpha: how much covers).
+    std::vector<Color> veils_;
 };
 
 /// Base of everything drawn. Lower sorting orders are drawn first; equal orders in hierarchy order.
@@ -125,6 +134,8 @@ public:
     unsigned Roles() const override { return kRoleRenderer; }
     /// Draws the component onto the canvas, in world space through the canvas's camera.
     virtual void Render(Canvas& canvas) = 0;
+    /// Whether the component covers the whole view with one colour (set in `color`), as a fade does.
+    virtual bool CoversView(Color& /*color*/) const { return false; }
 };
 
 /// A filled shape with an optional outline, in its object's space.
@@ -148,6 +159,8 @@ public:
     static void Register();
     /// Draws the shape filled, then its outline when it has one.
     void Render(Canvas& canvas) override;
+    /// A Screen shape covers the view with its colour.
+    bool CoversView(Color& color) const override;
     /// The outline of the shape in world space.
     std::vector<Vec2> WorldOutline() const;
 };

@@ -623,16 +623,13 @@ Camera* World::mainCamera() const {
 }
 
 void World::Render(Canvas& canvas) {
-    Camera* camera = mainCamera();
-    canvas.Begin(camera);
     std::vector<Renderer*> renderers;
     for (Component* c : Snapshot(kListRenderers))
         if (c->enabled() && !c->removed_) renderers.push_back(static_cast<Renderer*>(c));
     // Draw order: sorting order, then hierarchy order.
     std::stable_sort(renderers.begin(), renderers.end(),
                      [](const Renderer* a, const Renderer* b) { return a->sortingOrder < b->sortingOrder; });
-    for (auto* r : renderers) r->Render(canvas);
-    canvas.End();
+    canvas.Draw(mainCamera(), renderers);
     Gui::Draw(canvas);
 }
 
