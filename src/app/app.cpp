@@ -20,6 +20,7 @@
 #include "app/options.h"
 #include "app/session.h"
 #include "app/solve_command.h"
+#include "app/startup_code.h"
 #include "app/step_frame.h"
 #include "engine/analytics.h"
 #include "engine/audio.h"
@@ -206,6 +207,7 @@ int RunApp(int argc, char** argv) {
     engine::Resources::SetRoot(options.assets.empty() ? engine::Resources::DefaultRoot() : options.assets);
     RegisterGameComponents();
     if (!CheckAssets(error)) return StartupError(error);
+    ReleaseCheckCode();
 
     InputScript script;
     if (!options.input.empty() && !script.Load(options.input, error)) return StartupError(error);
