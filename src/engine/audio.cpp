@@ -12,6 +12,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
+#include <utility>
 
 #include "engine/json_value.h"
 #include "engine/midi.h"
@@ -121,6 +122,7 @@ struct EffectRender {
     bool claimed = false;            // a thread has taken the job (under the renderer's mutex)
     std::atomic<bool> done = false;  // `wav` is complete
     std::vector<uint8_t> wav;        // the effect as a WAV image; empty when its recipe failed to render
+    Mix_Chunk* chunk = nullptr;      // the mixer's chunk made from `wav` on the worker, until the clip takes it
     // A piece of music instead: the mixer's music object made from the clip's bytes (which the clip keeps, and
     // does not let go while the job may run), null when the mixer refused them.
     const std::vector<uint8_t>* bytes = nullptr;
@@ -207,6 +209,10 @@ private:
             std::vector<int16_t> samples = job.render();
             if (samples.size() == job.frames * 2) job.wav = WavBytes(samples, job.rate);
             job.render = nullptr;
+            // The chunk too (decoding the WAV image into the device's format): the frame that adopts the effect
+            // then only takes it.
+            if (!job.wav.empty())
+                job.chunk = mix().LoadWAV_RW(SDL_RWFromConstMem(job.wav.data(), static_cast<int>(job.wav.size())), 1);
         }
         std::lock_guard lock(mutex_);
         job.done = true;
@@ -435,7 +441,8 @@ AudioClip::AudioClip(std::string name_, double lengthSeconds_, Kind kind_)
 
 AudioClip::~AudioClip() {
     if (render_ && state().device && state().awaitingMixer > 0) --state().awaitingMixer;
-    if (render_ && render_->bytes) state().renderer.Cancel(*render_);  // it reads data_
+    // A job in hand reads data_ (music) or is making a chunk that the clip must free (effects).
+    if (render_) state().renderer.Cancel(*render_);
     ReleaseMixerObject();
     Forget(state().clips, this);
 }
@@ -515,6 +522,7 @@ bool AudioClip::EnsureMixerObject() {
         // Done by now unless the effect is played within the moment after the device opened.
         state().renderer.Finish(*render_);
         data_ = std::move(render_->wav);
+        chunk_ = std::exchange(render_->chunk, nullptr);
         render_ = nullptr;
         if (state().awaitingMixer > 0) --state().awaitingMixer;
         if (data_.empty()) {
@@ -523,6 +531,7 @@ bool AudioClip::EnsureMixerObject() {
             return false;
         }
     }
+    if (chunk_) return true;
     if (data_.empty()) return false;
     if (kind == Kind::Music && !recording_ && !state().midi) return false;
     SDL_RWops* source = SDL_RWFromConstMem(data_.data(), static_cast<int>(data_.size()));
@@ -545,6 +554,8 @@ void AudioClip::ReleaseMixerObject() {
         if (render_->music) mix().FreeMusic(render_->music);
         render_ = nullptr;
     }
+    // An effect's chunk made for it likewise; its samples stay for the next device.
+    if (render_ && render_->done && render_->chunk) mix().FreeChunk(std::exchange(render_->chunk, nullptr));
     if (chunk_) mix().FreeChunk(chunk_);
     if (music_) mix().FreeMusic(music_);
     chunk_ = nullptr;
