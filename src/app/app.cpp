@@ -82,15 +82,6 @@ int StartupError(const std::string& message) {
     return 2;
 }
 
-// Renders the world onto `canvas` at `width` × `height`.
-void DrawFrame(engine::World& world, engine::Canvas& canvas, int width, int height) {
-    ApplyPalette();
-    canvas.SetSize(width, height);
-    world.screenWidth = width;
-    world.screenHeight = height;
-    world.Render(canvas);
-}
-
 // SDL2_image's PNG writer. The desktop build opens the library the first time a screenshot is saved, so a run
 // without one never loads it nor the image codecs it brings; the web build links it. Null when it cannot be
 // loaded (said once on stderr).
@@ -128,8 +119,7 @@ bool SaveScreenshot(engine::World& world, const PausePanel* pause, const std::st
     if (renderer) {
         {
             engine::Canvas canvas(renderer, width, height);
-            DrawFrame(world, canvas, width, height);
-            if (pause) pause->Render(canvas, world);
+            DrawFrame(world, canvas, width, height, pause);
             SDL_RenderPresent(renderer);
         }
         ok = savePng(surface, path.c_str()) == 0;
@@ -173,6 +163,15 @@ bool ReadShareCode(const std::string& given, TextResource& stage, std::string& e
 
 }  // namespace
 
+void DrawFrame(engine::World& world, engine::Canvas& canvas, int width, int height, const PausePanel* pause) {
+    ApplyPalette();
+    canvas.SetSize(width, height);
+    world.screenWidth = width;
+    world.screenHeight = height;
+    world.Render(canvas);
+    if (pause) pause->Render(canvas, world);
+}
+
 void StepFrame(engine::World& world, double seconds, double audioSeconds, engine::Canvas* canvas, int width, int height,
                PausePanel* pause) {
     // A paused application keeps drawing but does not step; nor does the world under the pause panel.
@@ -183,10 +182,7 @@ void StepFrame(engine::World& world, double seconds, double audioSeconds, engine
     }
     // The GUI pass builds the frame's Dear ImGui draw lists, which the render then draws over the world.
     world.GUI();
-    if (canvas) {
-        DrawFrame(world, *canvas, width, height);
-        if (pause) pause->Render(*canvas, world);
-    }
+    if (canvas) DrawFrame(world, *canvas, width, height, pause);
     world.EndFrame();
 }
 

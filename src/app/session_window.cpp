@@ -13,6 +13,7 @@
 #include "app/window_placement.h"
 #include "engine/audio.h"
 #include "engine/gui.h"
+#include "engine/line_renderer.h"
 #include "engine/log.h"
 #include "engine/page.h"
 #include "engine/render.h"
@@ -132,10 +133,15 @@ int Session::RunWindow(InputScript script) {
     FollowWindowSize();
     w.canvas = std::make_unique<engine::Canvas>(renderer, w.width, w.height);
     engine::Gui::AttachWindow(window);
-    // What the first frame would otherwise make: the GUI's font texture, the driver's shaders, the font.
+    // What the first frame would otherwise make: the GUI's font texture, the driver's shaders for what the first
+    // scene draws, its fonts and texts, the first present.
     engine::Gui::Prepare(*w.canvas);
-    w.canvas->Rehearse(static_cast<float>(w.height) / 24.0f);
     LoadFirstScene();
+    w.canvas->Rehearse(static_cast<float>(w.height) / 24.0f, [&] {
+        engine::LineRenderer::Rehearse(*w.canvas);
+        DrawFrame(world_, *w.canvas, w.width, w.height, &pause_);
+    });
+    SDL_PumpEvents();  // the window's first events (its mapping, focus, keymap) are read now, not in the first frame
     recorder_.AfterFrame(0, world_, dataDir_);
 
     w.lastPresent = w.frameStart = SDL_GetPerformanceCounter();

@@ -18,5 +18,7 @@ void StepFrame(engine::World& world, double seconds, double audioSeconds, engine
                int width = 0, int height = 0, PausePanel* pause = nullptr);
 /// A frame without a picture whose audio clock keeps the world's time (headless runs and tests).
 inline void StepFrame(engine::World& world, double seconds) { StepFrame(world, seconds, seconds); }
+/// Draws the world, and the pause panel's control over it when there is one, onto `canvas` (`width` × `height`).
+void DrawFrame(engine::World& world, engine::Canvas& canvas, int width, int height, const PausePanel* pause);
 
 }  // namespace swapshot

@@ -254,6 +254,15 @@ void LineRenderer::Render(Canvas& canvas) {
     mesh.Draw(canvas.sdl());
 }
 
+void LineRenderer::Rehearse(Canvas& canvas) {
+    // A see-through strip with a disc over it, in the corner: laid down through a layer of its own.
+    Mesh mesh;
+    const SDL_Color white{255, 255, 255, 128};
+    mesh.Quad({2, 2}, {2, 6}, white, {10, 2}, {10, 6}, white);
+    mesh.Disc({6, 4}, 2, white);
+    mesh.Draw(canvas.sdl());
+}
+
 void LineRenderer::Register() {
     Registry::Get()
         .Register<LineRenderer>(kTypeName)

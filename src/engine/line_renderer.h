@@ -27,6 +27,9 @@ public:
     static void Register();
     /// Draws the line through its points (closed when it loops).
     void Render(Canvas& canvas) override;
+    /// Draws a small see-through line that crosses itself, the way such a line is drawn (through a layer of its
+    /// own), for Canvas::Rehearse: the aim line is one, and no scene needs to show one at its start.
+    static void Rehearse(Canvas& canvas);
 
     /// Resizes the point list; new points are at the origin, surplus points are dropped.
     void SetPositionCount(int count);

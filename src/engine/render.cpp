@@ -120,18 +120,21 @@ float Canvas::ToPixels(float worldLength) const {
     return camera_ ? worldLength * camera_->PixelsPerUnit() : worldLength;
 }
 
-void Canvas::Rehearse(float pixelHeight) {
+void Canvas::Rehearse(float pixelHeight, const std::function<void()>& scene) {
+    const long long frame = frame_;
     Begin(nullptr);
     FillRectScreen({0, 0, 8, 8}, Color{1, 1, 1, 0.5f});
     DrawTextScreen("Aa", {4, 4}, pixelHeight, Color{1, 1, 1, 1});
     End();
+    if (scene) scene();
     // Reading a pixel back waits until every draw so far is done (SDL_RenderFlush only hands them to the driver).
     Uint32 pixel = 0;
     SDL_Rect one{0, 0, 1, 1};
     SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    --frame_;  // not a frame: a text's age counts from the first real one
+    SDL_RenderPresent(renderer_);
+    frame_ = frame;  // not frames: a text's age counts from the first real one
 }
 
 void Canvas::FillScreenPolygon(const std::vector<Vec2>& px, Color color) {

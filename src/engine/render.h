@@ -1,5 +1,6 @@
 #pragma once
 // Drawing: a canvas over SDL_Renderer that knows the camera, the renderer components, shapes and text.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -94,10 +95,11 @@ public:
     /// A filled polygon of target pixels.
     void FillScreenPolygon(const std::vector<Vec2>& pixels, Color color);
 
-    /// Before the first frame: draws a shape and a text of `pixelHeight` pixels once, off screen, and waits for the
-    /// renderer to finish them, so that what a GL driver makes on the first draw of each kind (its shaders) and
-    /// the font at that size are made now and not on the first frame. Leaves the target cleared.
-    void Rehearse(float pixelHeight);
+    /// Before the first frame: draws a shape, a text of `pixelHeight` pixels and what `scene` draws (the first
+    /// scene) once, off screen, and waits for the renderer to finish them, so that what a GL driver makes on the
+    /// first draw of each kind (its shaders), the fonts and the scene's texts are made now and not on the first
+    /// frame. Then shows the cleared target once: the first picture shown costs more than the rest.
+    void Rehearse(float pixelHeight, const std::function<void()>& scene = {});
 
 private:
     struct CachedText {

@@ -74,6 +74,7 @@
     X(int, SDL_InitSubSystem, (Uint32 flags), (flags)) \
     X(SDL_bool, SDL_IntersectRect, (const SDL_Rect * A, const SDL_Rect * B, SDL_Rect * result), (A, B, result)) \
     X(int, SDL_PollEvent, (SDL_Event * event), (event)) \
+    X(void, SDL_PumpEvents, (void), ()) \
     X(int, SDL_QueryTexture, (SDL_Texture * texture, Uint32 * format, int *access, int *w, int *h), (texture, format, access, w, h)) \
     X(void, SDL_Quit, (void), ()) \
     X(void, SDL_QuitSubSystem, (Uint32 flags), (flags)) \

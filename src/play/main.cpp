@@ -35,12 +35,7 @@ void Main::Register() {
         .Field("preLoadMenuHole", &Main::preLoadMenuHole);
 }
 
-void Main::Start() {
-    objPlayer = world().FindWithTag(tags::kPlayer);
-    cmpPlayer = objPlayer ? objPlayer->GetComponent<Player>() : nullptr;
-    StageRecord::BeginAttempt(world().time.time);
-    if (engine::Camera* camera = world().mainCamera(); camera && !camera->gameObject().GetComponent<LookAround>())
-        camera->gameObject().AddComponent<LookAround>();
+void Main::Awake() {
     const OwnStage* own = DataManager::GetPlayOwnStage();
     if (world().activeSceneName() == "DecodeStage" && (DataManager::GetPlayStageData() > 0 || own)) {
         engine::GameObject* card = world().CreateObject("StageCard", &gameObject());
@@ -51,6 +46,14 @@ void Main::Start() {
             shown->subtitle = own->subtitle;
         }
     }
+}
+
+void Main::Start() {
+    objPlayer = world().FindWithTag(tags::kPlayer);
+    cmpPlayer = objPlayer ? objPlayer->GetComponent<Player>() : nullptr;
+    StageRecord::BeginAttempt(world().time.time);
+    if (engine::Camera* camera = world().mainCamera(); camera && !camera->gameObject().GetComponent<LookAround>())
+        camera->gameObject().AddComponent<LookAround>();
 }
 
 void Main::RemoveShiftBullets() {

@@ -30,7 +30,10 @@ public:
     const char* TypeName() const override { return kTypeName; }
     /// Registers the type and its template fields.
     static void Register();
-    /// Finds the player, starts the attempt's record, gives the camera its look-around and shows the stage card.
+    /// Puts up the stage card as the stage loads, so that its texts are made with the scene (a window draws the
+    /// loaded scene once before its first frame) and not on the first frame.
+    void Awake() override;
+    /// Finds the player, starts the attempt's record and gives the camera its look-around.
     void Start() override;
     /// In a --debug run, keys 0–5 drop objects at the pointer.
     void Update(float dt) override;
