@@ -104,12 +104,12 @@ ObjectLabel& ObjectLabel::operator=(const std::string& value) {
     if (value == *this) return *this;
     std::string old = std::move(static_cast<std::string&>(*this));
     static_cast<std::string&>(*this) = value;
-    owner_->world_->Relabelled(*owner_, old, isTag_);
+    owner_->world_->Relabelled(*owner_, old, this == &owner_->tag);
     return *this;
 }
 
 GameObject::GameObject(World& world, const std::string& objectName, const std::string& objectTag)
-    : name(*this, false, objectName), tag(*this, true, objectTag), world_(&world) {}
+    : name(*this, objectName), tag(*this, objectTag), world_(&world) {}
 
 GameObject::~GameObject() {
     // Children first, then components in reverse order of attachment.

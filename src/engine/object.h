@@ -106,20 +106,21 @@ protected:
 private:
     friend class GameObject;
     friend class World;
+    // A stage holds thousands of parts: the fields are packed, the flags in single bits.
     GameObject* owner_ = nullptr;
-    bool enabled_ = true;
-    bool awoken_ = false;
-    bool started_ = false;
-    bool enabledCalled_ = false;  // OnEnable delivered and not yet matched by OnDisable
-    bool removed_ = false;        // removal requested, takes effect at the end of the frame
-    bool stopRequested_ = false;  // StopAllSequences called from inside one of the sequences
-    int runningSequences_ = 0;
     long long createdFrame_ = 0;  // frame in which the creation hook ran; starts come in a later frame
-    unsigned wants_ = 0;          // the world's lists this component belongs in while live (World::ListKind bits)
-    unsigned listed_ = 0;         // the lists it is in now
     uint64_t seq_ = 0;            // attach order across the world: the order of components within an object
     // Made with the first sequence: most components never start one.
     std::unique_ptr<std::vector<Sequence>> sequences_;
+    int runningSequences_ = 0;
+    uint8_t wants_ = 0;   // the world's lists this component belongs in while live (World::ListKind bits)
+    uint8_t listed_ = 0;  // the lists it is in now
+    bool enabled_ : 1 = true;
+    bool awoken_ : 1 = false;
+    bool started_ : 1 = false;
+    bool enabledCalled_ : 1 = false;  // OnEnable delivered and not yet matched by OnDisable
+    bool removed_ : 1 = false;        // removal requested, takes effect at the end of the frame
+    bool stopRequested_ : 1 = false;  // StopAllSequences called from inside one of the sequences
     void ResumeSequences();
 };
 
@@ -136,8 +137,7 @@ public:
 
 private:
     friend class GameObject;
-    ObjectLabel(GameObject& owner, bool isTag, const std::string& value)
-        : std::string(value), owner_(&owner), isTag_(isTag) {}
+    ObjectLabel(GameObject& owner, const std::string& value) : std::string(value), owner_(&owner) {}
     // Changes in place would bypass the index.
     using std::string::append;
     using std::string::assign;
@@ -150,8 +150,7 @@ private:
     using std::string::replace;
     using std::string::resize;
     using std::string::swap;
-    GameObject* owner_;
-    bool isTag_;
+    GameObject* owner_;  // the label is its tag or its name
 };
 
 namespace detail {
@@ -326,6 +325,7 @@ private:
     // Brings activeInHierarchy_ of this subtree up to date after an activity change at this object.
     void UpdateActiveInHierarchy();
 
+    // A stage holds thousands of objects: the small fields are packed together.
     World* world_;
     GameObject* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
@@ -333,25 +333,25 @@ private:
     Vec3 localPosition_{};
     float localRotation_ = 0;
     Vec3 localScale_{1, 1, 1};
+    // World transform, derived from the local values on demand (see worldStale_).
+    mutable Vec3 worldPosition_{};
+    mutable float worldRotation_ = 0;
+    mutable Vec2 worldScale_{1, 1};
+    int bodyCount_ = 0;
+    // Slots in the world's name and tag index.
+    uint32_t nameSlot_ = 0;
+    uint32_t tagSlot_ = 0;
     bool activeSelf_ = true;
     bool destroying_ = false;
     bool keepOnLoad_ = false;
     bool created_ = false;  // creation finished (template fully built); hooks may run
     bool activeInHierarchy_ = true;
-    int bodyCount_ = 0;
-    // World transform, derived from the local values on demand. Invariant: a stale object has only stale
-    // descendants, so a change stops descending at the first stale one.
+    // Invariant: a stale object has only stale descendants, so a change stops descending at the first stale one.
     mutable bool worldStale_ = true;
-    mutable Vec3 worldPosition_{};
-    mutable float worldRotation_ = 0;
-    mutable Vec2 worldScale_{1, 1};
     // Place in the world's preorder list of every object; labels grow along the list.
     uint64_t order_ = 0;
     GameObject* prevInOrder_ = nullptr;
     GameObject* nextInOrder_ = nullptr;
-    // Slots in the world's name and tag index.
-    size_t nameSlot_ = 0;
-    size_t tagSlot_ = 0;
 };
 
 // Read in every pass of every frame: inline.

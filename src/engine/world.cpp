@@ -202,15 +202,15 @@ void World::Index::Erase(const std::string& key) {
     buckets.erase(key);
 }
 
-void World::IndexAdd(Index& index, const std::string& key, GameObject& object, size_t GameObject::*slot) {
+void World::IndexAdd(Index& index, const std::string& key, GameObject& object, uint32_t GameObject::*slot) {
     IndexBucket& bucket = index.Get(key);
     bucket.objects.push_back(&object);
-    object.*slot = bucket.objects.size() - 1;
+    object.*slot = static_cast<uint32_t>(bucket.objects.size() - 1);
     if (bucket.objects.size() > 1 && !ComesBefore(*bucket.objects[bucket.objects.size() - 2], object))
         bucket.sorted = false;
 }
 
-void World::IndexRemove(Index& index, const std::string& key, GameObject& object, size_t GameObject::*slot) {
+void World::IndexRemove(Index& index, const std::string& key, GameObject& object, uint32_t GameObject::*slot) {
     IndexBucket* bucket = index.Find(key);
     if (!bucket) return;
     auto& objects = bucket->objects;
@@ -218,21 +218,21 @@ void World::IndexRemove(Index& index, const std::string& key, GameObject& object
     if (at >= objects.size() || objects[at] != &object) return;
     if (at + 1 != objects.size()) {
         objects[at] = objects.back();
-        objects[at]->*slot = at;
+        objects[at]->*slot = static_cast<uint32_t>(at);
         bucket->sorted = false;
     }
     objects.pop_back();
     if (objects.empty()) index.Erase(key);
 }
 
-const World::IndexBucket* World::IndexLookup(Index& index, const std::string& key, size_t GameObject::*slot) const {
+const World::IndexBucket* World::IndexLookup(Index& index, const std::string& key, uint32_t GameObject::*slot) const {
     IndexBucket* found = index.Find(key);
     if (!found) return nullptr;
     IndexBucket& bucket = *found;
     if (!bucket.sorted) {
         std::sort(bucket.objects.begin(), bucket.objects.end(),
                   [](const GameObject* a, const GameObject* b) { return ComesBefore(*a, *b); });
-        for (size_t i = 0; i < bucket.objects.size(); ++i) bucket.objects[i]->*slot = i;
+        for (size_t i = 0; i < bucket.objects.size(); ++i) bucket.objects[i]->*slot = static_cast<uint32_t>(i);
         bucket.sorted = true;
     }
     return &bucket;
@@ -249,7 +249,7 @@ void World::IndexReorder(GameObject& root) {
 
 void World::Relabelled(GameObject& object, const std::string& oldValue, bool isTag) {
     Index& index = isTag ? byTag_ : byName_;
-    size_t GameObject::*slot = isTag ? &GameObject::tagSlot_ : &GameObject::nameSlot_;
+    uint32_t GameObject::*slot = isTag ? &GameObject::tagSlot_ : &GameObject::nameSlot_;
     IndexRemove(index, oldValue, object, slot);
     IndexAdd(index, isTag ? object.tag : object.name, object, slot);
     MarkStructureChanged();

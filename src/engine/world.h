@@ -230,9 +230,9 @@ private:
         IndexBucket* Find(const std::string& key);
         void Erase(const std::string& key);
     };
-    void IndexAdd(Index& index, const std::string& key, GameObject& object, size_t GameObject::*slot);
-    void IndexRemove(Index& index, const std::string& key, GameObject& object, size_t GameObject::*slot);
-    const IndexBucket* IndexLookup(Index& index, const std::string& key, size_t GameObject::*slot) const;
+    void IndexAdd(Index& index, const std::string& key, GameObject& object, uint32_t GameObject::*slot);
+    void IndexRemove(Index& index, const std::string& key, GameObject& object, uint32_t GameObject::*slot);
+    const IndexBucket* IndexLookup(Index& index, const std::string& key, uint32_t GameObject::*slot) const;
     void IndexReorder(GameObject& root);
     void Relabelled(GameObject& object, const std::string& oldValue, bool isTag);
     void ObjectGone(GameObject& object);
