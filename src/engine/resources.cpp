@@ -236,7 +236,14 @@ bool Resources::ParseNode(const JsonValue& node, const std::string& file, const 
             TemplateNode::Component part;
             part.type = type;
             std::unique_ptr<engine::Component> scratch;  // only for fields read per instance
-            part.fields.reserve(c.size() - 1);
+            // A copyable part whose fields are all read once, of an object that is no other template's
+            // instance: its fields go straight into the prototype every instance copies, and are not kept.
+            bool direct = type->copy && out.templateName.empty();
+            for (auto& [key, value] : c.items())
+                if (key != "type" && !type->FindPreparer(key)) direct = false;
+            std::unique_ptr<engine::Component> prototype = direct ? type->make() : nullptr;
+            FieldContext none;
+            if (!direct) part.fields.reserve(c.size() - 1);
             for (auto& [key, value] : c.items()) {
                 if (key == "type") continue;
                 const FieldSetter* setter = type->FindField(key);
@@ -263,6 +270,10 @@ bool Resources::ParseNode(const JsonValue& node, const std::string& file, const 
                     error = {file, line(), typeName + "." + key + ": " + err};
                     return false;
                 }
+                if (prototype) {
+                    bound(*prototype, none);
+                    continue;
+                }
                 // The written value is kept only where an instance reads it (a template holds thousands).
                 std::shared_ptr<const JsonData> written;
                 if (!bound) written = std::make_shared<const JsonData>(JsonData{value});
@@ -270,13 +281,13 @@ bool Resources::ParseNode(const JsonValue& node, const std::string& file, const 
                 if (value.is_number()) number = value.get<float>();
                 part.fields.push_back({key, setter, std::move(written), std::move(bound), number});
             }
-            if (type->copy && std::all_of(part.fields.begin(), part.fields.end(),
-                                          [](const TemplateNode::Field& f) { return static_cast<bool>(f.bound); })) {
-                std::unique_ptr<engine::Component> prototype = type->make();
-                FieldContext none;
+            if (!prototype && type->copy &&
+                std::all_of(part.fields.begin(), part.fields.end(),
+                            [](const TemplateNode::Field& f) { return static_cast<bool>(f.bound); })) {
+                prototype = type->make();
                 for (const TemplateNode::Field& f : part.fields) f.bound(*prototype, none);
-                part.prototype = std::move(prototype);
             }
+            part.prototype = std::move(prototype);
             out.components.push_back(std::move(part));
         }
     }

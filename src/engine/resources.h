@@ -47,7 +47,7 @@ struct TemplateNode {
     };
     struct Component {
         const ComponentType* type = nullptr;
-        std::vector<Field> fields;
+        std::vector<Field> fields;  // empty where `prototype` holds them, unless the node is another's instance
         /// For a copyable type whose fields are all read once: an instance with them set, which every
         /// instantiation copies.
         std::shared_ptr<const engine::Component> prototype;

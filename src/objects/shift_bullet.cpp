@@ -45,11 +45,18 @@ ShiftBullet::Shape ShiftBullet::ShapeOf(const engine::GameObject* playerObject) 
     float life = defaults.LIFESPAN, speed = defaults.BULLETSPEED;
     for (const auto& component : shot->root.components) {
         if (!component.type) continue;
+        // A part read once is its prototype; one read per instance keeps its fields.
         if (component.type->name == "CircleCollider2D") {
-            shape.radius = engine::CircleCollider2D().radius;
+            shape.radius = component.prototype
+                               ? static_cast<const engine::CircleCollider2D&>(*component.prototype).radius
+                               : engine::CircleCollider2D().radius;
             for (const auto& field : component.fields)
                 if (field.name == "radius") field.ReadNumber(shape.radius);
         } else if (component.type->name == kTypeName) {
+            if (component.prototype) {
+                const auto& bullet = static_cast<const ShiftBullet&>(*component.prototype);
+                life = bullet.LIFESPAN, speed = bullet.BULLETSPEED;
+            }
             for (const auto& field : component.fields) {
                 if (field.name == "LIFESPAN") field.ReadNumber(life);
                 if (field.name == "BULLETSPEED") field.ReadNumber(speed);

@@ -6,6 +6,7 @@
 #include "engine/render.h"
 #include "engine/resources.h"
 #include "engine/world.h"
+#include "objects/shift_bullet.h"
 
 using namespace engine;
 
@@ -72,24 +73,29 @@ TEST(TemplateCopyTest, CopiedPartsCarryTheTemplatesValuesAndAreEachInstancesOwn)
     EXPECT_TRUE(b->GetComponent<ShapeRenderer>()->isActiveAndEnabled());
 }
 
-TEST(TemplateCopyTest, AFieldReadOnceStillGivesItsNumber) {
-    // Game parts (the shift bullet) read some template numbers back; the written value is no longer kept.
-    const ObjectTemplate& crate = Crate();
-    const struct {
-        std::string field;
-        bool number;
-        float value;
-    } cases[] = {{"gravityScale", true, 0}, {"linearDrag", true, 2}, {"friction", true, 0.9f},
-                 {"sortingOrder", true, 3}, {"bodyType", false, 0},  {"size", false, 0}};
-    for (const auto& c : cases) {
-        const TemplateNode::Field* found = nullptr;
-        for (const auto& part : crate.root.components)
-            for (const auto& field : part.fields)
-                if (field.name == c.field) found = &field;
-        ASSERT_TRUE(found) << c.field;
+TEST(TemplateCopyTest, TheValuesAPartReadsBackComeFromItsPrototypeOrItsFields) {
+    // The shot's shape (its radius, and its reach: life span times speed) as the bullet template writes it,
+    // read from the parts' prototypes.
+    Crate();
+    swapshot::RegisterGameComponents();
+    Resources::SetRoot(SWAPSHOT_SOURCE_DIR "/assets");
+    World world;
+    GameObject* player = InstantiateAt(*Resources::Template("Player"), nullptr, {0, 0, 0});
+    ASSERT_TRUE(player);
+    const swapshot::ShiftBullet::Shape shape = swapshot::ShiftBullet::ShapeOf(player);
+    EXPECT_FLOAT_EQ(shape.radius, 0.14f);
+    EXPECT_FLOAT_EQ(shape.reach, 2.5f * 16);
+    // An instance of another template keeps its fields, numbers readable.
+    LoadError error;
+    const ObjectTemplate* wall = Resources::AddTemplate("CopyTestReadBackWall", "readback.json", R"({
+      "template": "Wall", "components": [{"type": "BoxCollider2D", "friction": 0.25, "size": [2, 1]}]})",
+                                                        &error);
+    ASSERT_TRUE(wall) << error.ToString();
+    ASSERT_EQ(wall->root.components.size(), 1u);
+    for (const auto& field : wall->root.components[0].fields) {
         float out = -7;
-        EXPECT_EQ(found->ReadNumber(out), c.number) << c.field;
-        EXPECT_FLOAT_EQ(out, c.number ? c.value : -7) << c.field;
+        EXPECT_EQ(field.ReadNumber(out), field.name == "friction") << field.name;
+        EXPECT_FLOAT_EQ(out, field.name == "friction" ? 0.25f : -7) << field.name;
     }
 }
 
