@@ -193,10 +193,10 @@ private:
     void Attach(Collider2D* collider);
     void Detach(Collider2D* collider);
     void ApplySettings();
+    bool simulated_ = true;  // beside the settings' flags: no padding
+    Vec2 frozenAt_;
     b2Body* body_ = nullptr;
     size_t registeredAt_ = SIZE_MAX;  // place in the physics world's body list
-    bool simulated_ = true;
-    Vec2 frozenAt_;
     std::vector<Collider2D*, PoolAllocator<Collider2D*>> attached_;
 };
 
