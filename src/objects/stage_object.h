@@ -1,5 +1,6 @@
 #pragma once
 // The common base of every placed object: its kind and its lifecycle operations.
+#include <cstdint>
 #include <span>
 #include <string>
 #include <utility>
@@ -12,8 +13,9 @@ namespace swapshot {
 
 /// Object kinds, compared by value; the numbers are stored in templates and never change. A new kind goes
 /// last (kSOTypeCount below is read off the last one) and gets its name in the table in stage_object.cpp,
-/// which the build checks against these numbers.
-enum class SOType : int {
+/// which the build checks against these numbers. One byte: a stage object's kind then fills the spare byte at
+/// the end of its component's fields (a stage holds thousands).
+enum class SOType : uint8_t {
     Unknown = 0,
     Player = 1,
     Enemy = 2,
