@@ -14,12 +14,6 @@ namespace engine {
 
 namespace {
 
-SDL_Color ToSdl(const Canvas& canvas, Color c) {
-    c = canvas.Drawn(c);
-    auto b = [](float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255)); };
-    return {b(c.r), b(c.g), b(c.b), b(c.a)};
-}
-
 Color LerpColor(Color a, Color b, float t) {
     return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t), Lerp(a.a, b.a, t)};
 }
@@ -195,10 +189,10 @@ void LineRenderer::Render(Canvas& canvas) {
         const float halfWidth = std::max(0.5f, canvas.ToPixels(WidthAt(t)) * 0.5f);
         if (!nodes.empty() && Distance(nodes.back().p, p) < 0.01f) {
             // The closing point of a loop keeps the end colour, so the gradient reaches it.
-            if (i + 1 == world.size()) nodes.back() = {nodes.back().p, halfWidth, ToSdl(canvas, ColorAt(t))};
+            if (i + 1 == world.size()) nodes.back() = {nodes.back().p, halfWidth, canvas.DrawnBytes(ColorAt(t))};
             continue;
         }
-        nodes.push_back({p, halfWidth, ToSdl(canvas, ColorAt(t))});
+        nodes.push_back({p, halfWidth, canvas.DrawnBytes(ColorAt(t))});
     }
     if (closed && nodes.size() < 4) {
         // Two distinct points cannot enclose anything: draw them as an open line.

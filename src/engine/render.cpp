@@ -17,11 +17,6 @@ namespace {
 std::string gFontPath = "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf";
 Canvas::ColorMap gColorMap = nullptr;
 
-SDL_Color Bytes(Color c) {
-    auto b = [](float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255)); };
-    return {b(c.r), b(c.g), b(c.b), b(c.a)};
-}
-
 // Points around a circle, enough for a smooth edge at this pixel radius.
 int SegmentsFor(float pixelRadius) { return std::clamp(static_cast<int>(pixelRadius * 0.6f), 12, 72); }
 }  // namespace
@@ -40,6 +35,12 @@ Color Canvas::Drawn(Color color) const {
         color = {Lerp(color.r, v.r, a), Lerp(color.g, v.g, a), Lerp(color.b, v.b, a), color.a};
     }
     return color;
+}
+
+SDL_Color Canvas::DrawnBytes(Color color) const {
+    const Color c = Drawn(color);
+    auto b = [](float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255)); };
+    return {b(c.r), b(c.g), b(c.b), b(c.a)};
 }
 
 void Canvas::Draw(Camera* camera, const std::vector<Renderer*>& renderers) {
@@ -92,7 +93,7 @@ void Canvas::Begin(Camera* camera) {
                   static_cast<int>(std::lround(v.width)), static_cast<int>(std::lround(v.height))};
     SDL_RenderSetClipRect(renderer_, &clip);
     const Color bg = camera ? camera->backgroundColor : Color{0.08f, 0.09f, 0.13f, 1};
-    const SDL_Color c = Bytes(Drawn(bg));
+    const SDL_Color c = DrawnBytes(bg);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
     SDL_RenderFillRect(renderer_, &clip);
 }
@@ -139,7 +140,7 @@ void Canvas::Rehearse(float pixelHeight, const std::function<void()>& scene) {
 
 void Canvas::FillScreenPolygon(const std::vector<Vec2>& px, Color color) {
     if (px.size() < 3 || color.a <= 0) return;
-    const SDL_Color c = Bytes(Drawn(color));
+    const SDL_Color c = DrawnBytes(color);
     scratch_.clear();
     for (size_t i = 1; i + 1 < px.size(); ++i)
         for (const Vec2& p : {px[0], px[i], px[i + 1]}) scratch_.push_back({{p.x, p.y}, c, {0, 0}});
@@ -172,7 +173,7 @@ void Canvas::FillRing(Vec2 center, float radius, float width, Color color) {
     const Vec2 c = ToScreen(center);
     const float r = ToPixels(radius), inner = std::max(0.0f, ToPixels(radius - width));
     const int n = SegmentsFor(r);
-    const SDL_Color sc = Bytes(Drawn(color));
+    const SDL_Color sc = DrawnBytes(color);
     scratch_.clear();
     for (int i = 0; i < n; ++i) {
         const float a0 = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
@@ -267,7 +268,7 @@ void Canvas::DrawTextPixels(const std::string& utf8, Vec2 pixel, float pixelHeig
     const float lineStep = pixelHeight * 1.25f;
     const float total = lineStep * static_cast<float>(lines.size() - 1) + pixelHeight;
     float top = pixel.y - (1 - anchor.y) * total;
-    const SDL_Color c = Bytes(Drawn(color));
+    const SDL_Color c = DrawnBytes(color);
     for (auto& line : lines) {
         if (line.find("\xE2\x92") != std::string::npos || line.find("\xE2\x93") != std::string::npos) {
             DrawLineWithButtonGlyphs(line, {pixel.x, top}, pixelHeight, color, anchor.x);

@@ -10,6 +10,7 @@
 #include "engine/object.h"
 
 // SDL stays behind the engine: the app hands its renderer over; only engine drawing code looks inside.
+struct SDL_Color;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Vertex;
@@ -54,6 +55,8 @@ public:
     void End();
     /// `color` as it reaches the target: under the palette's map and any veils over it.
     Color Drawn(Color color) const;
+    /// `Drawn(color)` in the target's bytes (engine drawing code only).
+    SDL_Color DrawnBytes(Color color) const;
     /// The camera of the drawing in progress; null outside Begin/End.
     Camera* camera() const { return camera_; }
     /// The SDL renderer drawn onto (engine drawing code only).
